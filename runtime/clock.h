@@ -1,0 +1,30 @@
+#pragma once
+// Time for timers: a virtual clock in tests and headless runs, the real one in the window.
+
+#include <cstdint>
+
+namespace rt {
+
+using Millis = std::int64_t;
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual Millis now() const = 0;
+  // Moves a virtual clock to `t`; the real clock ignores it, its time passes by itself.
+  virtual void advanceTo(Millis t) = 0;
+};
+
+// Only moves when told, so timers are tested to the millisecond without sleeping.
+class VirtualClock final : public Clock {
+ public:
+  Millis now() const override { return now_; }
+  void advanceTo(Millis t) override {
+    if (t > now_) now_ = t;
+  }
+
+ private:
+  Millis now_ = 0;
+};
+
+}  // namespace rt

@@ -1,0 +1,43 @@
+#pragma once
+// A calendar date of the years 1 to 9999 on std::chrono, with the forms' text form m/d/y.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+class Date {
+ public:
+  static constexpr int MinYear = 1;
+  static constexpr int MaxYear = 9999;
+
+  // Throws rt::Error naming the text when the date does not exist or is out of range.
+  static Date fromYmd(int year, int month, int day);
+  // Reads "m/d/y" strictly: plain decimal numbers (leading zeros allowed), nothing else.
+  static std::optional<Date> tryParse(std::string_view text);
+  // As tryParse, but throws rt::Error ("date \"2/30/1995\" does not exist").
+  static Date parse(std::string_view text);
+  static Date fromDays(std::chrono::sys_days d);
+
+  int day() const;
+  int month() const;
+  int year() const;
+  std::string moy() const;  // "Oct"
+  int dowOrd() const;       // 1 Sunday .. 7 Saturday
+  int daysInMonth() const;
+  std::string text() const;  // "10/1/1994"
+  std::chrono::sys_days days() const { return days_; }
+
+  // Adds days; throws rt::Error when the result leaves the supported years.
+  Date plusDays(long n) const;
+  friend long operator-(Date a, Date b) { return (a.days_ - b.days_).count(); }
+  friend auto operator<=>(const Date&, const Date&) = default;
+
+ private:
+  explicit Date(std::chrono::sys_days d) : days_(d) {}
+  std::chrono::sys_days days_;
+};
+
+}  // namespace rt

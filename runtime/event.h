@@ -1,0 +1,131 @@
+#pragma once
+// The events the runtime delivers to objects' handlers, one at a time.
+//
+// Delivery: for an event aimed at an object, the form's handler runs first with
+// isPreFilter() true, then the object's own; a handler that does not handle the event
+// (the Behavior default) passes it up to the container, up to the page. An event aimed
+// at the form itself reaches only the form's handler, with isPreFilter() false. When no
+// handler set an error code or disabled it, the runtime's built-in response runs last.
+
+#include <functional>
+#include <string>
+
+#include "runtime/geometry.h"
+
+namespace rt {
+
+class Object;
+
+enum class EventKind {
+  Open, Close,
+  MouseDown, MouseUp, MouseClick, MouseMove, MouseEnter, MouseExit,
+  MouseRightDown, MouseRightUp, MouseWheel,
+  KeyPhysical, Timer, Action, PushButton, CanArrive, MenuAction,
+};
+const char* eventKindName(EventKind k);  // "mouseDown", ...
+
+class Event {
+ public:
+  Event(EventKind kind, Object& target) : kind_(kind), target_(&target) {}
+  virtual ~Event() = default;
+
+  EventKind kind() const { return kind_; }
+  // The object the event is aimed at (the object first hit, for mouse events).
+  Object& getTarget() const { return *target_; }
+  bool isPreFilter() const { return preFilter_; }
+
+  // A non-zero code stops the event: no further handler and no built-in response.
+  void setErrorCode(int code) { errorCode_ = code; }
+  int errorCode() const { return errorCode_; }
+  // Cancels the built-in response.
+  void disableDefault() { defaultDisabled_ = true; }
+  // Runs the built-in response now (once).
+  void doDefault();
+  // What a handler that does not handle the event calls: the container gets it next.
+  void passUp() { passedUp_ = true; }
+
+  // -- For the runtime's dispatcher --
+  void setPreFilter(bool p) { preFilter_ = p; }
+  void setBuiltIn(std::function<void()> f) { builtIn_ = std::move(f); }
+  bool takePassedUp() { bool p = passedUp_; passedUp_ = false; return p; }
+  bool wantsBuiltIn() const { return !defaultDisabled_ && !defaultDone_ && errorCode_ == 0; }
+  void runBuiltInIfWanted() { if (wantsBuiltIn()) doDefault(); }
+
+ private:
+  EventKind kind_;
+  Object* target_;
+  bool preFilter_ = false;
+  int errorCode_ = 0;
+  bool defaultDisabled_ = false;
+  bool defaultDone_ = false;
+  bool passedUp_ = false;
+  std::function<void()> builtIn_;
+};
+
+struct Modifiers {
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
+};
+
+class MouseEvent : public Event {
+ public:
+  MouseEvent(EventKind kind, Object& target, Point inTarget, Point screen, bool leftDown,
+             Modifiers mods, int wheel = 0)
+      : Event(kind, target), point_(inTarget), screen_(screen), leftDown_(leftDown),
+        mods_(mods), wheel_(wheel) {}
+  // The pointer in the target's own coordinates (twips from its top-left corner).
+  Point getMousePosition() const { return point_; }
+  Point screenPosition() const { return screen_; }
+  bool isLeftDown() const { return leftDown_; }
+  bool isShiftKeyDown() const { return mods_.shift; }
+  bool isControlKeyDown() const { return mods_.ctrl; }
+  // Wheel steps of a mouseWheel event: positive away from the user.
+  int wheelDelta() const { return wheel_; }
+
+ private:
+  Point point_, screen_;
+  bool leftDown_;
+  Modifiers mods_;
+  int wheel_;
+};
+
+class KeyEvent : public Event {
+ public:
+  KeyEvent(Object& target, int vk, std::string text, Modifiers mods)
+      : Event(EventKind::KeyPhysical, target), vk_(vk), text_(std::move(text)), mods_(mods) {}
+  int vCharCode() const { return vk_; }
+  // The character the key types (UTF-8), empty for keys that type nothing.
+  const std::string& text() const { return text_; }
+  bool isShiftKeyDown() const { return mods_.shift; }
+  bool isControlKeyDown() const { return mods_.ctrl; }
+  bool isAltKeyDown() const { return mods_.alt; }
+
+ private:
+  int vk_;
+  std::string text_;
+  Modifiers mods_;
+};
+
+// action (ids from UserAction up) and menuAction (MenuControl ids, popup menu commands).
+class ActionEvent : public Event {
+ public:
+  ActionEvent(EventKind kind, Object& target, int id) : Event(kind, target), id_(id) {}
+  int id() const { return id_; }
+
+ private:
+  int id_;
+};
+
+// canArrive: the focus is about to move to the destination.
+class MoveEvent : public Event {
+ public:
+  MoveEvent(Object& target, Object& destination)
+      : Event(EventKind::CanArrive, target), destination_(&destination) {}
+  Object& getDestination() const { return *destination_; }
+
+ private:
+  Object* destination_;
+};
+
+}  // namespace rt

@@ -1,0 +1,132 @@
+#pragma once
+// An open form: a window in the application window, its tree of objects, and the
+// operations form code calls on it (Show, Hide, Close, Wait, FormReturn, ...).
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/geometry.h"
+#include "runtime/object.h"
+#include "runtime/value.h"
+
+namespace rt {
+
+class Runtime;
+
+class Form {
+ public:
+  // `fileName` is the form file's name without extension ("Calpick").
+  Form(Runtime& runtime, std::string fileName, std::filesystem::path path, std::uint64_t serial);
+  ~Form();
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+
+  Runtime& runtime() const { return runtime_; }
+  // The form object ("#Form1"); its children are the pages.
+  Object& root() const { return *root_; }
+  // The page the window shows: the first page.
+  Object& page() const;
+  const std::string& fileName() const { return fileName_; }
+  // GetFilename: the form file's full path.
+  const std::filesystem::path& path() const { return path_; }
+  // Opening order; forms opened later have higher serials.
+  std::uint64_t serial() const { return serial_; }
+  const std::string& library() const { return library_; }
+  void setLibrary(std::string l) { library_ = std::move(l); }
+
+  // -- Window ------------------------------------------------------------------------
+  const std::string& title() const { return title_; }
+  void setTitle(std::string t);
+  bool hasTitleBar() const { return titleBar_; }
+  bool hasControlMenu() const { return controlMenu_; }
+  void setDecorations(bool titleBar, bool controlMenu);
+  // The client area in screen twips (the title bar, if any, lies above it).
+  Rect position() const { return position_; }
+  void setPosition(Rect r);
+  bool verticalScrollBar() const { return verticalScrollBar_; }
+  void setVerticalScrollBar(bool on);
+  bool visible() const { return visible_; }
+  void show();
+  void hide();
+  bool maximized() const { return restoreRect_.has_value(); }
+  void maximize();
+  void restore();
+
+  // -- Life ----------------------------------------------------------------------------
+  bool isOpen() const { return open_; }
+  // Sends `close` to the form; its built-in response closes the objects and the window.
+  void close();
+  // Runs a nested event loop until FormReturn; throws rt::Error when the form closes first.
+  Value wait();
+  // Ends a Wait on this form with `v`; with nobody waiting the value is only kept.
+  void formReturn(Value v);
+  const std::optional<Value>& lastReturned() const { return lastReturned_; }
+
+  // -- Objects -------------------------------------------------------------------------
+  // Anywhere on the form (the form object itself by its own name), nearest level first.
+  Object* find(std::string_view name) const;
+  // As find, but throws rt::Error naming the form file and the name.
+  Object& get(std::string_view name) const;
+  // What a library binds to; throws "Calpick.form: object \"X\": no such object to bind".
+  Object& bindTarget(std::string_view name) const;
+  // The form's own custom method.
+  Value call(std::string_view method, std::vector<Value> args = {});
+
+  // -- Focus ---------------------------------------------------------------------------
+  Object* focus() const { return focus_; }
+  // Asks canArrive of `to`; true when the focus arrived.
+  bool moveFocus(Object& to);
+  // Tab / Shift+Tab: the next object that takes the focus, in tree order.
+  void cycleFocus(bool backward);
+
+  // -- For the runtime and loader --
+  void setRoot(std::unique_ptr<Object> root);
+  void markClosed();
+  bool showOnOpen() const { return showOnOpen_; }
+  void setOpening(bool o) { opening_ = o; }
+  void clearFocusIf(const Object& o);
+  int handlersRunning = 0;
+  std::uint64_t waitGeneration = 0;
+
+ private:
+  Runtime& runtime_;
+  std::string fileName_;
+  std::filesystem::path path_;
+  std::uint64_t serial_;
+  std::string library_;
+  std::unique_ptr<Object> root_;
+  std::string title_;
+  bool titleBar_ = true;
+  bool controlMenu_ = true;
+  Rect position_{0, 0, 3000, 3000};
+  std::optional<Rect> restoreRect_;
+  bool verticalScrollBar_ = true;
+  bool visible_ = false;
+  bool opening_ = false;
+  bool showOnOpen_ = true;
+  bool open_ = true;
+  std::optional<Value> lastReturned_;
+  bool returnPending_ = false;
+  Object* focus_ = nullptr;
+};
+
+// A handle to a form that stays safe after the form has closed.
+class FormRef {
+ public:
+  FormRef() = default;
+  explicit FormRef(const Form& f);
+  Form* get() const;  // nullptr once the form has closed
+  explicit operator bool() const { return get() != nullptr; }
+  Form* operator->() const { return get(); }
+
+ private:
+  Runtime* runtime_ = nullptr;
+  std::uint64_t serial_ = 0;
+};
+
+}  // namespace rt

@@ -1,0 +1,174 @@
+#pragma once
+// An object of a form: its place in the form's tree, its geometry, its looks and its
+// behaviour. Every change that shows marks the object's screen area for repaint.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/geometry.h"
+#include "runtime/style.h"
+#include "runtime/value.h"
+
+namespace rt {
+
+class Behavior;
+class Form;
+class Runtime;
+
+enum class Kind { Form, Page, Box, Text, Field, Bitmap, Button, Line };
+std::string_view kindName(Kind k);  // "Form", "Page", "Box", "Text", "Field", "Bitmap", "Button", "Line"
+std::optional<Kind> parseKind(std::string_view name);  // any case
+
+// Names are compared without regard to case (ASCII).
+bool sameName(std::string_view a, std::string_view b);
+
+class Object {
+ public:
+  Object(Form& form, Kind kind, std::string name);
+  ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  // -- Tree -------------------------------------------------------------------------
+  Kind kind() const { return kind_; }
+  const std::string& name() const { return name_; }
+  Form& form() const { return form_; }
+  Runtime& runtime() const;
+  Object* parent() const { return parent_; }
+  // Stacking order: the first child is at the bottom.
+  const std::vector<std::unique_ptr<Object>>& children() const { return children_; }
+  Object& addChild(std::unique_ptr<Object> child);
+  // Container names and its own, joined by "." ("MainPage.a_Tab1.#Box58.fred").
+  std::string fullName() const;
+  // True when this object is `container` or lies inside it at any depth.
+  bool isInside(const Object& container) const;
+
+  // -- Lookups (names without regard to case) ---------------------------------------
+  // A direct child of this object.
+  Object* child(std::string_view name) const;
+  // Anywhere inside this object, nearest level first; never this object itself.
+  Object* findInside(std::string_view name) const;
+  // A bare name as form code means it: this object, then everything inside it, then
+  // each container outward with everything inside that, nearest first.
+  Object* findOutward(std::string_view name);
+  // As findOutward, but throws rt::Error naming the form, this object and the name.
+  Object& get(std::string_view name);
+
+  // -- Geometry (twips) --------------------------------------------------------------
+  Point position() const { return rect_.origin(); }
+  void setPosition(Point p);
+  Size size() const { return rect_.size(); }
+  void setSize(Size s);
+  Rect rect() const { return rect_; }  // in the container
+  void setRect(Rect r);
+  // Top-left corner relative to the form's client area.
+  Point formPosition() const;
+  // The area on the screen, clipped by every container (empty when not shown).
+  Rect screenRect() const;
+  // `p`, given relative to this object's top-left corner, relative to `other`'s.
+  Point convertPointWithRespectTo(const Object& other, Point p) const;
+  void bringToFront();
+
+  // -- Looks ---------------------------------------------------------------------------
+  bool visible() const { return visible_; }
+  void setVisible(bool v);
+  // Visible, and so are all its containers, and its form.
+  bool shown() const;
+  const std::optional<Color>& fill() const { return fill_; }
+  void setFill(std::optional<Color> c);
+  const Frame& frame() const { return frame_; }
+  void setFrame(const Frame& f);
+  void setFrameStyle(FrameStyle s);
+  void setFrameColor(Color c);
+
+  // The base font and colour; a text without runs is drawn in them throughout.
+  const Font& font() const { return font_; }
+  void setFont(const Font& f);
+  Color fontColor() const { return fontColor_; }
+  // Font.Color: the base colour and every run's colour.
+  void setFontColor(Color c);
+  // Font.Style: bold (FontAttribBold) or normal, for the base font and every run.
+  void setFontBold(bool bold);
+  Align align() const { return align_; }
+  void setAlign(Align a);
+  int tabSpacing() const { return tabSpacing_; }  // twips between tab stops
+  void setTabSpacing(int twips);
+
+  const std::string& text() const { return text_; }
+  // Replaces the text; runs are dropped, so it is drawn in the base font and colour.
+  void setText(std::string text);
+  const std::vector<TextRun>& runs() const { return runs_; }
+  // Text with runs over its bytes; the first run's font and colour become the base.
+  void setRuns(std::string text, std::vector<TextRun> runs);
+  // A text or field's content as a whole number; throws rt::Error when it is not one.
+  long number() const;
+
+  // Value: a field's or text's content as a string, unassigned when blank.
+  Value value() const;
+  void setValue(const Value& v);
+
+  const std::shared_ptr<const Picture>& picture() const { return picture_; }
+  void setPicture(std::shared_ptr<const Picture> p);
+  const LineShape& line() const { return line_; }
+  void setLine(const LineShape& l);
+
+  // Whether Tab and a press can give this object the keyboard focus (fields, buttons).
+  bool tabStop() const { return tabStop_; }
+  void setTabStop(bool t) { tabStop_ = t; }
+  // A button held down by the mouse, drawn pressed.
+  bool pressed() const { return pressed_; }
+  void setPressed(bool p);
+  // A field's caret, a byte index into its text.
+  std::size_t caret() const { return caret_; }
+  void setCaret(std::size_t c);
+  // Vertical scroll of a text's content, in twips from its top; never negative.
+  int scrollY() const { return scrollY_; }
+  void setScrollY(int twips);
+
+  // Marks the object's screen area for repaint.
+  void invalidate() const;
+
+  // -- Behaviour -------------------------------------------------------------------
+  Behavior* behavior() const { return behavior_.get(); }
+  void setBehavior(std::unique_ptr<Behavior> b);
+  // A custom method by name; throws rt::Error when the object has no such method.
+  Value call(std::string_view method, std::vector<Value> args = {});
+
+  // One one-shot timer per object: a `timer` event after `ms` milliseconds.
+  void setTimer(int ms);
+  void killTimer();
+  bool timerArmed() const;
+  // An `action` event to this object after the running event.
+  void postAction(int id);
+  // An `action` event, now, to this object and everything inside it.
+  void broadcastAction(int id);
+
+ private:
+  Form& form_;
+  Kind kind_;
+  std::string name_;
+  Object* parent_ = nullptr;
+  std::vector<std::unique_ptr<Object>> children_;
+  Rect rect_;
+  bool visible_ = true;
+  std::optional<Color> fill_;
+  Frame frame_;
+  Font font_;
+  Color fontColor_ = Black;
+  Align align_ = Align::Left;
+  int tabSpacing_ = 720;
+  std::string text_;
+  std::vector<TextRun> runs_;
+  std::shared_ptr<const Picture> picture_;
+  LineShape line_;
+  bool tabStop_ = false;
+  bool pressed_ = false;
+  std::size_t caret_ = 0;
+  int scrollY_ = 0;
+  std::unique_ptr<Behavior> behavior_;
+};
+
+}  // namespace rt

@@ -1,0 +1,244 @@
+#pragma once
+// The form runtime: the one object that owns all state. Forms, the event loop and its
+// nested loops, timers, the screen and its dirty regions, the status line, popup menus,
+// message boxes, the pointer and the error report.
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/clock.h"
+#include "runtime/date.h"
+#include "runtime/event.h"
+#include "runtime/form.h"
+#include "runtime/geometry.h"
+#include "runtime/screen.h"
+#include "runtime/style.h"
+
+namespace rt {
+
+// Binds a library's behaviour to a freshly loaded form (before its open event).
+using LibraryBinder = std::function<void(Form&)>;
+
+// Thrown when the input source has no more input; ends every loop. Not an rt::Error, so
+// form code that catches runtime failures lets it through.
+struct SessionEnded {};
+
+// A popup menu while it is shown.
+struct PopupMenu {
+  std::vector<std::string> items;
+  int highlighted = -1;  // index, -1 for none
+  Point at;              // screen twips of its top-left corner
+  std::optional<std::string> result;  // set when chosen ("" when dismissed)
+};
+
+// A modal message box while it is shown.
+struct MessageBox {
+  std::string title;
+  std::string text;
+  bool closed = false;
+};
+
+struct KeyInput {
+  int vk = 0;
+  std::string text;  // what the key types, UTF-8
+  Modifiers mods;
+};
+
+class Runtime {
+ public:
+  explicit Runtime(Clock& clock);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // -- Set-up --------------------------------------------------------------------------
+  void setWorkingDirectory(std::filesystem::path dir) { workDir_ = std::move(dir); }
+  const std::filesystem::path& workingDirectory() const { return workDir_; }
+  void registerLibrary(const std::string& name, LibraryBinder binder);
+  void setInput(InputSource* input) { input_ = input; }
+  void setScreen(Screen* screen) { screen_ = screen; }
+  Screen* screen() const { return screen_; }
+  // Whether failures are also shown in a message box (the interactive window).
+  void setInteractive(bool on) { interactive_ = on; }
+  Clock& clock() const { return clock_; }
+
+  // -- Application window ---------------------------------------------------------------
+  // Application.GetPosition: the application window's client area in screen twips.
+  Rect application() const { return app_; }
+  void setApplication(Rect r);
+  const std::string& status() const { return status_; }
+  // Message: the status line.
+  void message(std::string text);
+
+  // -- Forms ---------------------------------------------------------------------------
+  // Open: "Calpick" from the working directory, or a path with a directory
+  // ("/x/Calhint"); ".form" is added. Returns after the form's open event.
+  Form& open(std::string_view file);
+  // Attach(title): the open form with that window title.
+  Form* attach(std::string_view title) const;
+  // Attach(): the form whose handler is running.
+  Form* running() const;
+  // A form by file name or by title (scripts).
+  Form* formNamed(std::string_view fileOrTitle) const;
+  Form* formBySerial(std::uint64_t serial) const;
+  // Open forms, back to front.
+  std::vector<Form*> forms() const;
+  void bringToFront(Form& f);
+
+  // -- Event loop -----------------------------------------------------------------------
+  // Runs until the input ends (SessionEnded propagates to the caller).
+  void run();
+  // Runs pending events and input until `done` is true; `done` is checked between events.
+  void runUntil(const std::function<bool()>& done);
+  // Sleep: runs the pending events (posted actions, timers due) and repaints.
+  void sleep();
+  // Runs one pending event if there is one.
+  bool runOnePending();
+  // Depth of nested loops (0 outside every loop).
+  int loopDepth() const { return loopDepth_; }
+
+  // Delivers an event: pre-filter, the target's handler, passing up, built-in response.
+  void dispatch(Event& e);
+
+  // -- Input, from the host or a script ---------------------------------------------------
+  void pointerTo(Point screen);
+  void mouseButton(bool down, bool right = false);
+  void wheel(int steps);
+  void key(const KeyInput& k);
+  // Moves the clock to `t`, running every timer that falls due, in order.
+  void advanceTo(Millis t);
+  Point mouseScreenPosition() const { return pointer_; }
+  bool leftDown() const { return leftDown_; }
+  Modifiers modifiers() const { return mods_; }
+  void setModifiers(Modifiers m) { mods_ = m; }
+  // The control menu of a form (Restore, Move, Size, Minimize, Maximize, Close); the
+  // choice goes to the form as menuAction.
+  void controlMenu(Form& f);
+  // The objects the pointer is over and that hold the mouse, for scripts and dumps.
+  Object* hovered() const { return hovered_; }
+  Object* captured() const { return captured_; }
+  // The form that takes keys: the frontmost shown form that may take input.
+  Form* activeForm() const;
+  // Whether input may go to `f` now (modal waits, menus and boxes restrict it).
+  bool acceptsInput(const Form& f) const;
+  // The object under a screen point, with its form (nullptr when none).
+  Object* objectAt(Point screen) const;
+
+  // -- Timers and actions -----------------------------------------------------------------
+  void setTimer(Object& o, int ms);
+  void killTimer(Object& o);
+  bool timerArmed(const Object& o) const;
+  std::optional<Millis> nextTimerDue() const;
+  void postAction(Object& o, int id);
+  void broadcastAction(Object& o, int id);
+
+  // -- Screen ---------------------------------------------------------------------------
+  // DelayScreenUpdates(Yes): no painting until the running handler has ended.
+  void delayScreenUpdates(bool hold);
+  bool updatesHeld() const { return holdDepth_ >= 0; }
+  void invalidate(const Rect& screenArea);
+  void invalidateAll();
+  const std::vector<Rect>& dirty() const { return dirty_; }
+  // Paints what is dirty unless updates are held; counts the paints.
+  void flushPaint();
+  long paintCount() const { return paintCount_; }
+  MouseShape mouseShape() const { return mouseShape_; }
+  void setMouseShape(MouseShape s);
+  // The bubble-help text shown near the pointer ("" for none).
+  const std::string& bubble() const { return bubble_; }
+  Point bubbleAt() const { return bubbleAt_; }
+  void showBubble(std::string text);
+  void hideBubble();
+
+  // -- Modal parts ------------------------------------------------------------------------
+  // A popup menu at the pointer; returns the chosen text, or "" when dismissed.
+  std::string popupMenu(std::vector<std::string> items);
+  PopupMenu* openMenu() const { return menus_.empty() ? nullptr : menus_.back(); }
+  // MsgStop: a modal box; returns when the user has closed it.
+  void msgStop(std::string title, std::string text);
+  MessageBox* openMessageBox() const { return boxes_.empty() ? nullptr : boxes_.back(); }
+
+  // -- Dates ----------------------------------------------------------------------------
+  Date today() const;
+  void setToday(std::optional<Date> d) { today_ = d; }
+
+  // -- Failures -------------------------------------------------------------------------
+  // The runtime's error report: stderr, a message box when interactive, and the log.
+  void reportError(const std::string& what);
+  const std::vector<std::string>& errors() const { return errors_; }
+
+  // -- For forms and objects --
+  void formClosed(Form& f);
+  void objectGone(const Object& o);
+  std::uint64_t waitBegan(Form& f);
+  void waitEnded(Form& f);
+
+ private:
+  struct Pending;
+  struct Modal {
+    Form* form;
+    std::uint64_t serialAtStart;
+  };
+  struct RunningForm;
+
+  Form& load(const std::filesystem::path& path, std::string fileName);
+  void deliverMouse(EventKind kind, Object& target, int wheel = 0);
+  void updateHover();
+  void collectGarbage();
+  void endHandler();
+
+  Clock& clock_;
+  std::filesystem::path workDir_ = ".";
+  std::map<std::string, LibraryBinder> libraries_;
+  InputSource* input_ = nullptr;
+  Screen* screen_ = nullptr;
+  bool interactive_ = false;
+
+  Rect app_{0, 0, 9600, 7200};
+  std::string status_;
+  std::vector<std::unique_ptr<Form>> forms_;  // back to front
+  std::vector<std::unique_ptr<Form>> closed_;  // kept until no handler of theirs runs
+  std::uint64_t nextSerial_ = 1;
+  std::vector<Form*> runningForms_;
+  std::vector<Modal> modals_;
+  std::vector<PopupMenu*> menus_;
+  std::vector<MessageBox*> boxes_;
+
+  struct Timer {
+    Millis due;
+    std::uint64_t seq;
+  };
+  std::map<const Object*, Timer> timers_;
+  std::uint64_t timerSeq_ = 0;
+  std::deque<std::function<void()>> pending_;
+
+  int loopDepth_ = 0;
+  int dispatchDepth_ = 0;
+  int holdDepth_ = -1;  // dispatch depth whose end releases held updates; -1 = not held
+  std::vector<Rect> dirty_;
+  long paintCount_ = 0;
+
+  Point pointer_;
+  bool leftDown_ = false;
+  bool rightDown_ = false;
+  Modifiers mods_;
+  Object* hovered_ = nullptr;
+  Object* captured_ = nullptr;
+  Object* rightCaptured_ = nullptr;
+  MouseShape mouseShape_ = MouseShape::Arrow;
+  std::string bubble_;
+  Point bubbleAt_;
+
+  std::optional<Date> today_;
+  std::vector<std::string> errors_;
+};
+
+}  // namespace rt

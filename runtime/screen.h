@@ -1,0 +1,32 @@
+#pragma once
+// What the runtime needs of a screen (render/ implements it) and of a user (the SDL host
+// or a scripted session). The runtime includes no drawing or windowing headers.
+
+#include <vector>
+
+#include "runtime/geometry.h"
+
+namespace rt {
+
+class Runtime;
+
+class Screen {
+ public:
+  virtual ~Screen() = default;
+  // Paints the given areas of the application window (screen twips) from the model.
+  virtual void paint(const Runtime& runtime, const std::vector<Rect>& dirty) = 0;
+  // Height in twips that `text`'s content needs when laid out in its object's width, so
+  // that scrolling knows where the text ends. 0 when unknown.
+  virtual int contentHeight(const class Object& text) const = 0;
+};
+
+class InputSource {
+ public:
+  virtual ~InputSource() = default;
+  // Gives the runtime the next piece of user input (or lets time pass). Called whenever
+  // an event loop, nested ones included, has nothing pending. Returns false when no more
+  // input will ever come.
+  virtual bool deliverNext(Runtime& runtime) = 0;
+};
+
+}  // namespace rt

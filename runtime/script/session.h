@@ -1,0 +1,34 @@
+#pragma once
+// Scripted sessions: a script file is the user. Whenever any event loop (a nested Wait or
+// a popup menu included) needs input, the next line is performed. docs/sessions.md
+// gives the vocabulary.
+
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "runtime/screen.h"
+
+namespace rt {
+
+class Runtime;
+
+struct SessionHooks {
+  // Writes a PNG of the application window (the renderer provides it); unset means a
+  // `screenshot` line is an error.
+  std::function<void(const std::filesystem::path&)> screenshot;
+  // Where `expect` failures and script errors are printed.
+  std::ostream* diagnostics = nullptr;
+};
+
+// Exit statuses of a session.
+enum SessionStatus : int { SessionOk = 0, SessionExpectFailed = 1, SessionScriptError = 2 };
+
+// Runs a whole session against `runtime` (which should use a VirtualClock) and returns
+// its status. Reads the script first; a script it cannot read returns SessionScriptError.
+int runSession(Runtime& runtime, const std::filesystem::path& script, const SessionHooks& hooks);
+int runSessionText(Runtime& runtime, const std::string& script, const SessionHooks& hooks);
+
+}  // namespace rt

@@ -57,6 +57,8 @@ struct Picture {
 struct LineShape {
   Point from;
   Point to;
+  int thickness = 15;
+  Color color = Black;
   bool arrowAtEnd = false;  // an arrowhead at `to`
 };
 

@@ -47,6 +47,9 @@ class Event {
   // -- For the runtime's dispatcher --
   void setPreFilter(bool p) { preFilter_ = p; }
   void setBuiltIn(std::function<void()> f) { builtIn_ = std::move(f); }
+  // Events meant for one object only (open, close, timer, broadcast actions) do not pass up.
+  void setPassesUp(bool p) { passesUp_ = p; }
+  bool passesUp() const { return passesUp_; }
   bool takePassedUp() { bool p = passedUp_; passedUp_ = false; return p; }
   bool wantsBuiltIn() const { return !defaultDisabled_ && !defaultDone_ && errorCode_ == 0; }
   void runBuiltInIfWanted() { if (wantsBuiltIn()) doDefault(); }
@@ -59,6 +62,7 @@ class Event {
   bool defaultDisabled_ = false;
   bool defaultDone_ = false;
   bool passedUp_ = false;
+  bool passesUp_ = true;
   std::function<void()> builtIn_;
 };
 

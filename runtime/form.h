@@ -20,6 +20,9 @@ class Runtime;
 
 class Form {
  public:
+  // Height of a title bar, drawn above the client area.
+  static constexpr int TitleBarHeight = 300;
+
   // `fileName` is the form file's name without extension ("Calpick").
   Form(Runtime& runtime, std::string fileName, std::filesystem::path path, std::uint64_t serial);
   ~Form();
@@ -46,6 +49,8 @@ class Form {
   bool hasControlMenu() const { return controlMenu_; }
   void setDecorations(bool titleBar, bool controlMenu);
   // The client area in screen twips (the title bar, if any, lies above it).
+  // The window with its title bar, in screen twips.
+  Rect windowRect() const;
   Rect position() const { return position_; }
   void setPosition(Rect r);
   bool verticalScrollBar() const { return verticalScrollBar_; }
@@ -89,9 +94,10 @@ class Form {
   void markClosed();
   bool showOnOpen() const { return showOnOpen_; }
   void setOpening(bool o) { opening_ = o; }
+  // Drops the focus when it lies in `o` (being hidden).
   void clearFocusIf(const Object& o);
+  // Handlers of this form on the stack; a closed form is destroyed once this is 0.
   int handlersRunning = 0;
-  std::uint64_t waitGeneration = 0;
 
  private:
   Runtime& runtime_;
@@ -111,7 +117,9 @@ class Form {
   bool showOnOpen_ = true;
   bool open_ = true;
   std::optional<Value> lastReturned_;
+  bool waiting_ = false;
   bool returnPending_ = false;
+  bool closing_ = false;
   Object* focus_ = nullptr;
 };
 

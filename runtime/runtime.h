@@ -31,18 +31,24 @@ using LibraryBinder = std::function<void(Form&)>;
 // form code that catches runtime failures lets it through.
 struct SessionEnded {};
 
-// A popup menu while it is shown.
+// A popup menu while it is shown. Its geometry is the runtime's, so that the mouse is
+// resolved the same headless and in the window; the renderer draws inside it.
 struct PopupMenu {
+  static constexpr int ItemHeight = 255;
   std::vector<std::string> items;
   int highlighted = -1;  // index, -1 for none
-  Point at;              // screen twips of its top-left corner
+  Rect rect;             // screen twips
   std::optional<std::string> result;  // set when chosen ("" when dismissed)
+  Rect itemRect(int i) const { return {rect.x, rect.y + 30 + i * ItemHeight, rect.w, ItemHeight}; }
+  int itemAt(Point screen) const;  // -1 when none
 };
 
 // A modal message box while it is shown.
 struct MessageBox {
   std::string title;
   std::string text;
+  Rect rect;    // screen twips, title bar included
+  Rect okRect;  // the OK button
   bool closed = false;
 };
 
@@ -54,6 +60,23 @@ struct KeyInput {
 
 class Runtime {
  public:
+  // Height of the status line, drawn below the application area.
+  static constexpr int StatusLineHeight = 330;
+
+  // Marks a handler (or a custom method) of `form` as running: Attach() gives that form,
+  // and updates held by DelayScreenUpdates are released when the outermost one ends.
+  class HandlerScope {
+   public:
+    HandlerScope(Runtime& runtime, Form& form);
+    ~HandlerScope();
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+
+   private:
+    Runtime& runtime_;
+    Form& form_;
+  };
+
   explicit Runtime(Clock& clock);
   ~Runtime();
   Runtime(const Runtime&) = delete;
@@ -82,6 +105,9 @@ class Runtime {
   // Open: "Calpick" from the working directory, or a path with a directory
   // ("/x/Calhint"); ".form" is added. Returns after the form's open event.
   Form& open(std::string_view file);
+  // Opens a form built in code: `build` fills it (as the loader would from a file), then
+  // the library binds and the open event runs as for a file. `path` is its GetFilename.
+  Form& openBuilt(std::string fileName, std::filesystem::path path, const std::function<void(Form&)>& build);
   // Attach(title): the open form with that window title.
   Form* attach(std::string_view title) const;
   // Attach(): the form whose handler is running.
@@ -175,25 +201,28 @@ class Runtime {
   void reportError(const std::string& what);
   const std::vector<std::string>& errors() const { return errors_; }
 
-  // -- For forms and objects --
+  // -- For forms --
   void formClosed(Form& f);
-  void objectGone(const Object& o);
-  std::uint64_t waitBegan(Form& f);
+  void formHidden(Form& f);
+  // Marks a Wait on `f` begun or ended (input goes only to it and to forms opened later).
+  void waitBegan(Form& f);
   void waitEnded(Form& f);
 
  private:
-  struct Pending;
   struct Modal {
     Form* form;
     std::uint64_t serialAtStart;
   };
-  struct RunningForm;
+  class LoopScope;
 
-  Form& load(const std::filesystem::path& path, std::string fileName);
   void deliverMouse(EventKind kind, Object& target, int wheel = 0);
   void updateHover();
   void collectGarbage();
-  void endHandler();
+  void fireTimer(const Object& o);
+  void keyBuiltIn(Form& form, Object& target, const KeyInput& k);
+  void windowCommand(Form& form, int id);
+  void menuKey(PopupMenu& m, const KeyInput& k);
+  void releaseHold();
 
   Clock& clock_;
   std::filesystem::path workDir_ = ".";
@@ -221,6 +250,7 @@ class Runtime {
   std::deque<std::function<void()>> pending_;
 
   int loopDepth_ = 0;
+  std::vector<int> loopBases_;  // dispatch depth at which each running loop began
   int dispatchDepth_ = 0;
   int holdDepth_ = -1;  // dispatch depth whose end releases held updates; -1 = not held
   std::vector<Rect> dirty_;

@@ -1,0 +1,42 @@
+#include "runtime/event.h"
+
+#include <array>
+
+#include "runtime/behavior.h"
+#include "runtime/error.h"
+#include "runtime/form.h"
+#include "runtime/object.h"
+
+namespace rt {
+namespace {
+
+constexpr std::array<const char*, 17> kEventNames{
+    "open",       "close",          "mouseDown",    "mouseUp",    "mouseClick", "mouseMove",
+    "mouseEnter", "mouseExit",      "mouseRightDown", "mouseRightUp", "mouseWheel",
+    "keyPhysical", "timer",         "action",       "pushButton", "canArrive",  "menuAction",
+};
+
+}  // namespace
+
+const char* eventKindName(EventKind k) { return kEventNames[static_cast<std::size_t>(k)]; }
+
+void Event::doDefault() {
+  if (defaultDone_) return;
+  defaultDone_ = true;
+  if (builtIn_) builtIn_();
+}
+
+Form& Behavior::form() const { return self_->form(); }
+Runtime& Behavior::runtime() const { return self_->runtime(); }
+
+Value Behavior::call(std::string_view method, std::vector<Value>&) {
+  throw Error(self_->form().fileName() + ": object \"" + self_->name() + "\": no method \"" +
+              std::string(method) + "\"");
+}
+
+void throwBadArgument(std::string_view method, std::size_t i) {
+  throw Error("method \"" + std::string(method) + "\": argument " + std::to_string(i + 1) +
+              " is missing or of the wrong type");
+}
+
+}  // namespace rt

@@ -1,0 +1,227 @@
+#include "runtime/form.h"
+
+#include <vector>
+
+#include "runtime/behavior.h"
+#include "runtime/error.h"
+#include "runtime/runtime.h"
+
+namespace rt {
+namespace {
+
+void collectTabStops(Object& o, std::vector<Object*>& out) {
+  for (const auto& c : o.children()) {
+    if (!c->visible()) continue;
+    if (c->tabStop()) out.push_back(c.get());
+    collectTabStops(*c, out);
+  }
+}
+
+}  // namespace
+
+Form::Form(Runtime& runtime, std::string fileName, std::filesystem::path path, std::uint64_t serial)
+    : runtime_(runtime), fileName_(std::move(fileName)), path_(std::move(path)), serial_(serial),
+      root_(std::make_unique<Object>(*this, Kind::Form, "#Form1")) {}
+
+Form::~Form() = default;
+
+Object& Form::page() const {
+  for (const auto& c : root_->children())
+    if (c->kind() == Kind::Page) return *c;
+  throw Error(fileName_ + ": the form has no page");
+}
+
+void Form::setRoot(std::unique_ptr<Object> root) {
+  root_ = std::move(root);
+  root_->setRect({0, 0, position_.w, position_.h});
+}
+
+// -- Window ----------------------------------------------------------------------------
+
+Rect Form::windowRect() const {
+  if (!titleBar_) return position_;
+  return {position_.x, position_.y - TitleBarHeight, position_.w, position_.h + TitleBarHeight};
+}
+
+void Form::setTitle(std::string t) {
+  title_ = std::move(t);
+  if (visible_) runtime_.invalidate(windowRect());
+}
+
+void Form::setDecorations(bool titleBar, bool controlMenu) {
+  if (visible_) runtime_.invalidate(windowRect());
+  titleBar_ = titleBar;
+  controlMenu_ = controlMenu && titleBar;
+  if (visible_) runtime_.invalidate(windowRect());
+}
+
+void Form::setPosition(Rect r) {
+  r.w = std::max(0, r.w);
+  r.h = std::max(0, r.h);
+  if (r == position_) return;
+  if (visible_) runtime_.invalidate(windowRect());
+  position_ = r;
+  root_->setRect({0, 0, r.w, r.h});
+  if (visible_) runtime_.invalidate(windowRect());
+}
+
+void Form::setVerticalScrollBar(bool on) {
+  verticalScrollBar_ = on;
+  if (visible_) runtime_.invalidate(windowRect());
+}
+
+void Form::show() {
+  if (opening_) showOnOpen_ = true;
+  if (!open_) return;
+  visible_ = true;
+  runtime_.bringToFront(*this);
+  runtime_.invalidate(windowRect());
+}
+
+void Form::hide() {
+  if (opening_) showOnOpen_ = false;
+  if (!visible_) return;
+  runtime_.invalidate(windowRect());
+  visible_ = false;
+  runtime_.formHidden(*this);
+}
+
+void Form::maximize() {
+  if (!restoreRect_) restoreRect_ = position_;
+  Rect app = runtime_.application();
+  int top = titleBar_ ? TitleBarHeight : 0;
+  setPosition({app.x, app.y + top, app.w, app.h - top});
+}
+
+void Form::restore() {
+  if (!restoreRect_) return;
+  Rect r = *restoreRect_;
+  restoreRect_.reset();
+  setPosition(r);
+}
+
+// -- Life ------------------------------------------------------------------------------
+
+void Form::close() {
+  if (!open_ || closing_) return;
+  closing_ = true;
+  Event e(EventKind::Close, *root_);
+  e.setBuiltIn([this] {
+    std::vector<Object*> all;
+    std::vector<Object*> stack{root_.get()};
+    while (!stack.empty()) {
+      Object* o = stack.back();
+      stack.pop_back();
+      if (o != root_.get()) all.push_back(o);
+      for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(it->get());
+    }
+    for (Object* o : all) {
+      Event oe(EventKind::Close, *o);
+      oe.setPassesUp(false);
+      runtime_.dispatch(oe);
+    }
+    runtime_.formClosed(*this);
+  });
+  runtime_.dispatch(e);
+  closing_ = false;
+}
+
+void Form::markClosed() {
+  if (visible_) runtime_.invalidate(windowRect());
+  open_ = false;
+  visible_ = false;
+  focus_ = nullptr;
+}
+
+Value Form::wait() {
+  if (waiting_) throw Error("form \"" + fileName_ + "\" is already waited on");
+  if (!open_) throw Error("form \"" + fileName_ + "\" is closed");
+  waiting_ = true;
+  returnPending_ = false;
+  runtime_.waitBegan(*this);
+  struct End {
+    Form& f;
+    ~End() {
+      f.waiting_ = false;
+      f.runtime_.waitEnded(f);
+    }
+  } end{*this};
+  runtime_.runUntil([this] { return returnPending_ || !open_; });
+  if (!returnPending_) throw Error("form \"" + fileName_ + "\" closed while waited on");
+  returnPending_ = false;
+  return *lastReturned_;
+}
+
+void Form::formReturn(Value v) {
+  lastReturned_ = std::move(v);
+  if (waiting_) returnPending_ = true;
+}
+
+// -- Objects ---------------------------------------------------------------------------
+
+Object* Form::find(std::string_view name) const {
+  if (sameName(root_->name(), name)) return root_.get();
+  return root_->findInside(name);
+}
+
+Object& Form::get(std::string_view name) const {
+  if (Object* o = find(name)) return *o;
+  throw Error(fileName_ + ": no object named \"" + std::string(name) + "\"");
+}
+
+Object& Form::bindTarget(std::string_view name) const {
+  if (Object* o = find(name)) return *o;
+  throw Error(fileName_ + ".form: object \"" + std::string(name) + "\": no such object to bind");
+}
+
+Value Form::call(std::string_view method, std::vector<Value> args) { return root_->call(method, std::move(args)); }
+
+// -- Focus -----------------------------------------------------------------------------
+
+bool Form::moveFocus(Object& to) {
+  if (&to == focus_) return true;
+  MoveEvent e(to, to);
+  e.setBuiltIn([this, &to] {
+    if (focus_) focus_->invalidate();
+    focus_ = &to;
+    to.setCaret(to.text().size());
+    to.invalidate();
+  });
+  runtime_.dispatch(e);
+  return focus_ == &to;
+}
+
+void Form::cycleFocus(bool backward) {
+  std::vector<Object*> stops;
+  for (const auto& c : root_->children())
+    if (c->kind() == Kind::Page) {
+      collectTabStops(*c, stops);
+      break;
+    }
+  if (stops.empty()) return;
+  const int n = static_cast<int>(stops.size());
+  int at = -1;
+  for (int i = 0; i < n; ++i)
+    if (stops[static_cast<std::size_t>(i)] == focus_) at = i;
+  for (int step = 1; step <= n; ++step) {
+    int i = backward ? ((at < 0 ? n : at) - step % n + n) % n : (at + step) % n;
+    Object* candidate = stops[static_cast<std::size_t>(i)];
+    if (candidate == focus_) return;
+    if (moveFocus(*candidate)) return;
+  }
+}
+
+void Form::clearFocusIf(const Object& o) {
+  if (focus_ && focus_->isInside(o)) {
+    focus_->invalidate();
+    focus_ = nullptr;
+  }
+}
+
+// -- FormRef ---------------------------------------------------------------------------
+
+FormRef::FormRef(const Form& f) : runtime_(&f.runtime()), serial_(f.serial()) {}
+
+Form* FormRef::get() const { return runtime_ ? runtime_->formBySerial(serial_) : nullptr; }
+
+}  // namespace rt

@@ -1,0 +1,128 @@
+// Objects: lookups by name, full names, coordinates, stacking, hits, focus and fields.
+
+#include <gtest/gtest.h>
+
+#include "runtime/behavior.h"
+#include "runtime/constants.h"
+#include "runtime/error.h"
+#include "runtime/runtime.h"
+#include "support/queued_input.h"
+
+namespace {
+
+using namespace rt;
+using testing_support::addObject;
+using testing_support::keyOf;
+
+class Objects : public ::testing::Test {
+ protected:
+  VirtualClock clock;
+  Runtime runtime{clock};
+  Form* form = nullptr;
+
+  // MainPage > box1 > (button1 > label, field "thedate"); MainPage > box2 > (button2,
+  // field "thedate"); MainPage > cover: a box without fill or frame over box2.
+  void SetUp() override {
+    form = &runtime.openBuilt("Objects", "/tmp/Objects.form", [](Form& f) {
+      f.setTitle("Objects");
+      f.setPosition({0, 0, 8000, 4000});
+      Object& page = addObject(f.root(), Kind::Page, "MainPage", {0, 0, 8000, 4000});
+      page.setFill(Gray);
+      for (int i = 1; i <= 2; ++i) {
+        Object& box = addObject(page, Kind::Box, "Box" + std::to_string(i), {i * 3000, 1000, 2500, 500});
+        box.setFill(Gray);
+        addObject(box, Kind::Button, "Button" + std::to_string(i), {0, 0, 400, 400});
+        addObject(box, Kind::Field, "thedate", {500, 0, 1800, 450});
+      }
+      addObject(page, Kind::Box, "cover", {5500, 500, 2500, 2000});
+    });
+  }
+};
+
+TEST_F(Objects, BareNamesFindTheNearestOutwardWithoutRegardToCase) {
+  Object& button2 = form->get("button2");
+  Object& field = button2.get("THEDATE");
+  EXPECT_EQ(field.fullName(), "MainPage.Box2.thedate");
+  EXPECT_EQ(form->get("Button1").get("thedate").fullName(), "MainPage.Box1.thedate");
+  EXPECT_EQ(form->find("#form1"), &form->root());
+  EXPECT_EQ(form->page().child("box9"), nullptr);
+  EXPECT_EQ(form->get("Box1").findInside("Button2"), nullptr);  // not inside Box1
+  try {
+    button2.get("nosuch");
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "Objects: object \"Button2\": no object named \"nosuch\"");
+  }
+}
+
+TEST_F(Objects, BindingAMissingObjectNamesTheFileAndTheObject) {
+  try {
+    bind<Behavior>(*form, "DATEBOX");
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "Objects.form: object \"DATEBOX\": no such object to bind");
+  }
+}
+
+TEST_F(Objects, PointsConvertBetweenObjects) {
+  Object& field = *form->get("Box2").child("thedate");
+  EXPECT_EQ(field.convertPointWithRespectTo(form->page(), {0, 0}), (Point{6500, 1000}));
+  EXPECT_EQ(form->page().convertPointWithRespectTo(field, {6510, 1020}), (Point{10, 20}));
+}
+
+TEST_F(Objects, BringToFrontPutsAnObjectOnTopOfItsSiblings) {
+  Object& box1 = form->get("Box1");
+  box1.bringToFront();
+  EXPECT_EQ(form->page().children().back().get(), &box1);
+}
+
+TEST_F(Objects, AnUnfilledFramelessBoxLetsPressesThrough) {
+  // Box2's field lies under "cover", which has neither fill nor frame.
+  EXPECT_EQ(runtime.objectAt({6600, 1100}), form->get("Box2").child("thedate"));
+  form->get("cover").setFill(White);
+  EXPECT_EQ(runtime.objectAt({6600, 1100}), &form->get("cover"));
+}
+
+TEST_F(Objects, TabAsksCanArriveAndSkipsRefusedObjects) {
+  struct OnlyBox2 : Behavior {
+    void canArrive(MoveEvent& e) override {
+      if (e.isPreFilter() && !e.getDestination().isInside(self().form().get("Box2")))
+        e.setErrorCode(CanNotArrive);
+    }
+  };
+  form->root().setBehavior(std::make_unique<OnlyBox2>());
+  runtime.key(keyOf(VK_Tab));
+  EXPECT_EQ(form->focus(), &form->get("Button2"));
+  runtime.key(keyOf(VK_Tab));
+  EXPECT_EQ(form->focus(), form->get("Box2").child("thedate"));
+  runtime.key(keyOf(VK_Tab));
+  EXPECT_EQ(form->focus(), &form->get("Button2"));
+  runtime.key(keyOf(VK_Tab, /*shift=*/true));
+  EXPECT_EQ(form->focus(), form->get("Box2").child("thedate"));
+}
+
+TEST_F(Objects, FocusedFieldsTakeTypedText) {
+  Object& field = *form->get("Box1").child("thedate");
+  ASSERT_TRUE(form->moveFocus(field));
+  for (char c : std::string("2/30/95")) {
+    KeyInput k = keyOf(c == '/' ? 191 : c);
+    k.text = std::string(1, c);
+    runtime.key(k);
+  }
+  EXPECT_EQ(field.text(), "2/30/95");
+  runtime.key(keyOf(VK_Back));
+  runtime.key(keyOf(VK_Home));
+  runtime.key(keyOf(VK_Delete));
+  EXPECT_EQ(field.text(), "/30/9");
+  EXPECT_EQ(valueText(field.value()), "/30/9");
+}
+
+TEST_F(Objects, HiddenObjectsLoseTheFocusAndTakeNoPresses) {
+  Object& box1 = form->get("Box1");
+  ASSERT_TRUE(form->moveFocus(*box1.child("thedate")));
+  box1.setVisible(false);
+  EXPECT_EQ(form->focus(), nullptr);
+  EXPECT_EQ(runtime.objectAt({3600, 1100}), &form->page());
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+#include "help/library.h"
+
+#include "help/calhint.h"
+#include "runtime/runtime.h"
+
+namespace help {
+
+void bindForm(rt::Form& form) {
+  rt::bind<CalhintForm>(form, "#Form1");
+  rt::bind<CloseButton>(form, "#Button6");
+}
+
+void registerLibrary(rt::Runtime& runtime) { runtime.registerLibrary("help", bindForm); }
+
+}  // namespace help

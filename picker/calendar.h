@@ -1,0 +1,55 @@
+#pragma once
+// The picker's calendar arithmetic, apart from any form: the day, month and year as the
+// date texts hold them between a move and its recalculation, the moves, and the step-back
+// that fits the day to its month.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/date.h"
+
+namespace picker {
+
+// What the day and year texts and MyMonth hold. Between a move and the recalculation the
+// day may lie outside the month (0 or below, 29 to 38).
+struct Selection {
+  int day = 1;
+  int month = 1;
+  int year = 1;
+  friend bool operator==(const Selection&, const Selection&) = default;
+};
+
+Selection selectionOf(rt::Date d);
+
+// The text the conversion reads: "m/d/y" in plain decimal.
+std::string dateString(const Selection& s);
+
+// The date the selection makes: a day of 0 or less counts as 1, and a day the month
+// lacks steps back one at a time until the conversion accepts it (31 February 1996 tries
+// 2/31, 2/30, then 2/29/1996). Throws rt::Error naming the text when no day converts,
+// which only a month or year out of range can cause.
+rt::Date settle(Selection s);
+
+// One month or one year forward (up) or back, the day left as it is. nullopt when the
+// year would leave the supported years.
+std::optional<Selection> addMonth(Selection s, bool up);
+std::optional<Selection> addYear(Selection s, bool up);
+
+enum class Jump { StartYear, EndYear, StartDecade, EndDecade, StartCentury, EndCentury };
+
+// The jump applied to the selection, only the fields it writes changed; nullopt when the
+// year would leave the supported years.
+std::optional<Selection> jump(Selection s, Jump j);
+
+// The full month names the month menu lists, "January" first.
+inline constexpr std::array<std::string_view, 12> FullMonth{
+    "January", "February", "March",     "April",   "May",      "June",
+    "July",    "August",   "September", "October", "November", "December"};
+
+// The years the year menu lists for `year`: year - 10 to year + 9, those that exist.
+std::vector<int> menuYears(int year);
+
+}  // namespace picker

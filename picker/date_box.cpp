@@ -1,0 +1,178 @@
+#include "picker/date_box.h"
+
+#include <filesystem>
+#include <string>
+
+#include "picker/keys.h"
+#include "picker/picker_form.h"
+#include "picker/placement.h"
+#include "runtime/error.h"
+#include "runtime/form.h"
+#include "runtime/runtime.h"
+
+namespace picker {
+namespace {
+
+void setTextIfChanged(rt::Object& o, const std::string& text) {
+  if (o.text() != text) o.setText(text);
+}
+
+const char* const kNoDateYet = "Calpick: no date selected yet (StartDate was never called)";
+
+}  // namespace
+
+void DateBox::wire(PickerForm& pickerForm) {
+  pickerForm_ = &pickerForm;
+  rt::Object& box = self();
+  texts_ = {&box.get("day"),  &box.get("month"),  &box.get("year"),
+            &box.get("day1"), &box.get("month1"), &box.get("year1")};
+}
+
+void DateBox::open(rt::Event&) {
+  cells_.attach(self());
+  dayOnly_ = false;
+}
+
+void DateBox::timer(rt::Event&) {
+  if (pickerForm_->allowRepaint()) cpDoBoxes();
+}
+
+rt::Value DateBox::call(std::string_view method, std::vector<rt::Value>& args) {
+  if (rt::sameName(method, "StartDate")) {
+    cpStartDate(startDateArgument(args));
+    return {};
+  }
+  return Behavior::call(method, args);
+}
+
+// A date, a date text (scripts), or nothing for today.
+rt::Date DateBox::startDateArgument(const std::vector<rt::Value>& args) const {
+  if (args.empty() || !rt::isAssigned(args[0])) return runtime().today();
+  if (auto* text = std::get_if<std::string>(&args[0])) return rt::Date::parse(*text);
+  return arg<rt::Date>("StartDate", args, 0);
+}
+
+// [SECTION] Calendar state
+
+Selection DateBox::selection() const {
+  if (myMonth_ == 0) throw rt::Error(kNoDateYet);
+  return {static_cast<int>(texts_.day->number()), myMonth_, static_cast<int>(texts_.year->number())};
+}
+
+rt::Date DateBox::current() const {
+  if (!theDate_) throw rt::Error(kNoDateYet);
+  return *theDate_;
+}
+
+void DateBox::write(const Selection& s) {
+  setTextIfChanged(*texts_.day, std::to_string(s.day));
+  setTextIfChanged(*texts_.year, std::to_string(s.year));
+  myMonth_ = s.month;
+}
+
+void DateBox::cpSetToday(rt::Date d) {
+  write(selectionOf(d));
+  setTextIfChanged(*texts_.month, d.moy());
+  setTextIfChanged(*texts_.year1, texts_.year->text());
+  setTextIfChanged(*texts_.month1, texts_.month->text());
+  setTextIfChanged(*texts_.day1, texts_.day->text());
+  for (rt::Object* shadow : {texts_.year1, texts_.month1, texts_.day1}) shadow->setFontColor(rt::White);
+}
+
+void DateBox::cpRecalcDay() {
+  theDate_ = settle(selection());
+  cpSetToday(*theDate_);
+  if (!dayOnly_) pickerForm_->stallRedraw();
+  dayOnly_ = false;
+}
+
+// A move out of the supported years changes nothing, but the recalculation still runs:
+// an arrow held at the limit must keep the stall timer armed, or the grid would never
+// catch up with the last step after the release.
+void DateBox::cpAddMonth(bool up) {
+  if (auto s = addMonth(selection(), up)) write(*s);
+  cpRecalcDay();
+}
+
+void DateBox::cpAddYear(bool up) {
+  runtime().delayScreenUpdates(true);
+  if (auto s = addYear(selection(), up)) write(*s);
+  cpRecalcDay();
+}
+
+void DateBox::jump(Jump j) {
+  if (auto s = picker::jump(selection(), j)) write(*s);
+}
+
+void DateBox::moveDay(int day) {
+  setTextIfChanged(*texts_.day, std::to_string(day));
+  dayOnly_ = true;
+}
+
+void DateBox::choose(Selection s) {
+  theDate_ = settle(s);
+  cpSetToday(*theDate_);
+  cpDoBoxes();
+}
+
+void DateBox::chooseMonth(int month) {
+  Selection s = selection();
+  s.month = month;
+  choose(s);
+}
+
+void DateBox::chooseYear(int year) {
+  Selection s = selection();
+  s.year = year;
+  choose(s);
+}
+
+// [SECTION] Grid
+
+void DateBox::cpDoBoxes() {
+  runtime().delayScreenUpdates(true);
+  cells_.fill(current());
+  cpHiLiteToday();
+}
+
+void DateBox::cpHiLiteToday() {
+  cells_.highlight(selection().day);
+  runtime().sleep();
+}
+
+// [SECTION] Requests
+
+void DateBox::cpStartDate(rt::Date d) {
+  // A failure ends the start silently; what is done stays done, and a picker that fails
+  // before the end stays hidden.
+  try {
+    runtime().delayScreenUpdates(true);
+    theDate_ = d;
+    rt::Form& picker = form();
+    rt::Rect at = picker.position();
+    rt::Point p = placeAtPointer(runtime().mouseScreenPosition(), at.size(), runtime().application());
+    picker.setPosition({p.x, p.y, at.w, at.h});
+    cpSetToday(d);
+    cpRecalcDay();
+    cpDoBoxes();
+    picker.show();
+  } catch (const rt::Error&) {
+  }
+}
+
+void DateBox::cpReturnDate() {
+  runtime().sleep();
+  form().formReturn(current());
+}
+
+void DateBox::cpAbout() {
+  const std::filesystem::path& own = form().path();
+  std::error_code ec;
+  if (!std::filesystem::exists(own, ec)) return;
+  // Not guarded: a help form that fails to open goes to the runtime's error report.
+  runtime().open((own.parent_path() / "Calhint").string());
+}
+
+void DateBox::myKeyCode(rt::KeyEvent& e) { handleKey(*this, e); }
+
+}  // namespace picker

@@ -1,0 +1,90 @@
+#pragma once
+// DATEBOX: the calendar. Its state is the day and year texts, MyMonth and TheDate; it
+// moves that state, refills and highlights the grid, and serves a request (StartDate,
+// the return of the date, the help form).
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "picker/calendar.h"
+#include "picker/grid_cells.h"
+#include "runtime/behavior.h"
+
+namespace picker {
+
+class PickerForm;
+
+class DateBox final : public rt::Behavior {
+ public:
+  // Finds the date texts and their shadows; throws naming a missing one.
+  void wire(PickerForm& pickerForm);
+
+  void open(rt::Event& e) override;
+  // The stall timer ran out: the delayed fill, unless an arrow is repeating.
+  void timer(rt::Event& e) override;
+  // StartDate(date): place, load and show the picker.
+  rt::Value call(std::string_view method, std::vector<rt::Value>& args) override;
+
+  // -- Calendar state ----------------------------------------------------------------------
+  // The day and year texts with MyMonth, as the next recalculation will read them.
+  // Throws rt::Error before the first StartDate.
+  Selection selection() const;
+  // TheDate: the last date that converted; nullopt before the first StartDate.
+  const std::optional<rt::Date>& theDate() const { return theDate_; }
+  // Loads the six date texts from `d`, the shadows in White. Leaves TheDate alone.
+  void cpSetToday(rt::Date d);
+  // Rebuilds TheDate from the texts, stepping the day back into its month; reloads the
+  // texts; asks for a grid fill unless the change was day-only.
+  void cpRecalcDay();
+  void cpAddMonth(bool up);
+  // Holds screen updates, so that the year step shows as one paint.
+  void cpAddYear(bool up);
+  // The jumps write the texts only; the key handler recalculates after them.
+  void jump(Jump j);
+  // A day key or a day click: writes the day text and marks the change day-only, so its
+  // recalculation moves only the highlight.
+  void moveDay(int day);
+  void clearDayOnly() { dayOnly_ = false; }
+  // A month or year menu choice: the date at once, the day stepped back into the chosen
+  // month as the keys do, and the grid filled at once.
+  void chooseMonth(int month);
+  void chooseYear(int year);
+
+  // -- Grid --------------------------------------------------------------------------------
+  const GridCells& cells() const { return cells_; }
+  // Fills the grid from TheDate with screen updates held, then highlights.
+  void cpDoBoxes();
+  void cpHiLiteToday();
+
+  // -- Requests ----------------------------------------------------------------------------
+  void cpStartDate(rt::Date d);
+  // Hands TheDate to whoever waits on the picker; with nobody waiting it is only kept.
+  void cpReturnDate();
+  // Opens "Calhint" beside the picker's own form file, if that file is still there.
+  void cpAbout();
+  // MyKeyCode: a key that reached the picker form.
+  void myKeyCode(rt::KeyEvent& e);
+
+ private:
+  rt::Date startDateArgument(const std::vector<rt::Value>& args) const;
+  rt::Date current() const;
+  void write(const Selection& s);
+  void choose(Selection s);
+
+  PickerForm* pickerForm_ = nullptr;
+  struct DateTexts {
+    rt::Object* day = nullptr;
+    rt::Object* month = nullptr;
+    rt::Object* year = nullptr;
+    rt::Object* day1 = nullptr;
+    rt::Object* month1 = nullptr;
+    rt::Object* year1 = nullptr;
+  } texts_;
+  int myMonth_ = 0;  // MyMonth; 0 until the first StartDate
+  std::optional<rt::Date> theDate_;
+  bool dayOnly_ = false;  // DayOnly
+  GridCells cells_;
+};
+
+}  // namespace picker

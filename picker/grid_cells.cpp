@@ -1,0 +1,41 @@
+#include "picker/grid_cells.h"
+
+#include <string>
+
+#include "runtime/object.h"
+
+namespace picker {
+
+void GridCells::attach(rt::Object& dateBox) {
+  for (int n = 1; n <= CellCount; ++n)
+    cells_[static_cast<std::size_t>(n - 1)] = &dateBox.get("#s" + std::to_string(n));
+  shown_.reset();
+  highlighted_ = nullptr;
+}
+
+void GridCells::fill(rt::Date date) {
+  MonthGrid grid(date);
+  for (int n = 1; n <= CellCount; ++n) {
+    rt::Object& c = cell(n);
+    auto day = grid.dayForCell(n);
+    c.setVisible(day.has_value());
+    if (day) c.setText(std::to_string(*day));
+  }
+  shown_ = grid;
+}
+
+void GridCells::highlight(int day) {
+  if (highlighted_) {
+    highlighted_->setFill(rt::Gray);
+    highlighted_->setFrameColor(rt::Gray);
+    highlighted_ = nullptr;
+  }
+  if (!shown_) return;
+  int n = shown_->cellForDay(day);
+  if (n < 1 || n > CellCount) return;
+  highlighted_ = &cell(n);
+  highlighted_->setFill(rt::White);
+  highlighted_->setFrameColor(rt::Black);
+}
+
+}  // namespace picker

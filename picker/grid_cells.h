@@ -1,0 +1,37 @@
+#pragma once
+// The month grid on the form: the 37 day cells, looked up once when DATEBOX opens, the
+// month they show and the one highlighted cell.
+
+#include <array>
+#include <optional>
+
+#include "picker/month_grid.h"
+
+namespace rt {
+class Object;
+}
+
+namespace picker {
+
+class GridCells {
+ public:
+  // cpGetUiBoxes: cells "#s1" to "#s37" inside `dateBox`; throws naming a missing cell.
+  void attach(rt::Object& dateBox);
+  // Shows the days of `date`'s month in their cells and hides the others. Colours stay:
+  // they belong to the highlight.
+  void fill(rt::Date date);
+  // Returns the last highlighted cell to Gray and highlights the cell of `day` as the last
+  // fill placed the month; no cell when that falls outside the grid.
+  void highlight(int day);
+
+  // The month of the last fill (OffSet), nullopt before the first.
+  const std::optional<MonthGrid>& shown() const { return shown_; }
+  rt::Object& cell(int n) const { return *cells_.at(static_cast<std::size_t>(n - 1)); }
+
+ private:
+  std::array<rt::Object*, CellCount> cells_{};
+  std::optional<MonthGrid> shown_;
+  rt::Object* highlighted_ = nullptr;  // BoxDay
+};
+
+}  // namespace picker

@@ -1,0 +1,34 @@
+#pragma once
+// The picker's keys: the key table (modifier, key -> action) and the handler that runs
+// an action on the calendar and then always recalculates and re-highlights.
+
+#include <optional>
+
+#include "picker/calendar.h"
+
+namespace rt {
+class KeyEvent;
+}
+
+namespace picker {
+
+class DateBox;
+
+// The table a key is looked up in: Shift wins over Ctrl, and only these two count.
+enum class KeyTable { Plain, Shift, Ctrl };
+KeyTable keyTableFor(bool shift, bool ctrl);
+
+struct KeyAction {
+  enum class Kind { MoveDay, SetDay, AddMonth, AddYear, Jump, ReturnDate, About };
+  Kind kind;
+  int amount = 0;  // MoveDay: days to add; SetDay: the day; AddMonth, AddYear: +1 or -1
+  picker::Jump jump = picker::Jump::StartYear;  // Jump only
+};
+
+// The action of a key, nullopt for a key the chosen table lacks (no other table is tried).
+std::optional<KeyAction> keyAction(KeyTable table, int vk);
+
+// cpHandleKey: runs the key's action, then cpRecalcDay and cpHiLiteToday whatever the key.
+void handleKey(DateBox& calendar, rt::KeyEvent& e);
+
+}  // namespace picker

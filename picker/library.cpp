@@ -1,0 +1,60 @@
+#include "picker/library.h"
+
+#include <string_view>
+
+#include "picker/date_box.h"
+#include "picker/drag.h"
+#include "picker/mouse.h"
+#include "picker/picker_form.h"
+#include "runtime/runtime.h"
+
+namespace picker {
+namespace {
+
+struct DateTextSpec {
+  std::string_view name;
+  DateTextMenu::Menu menu;
+  bool shadow;
+};
+
+constexpr DateTextSpec kDateTexts[] = {
+    {"month", DateTextMenu::Menu::Month, false},
+    {"month1", DateTextMenu::Menu::Month, true},
+    {"year", DateTextMenu::Menu::Year, false},
+    {"year1", DateTextMenu::Menu::Year, true},
+};
+
+struct ArrowSpec {
+  std::string_view name;
+  ArrowBitmap::Step step;
+  bool up;
+  int repeatMs;
+};
+
+// Months run forward faster than back.
+constexpr ArrowSpec kArrows[] = {
+    {"RightBit", &DateBox::cpAddMonth, true, 5},
+    {"LeftBit", &DateBox::cpAddMonth, false, 20},
+    {"RightBit1", &DateBox::cpAddYear, true, 20},
+    {"LeftBit1", &DateBox::cpAddYear, false, 20},
+};
+
+// Every object of Calpick that carries behaviour, bound in one place; a missing name
+// fails here, naming the form file and the object.
+void bindCalpick(rt::Form& form) {
+  auto& pickerForm = rt::bind<PickerForm>(form, "#Form1");
+  auto& calendar = rt::bind<DateBox>(form, "DATEBOX");
+  pickerForm.wire(calendar);
+  calendar.wire(pickerForm);
+  rt::bind<DayCells>(form, "DrgBox").wire(calendar);
+  rt::bind<WeekdayHeader>(form, "#Text76").wire(pickerForm);
+  rt::bind<AboutCell>(form, "#AboutBox").wire(calendar);
+  for (const DateTextSpec& t : kDateTexts) rt::bind<DateTextMenu>(form, t.name).wire(calendar, t.menu, t.shadow);
+  for (const ArrowSpec& a : kArrows) rt::bind<ArrowBitmap>(form, a.name).wire(pickerForm, calendar, a.step, a.up, a.repeatMs);
+}
+
+}  // namespace
+
+void registerLibrary(rt::Runtime& runtime) { runtime.registerLibrary("picker", bindCalpick); }
+
+}  // namespace picker

@@ -1,0 +1,145 @@
+#include "picker/mouse.h"
+
+#include <algorithm>
+#include <string>
+
+#include "picker/calendar.h"
+#include "picker/date_box.h"
+#include "picker/picker_form.h"
+#include "runtime/object.h"
+#include "runtime/runtime.h"
+
+namespace picker {
+
+// [SECTION] Day cells
+
+namespace {
+bool isDayCell(const rt::Object& o) { return rt::sameName(std::string_view(o.name()).substr(0, 2), "#s"); }
+}  // namespace
+
+void DayCells::mouseDown(rt::MouseEvent& e) {
+  if (!isDayCell(e.getTarget())) return e.passUp();
+  e.getTarget().setFrameStyle(rt::FrameStyle::Inside3DFrame);
+}
+
+void DayCells::mouseUp(rt::MouseEvent& e) {
+  if (!isDayCell(e.getTarget())) return e.passUp();
+  e.getTarget().setFrameStyle(rt::FrameStyle::SolidFrame);
+}
+
+// The date goes back at once, before the highlight could move: the caller hides the picker.
+void DayCells::mouseClick(rt::MouseEvent& e) {
+  if (!isDayCell(e.getTarget())) return e.passUp();
+  calendar_->moveDay(static_cast<int>(e.getTarget().number()));
+  calendar_->cpRecalcDay();
+  calendar_->cpReturnDate();
+}
+
+// [SECTION] Month and year texts
+
+void DateTextMenu::wire(DateBox& calendar, Menu menu, bool shadow) {
+  calendar_ = &calendar;
+  menu_ = menu;
+  shadow_ = shadow;
+}
+
+void DateTextMenu::mouseDown(rt::MouseEvent&) {
+  if (menu_ == Menu::Month)
+    monthMenu();
+  else
+    yearMenu();
+}
+
+void DateTextMenu::mouseEnter(rt::MouseEvent&) {
+  runtime().message(menu_ == Menu::Month ? " Click here to select month " : " Click here to select year ");
+  if (shadow_) runtime().setMouseShape(rt::MouseShape::UpArrow);
+}
+
+// The status hint stays until something else replaces it.
+void DateTextMenu::mouseExit(rt::MouseEvent& e) {
+  if (!shadow_) return e.passUp();
+  runtime().setMouseShape(rt::MouseShape::Arrow);
+}
+
+void DateTextMenu::monthMenu() {
+  std::string choice = runtime().popupMenu({FullMonth.begin(), FullMonth.end()});
+  auto it = std::find(FullMonth.begin(), FullMonth.end(), choice);
+  if (it == FullMonth.end()) return;  // dismissed
+  calendar_->chooseMonth(static_cast<int>(it - FullMonth.begin()) + 1);
+}
+
+void DateTextMenu::yearMenu() {
+  std::vector<std::string> items;
+  for (int y : menuYears(calendar_->selection().year)) items.push_back(std::to_string(y));
+  std::string choice = runtime().popupMenu(items);
+  if (choice.empty()) return;  // dismissed
+  calendar_->chooseYear(std::stoi(choice));
+}
+
+// [SECTION] Arrow bitmaps
+//
+// Holding an arrow from t = 0 and releasing it at t = R, after the first repeat. The
+// stall timer is DATEBOX's; every step restarts it, and its expiry fills the grid only
+// while AllowRepaint is true. Shown for RightBit (repeat 5 ms; the others repeat at 20):
+//
+//   t               event         step   arrow timer    AllowRepaint   stall timer
+//   0               mouseDown     1st    armed, 400     true           armed, due 40
+//   40              stall timer   -      -              true           runs out: FILL 1
+//   400             arrow timer   2nd    armed, 5       false          armed, due 440
+//   405, 410, ...   arrow timer   each   armed, 5       false          re-armed, never due
+//   R               mouseUp       -      killed         true           armed by last step
+//   last step + 40  stall timer   -      -              true           runs out: FILL 2
+//
+// A release before 400 ms leaves only fill 1. The timer is re-armed after each step, so
+// steps never pile up behind a slow one.
+
+void ArrowBitmap::wire(PickerForm& pickerForm, DateBox& calendar, Step step, bool up, int repeatMs) {
+  pickerForm_ = &pickerForm;
+  calendar_ = &calendar;
+  step_ = step;
+  up_ = up;
+  repeatMs_ = repeatMs;
+}
+
+void ArrowBitmap::step() { (calendar_->*step_)(up_); }
+
+void ArrowBitmap::mouseDown(rt::MouseEvent&) {
+  step();
+  self().setTimer(PickerForm::StartTimer);
+  self().setFrameStyle(rt::FrameStyle::Inside3DFrame);
+}
+
+void ArrowBitmap::timer(rt::Event&) {
+  step();
+  self().setTimer(repeatMs_);
+  pickerForm_->setAllowRepaint(false);
+}
+
+void ArrowBitmap::mouseUp(rt::MouseEvent&) {
+  self().setFrameStyle(rt::FrameStyle::NoFrame);
+  self().killTimer();
+  pickerForm_->setAllowRepaint(true);
+}
+
+// [SECTION] The "?" cell
+
+void AboutCell::unlit() {
+  self().setFill(rt::Gray);
+  self().setFrameColor(rt::Gray);
+}
+
+void AboutCell::mouseEnter(rt::MouseEvent&) {
+  self().setFrameColor(rt::Black);
+  self().setFill(rt::White);
+}
+
+void AboutCell::mouseExit(rt::MouseEvent&) { unlit(); }
+
+// Unlit although the pointer is still over it: the help form now lies on top.
+void AboutCell::mouseDown(rt::MouseEvent& e) {
+  calendar_->cpAbout();
+  unlit();
+  e.disableDefault();
+}
+
+}  // namespace picker

@@ -1,0 +1,78 @@
+#pragma once
+// The picker's mouse controls: the day cells (a click accepts a day), the month and year
+// texts (popup menus), the four arrow bitmaps (step, then repeat while held) and the "?"
+// cell (the help form).
+
+#include "runtime/behavior.h"
+
+namespace picker {
+
+class DateBox;
+class PickerForm;
+
+// DrgBox: the day cells have no handlers; their presses and clicks come up to here. Only
+// events whose target is a day cell ("#s...") are acted on.
+class DayCells final : public rt::Behavior {
+ public:
+  void wire(DateBox& calendar) { calendar_ = &calendar; }
+  void mouseDown(rt::MouseEvent& e) override;
+  void mouseUp(rt::MouseEvent& e) override;
+  void mouseClick(rt::MouseEvent& e) override;
+
+ private:
+  DateBox* calendar_ = nullptr;
+};
+
+// `month`, `month1`, `year`, `year1`: a press opens the month or year menu; entering shows
+// a hint on the status line, and the shadow text (the one on top) also shows the up-arrow
+// pointer while the pointer is over it.
+class DateTextMenu final : public rt::Behavior {
+ public:
+  enum class Menu { Month, Year };
+  void wire(DateBox& calendar, Menu menu, bool shadow);
+  void mouseDown(rt::MouseEvent& e) override;
+  void mouseEnter(rt::MouseEvent& e) override;
+  void mouseExit(rt::MouseEvent& e) override;
+
+ private:
+  void monthMenu();
+  void yearMenu();
+
+  DateBox* calendar_ = nullptr;
+  Menu menu_ = Menu::Month;
+  bool shadow_ = false;
+};
+
+// One arrow bitmap: a month or year step at the press, then repeats while it is held.
+class ArrowBitmap final : public rt::Behavior {
+ public:
+  using Step = void (DateBox::*)(bool up);
+  void wire(PickerForm& pickerForm, DateBox& calendar, Step step, bool up, int repeatMs);
+  void mouseDown(rt::MouseEvent& e) override;
+  void timer(rt::Event& e) override;
+  void mouseUp(rt::MouseEvent& e) override;
+
+ private:
+  void step();
+
+  PickerForm* pickerForm_ = nullptr;
+  DateBox* calendar_ = nullptr;
+  Step step_ = nullptr;
+  bool up_ = true;
+  int repeatMs_ = 20;
+};
+
+// #AboutBox, the "?" cell: lights up under the pointer; a press opens the help form.
+class AboutCell final : public rt::Behavior {
+ public:
+  void wire(DateBox& calendar) { calendar_ = &calendar; }
+  void mouseDown(rt::MouseEvent& e) override;
+  void mouseEnter(rt::MouseEvent& e) override;
+  void mouseExit(rt::MouseEvent& e) override;
+
+ private:
+  void unlit();
+  DateBox* calendar_ = nullptr;
+};
+
+}  // namespace picker

@@ -1,0 +1,65 @@
+#pragma once
+// A date box of the demo's first page: a button that fetches a date from the picker
+// form into the box's field "thedate", and a help bubble while the right button is held.
+
+#include <optional>
+#include <string>
+
+#include "runtime/behavior.h"
+#include "runtime/date.h"
+
+namespace demo {
+
+// The box: its field, the field's last good date, and the bubble.
+class DateBox final : public rt::Behavior {
+ public:
+  static constexpr const char* BubbleText = " A great Calshow";
+
+  // The DateBox that holds `inside`; throws rt::Error naming the object otherwise.
+  static DateBox& holding(rt::Object& inside);
+
+  void mouseRightDown(rt::MouseEvent& e) override;
+  void mouseRightUp(rt::MouseEvent& e) override;
+  // Escape in the box brings the field's last good date back; Return in the field
+  // checks what was typed.
+  void keyPhysical(rt::KeyEvent& e) override;
+
+  rt::Object& field() const;
+  // What the field holds: nullopt when blank. Text that is not a date is reported on
+  // the status line and left in the field for correction; the result is then `false`.
+  struct Reading {
+    bool ok = true;
+    std::optional<rt::Date> date;
+  };
+  Reading readField();
+  void writeField(rt::Date d);
+  const std::optional<rt::Date>& lastGood() const { return lastGood_; }
+
+ private:
+  void clearReport();
+
+  std::optional<rt::Date> lastGood_;
+  std::string report_;  // this box's complaint, while the status line may still show it
+};
+
+// The button: one request to the picker for its own box's field.
+class DateButton final : public rt::Behavior {
+ public:
+  static constexpr const char* PickerTitle = "DoveDuzi";
+  static constexpr const char* PickerFile = "Calpick";
+
+  void pushButton(rt::Event& e) override;
+  // "GetSolvane"(date or unassigned) -> the date the picker gave, or unassigned when no
+  // picker could be had.
+  rt::Value call(std::string_view method, std::vector<rt::Value>& args) override;
+
+  // A date from the picker, starting from `d` (today when unset); nullopt when the
+  // picker can be neither found nor opened.
+  std::optional<rt::Date> GetSolvane(std::optional<rt::Date> d);
+
+ private:
+  // Makes the form's Calpick refer to an open picker; false (reported) when none can be had.
+  bool cpOpenCalpick();
+};
+
+}  // namespace demo

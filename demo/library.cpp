@@ -1,0 +1,41 @@
+#include "demo/library.h"
+
+#include <array>
+
+#include "demo/date_box.h"
+#include "demo/main_form.h"
+#include "folder/folder.h"
+#include "runtime/runtime.h"
+
+namespace demo {
+namespace {
+
+// The folder's tab count: tabs 1 to 4 have pages.
+constexpr int DemoTabs = 4;
+
+struct DateBoxNames {
+  const char* box;
+  const char* button;
+};
+constexpr std::array<DateBoxNames, 4> kDateBoxes{{
+    {"#Box34", "#Button35"},
+    {"fred", "#Button51"},
+    {"Box3", "#Button43"},
+    {"Box1", "#Button47"},
+}};
+
+}  // namespace
+
+void bindForm(rt::Form& form) {
+  rt::bind<MainForm>(form, "MainForm");
+  folder::attach(form, "a_", DemoTabs);
+  rt::bind<CloseButton>(form, "#Button59");
+  for (const auto& names : kDateBoxes) {
+    rt::bind<DateBox>(form, names.box);
+    rt::bind<DateButton>(form, names.button);
+  }
+}
+
+void registerLibrary(rt::Runtime& runtime) { runtime.registerLibrary("demo", bindForm); }
+
+}  // namespace demo

@@ -27,7 +27,9 @@ struct SessionHooks {
 enum SessionStatus : int { SessionOk = 0, SessionExpectFailed = 1, SessionScriptError = 2 };
 
 // Runs a whole session against `runtime` (which should use a VirtualClock) and returns
-// its status. Reads the script first; a script it cannot read returns SessionScriptError.
+// its status. Reads the whole script first; a script it cannot read returns
+// SessionScriptError before any line runs. The script is the runtime's input source for
+// the session's length, and the runtime has none afterwards.
 int runSession(Runtime& runtime, const std::filesystem::path& script, const SessionHooks& hooks);
 int runSessionText(Runtime& runtime, const std::string& script, const SessionHooks& hooks);
 

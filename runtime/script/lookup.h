@@ -1,0 +1,26 @@
+#pragma once
+// Finding what a script line names: a form by file name or title, and an object by a
+// name or by names joined by "." (each inside the one before, at any depth).
+
+#include <string>
+#include <string_view>
+
+namespace rt {
+class Form;
+class Object;
+class Runtime;
+}  // namespace rt
+
+namespace rt::script {
+
+// Throws rt::Error "no open form \"X\"" when none is open under that file name or title.
+Form& formNamed(Runtime& runtime, std::string_view fileOrTitle);
+
+// "thedate", "Box3.thedate", "#Form1" (the form's own object). Throws rt::Error naming
+// the form and the path when the path picks no object, or more than one (listing them).
+Object& objectAt(Form& form, std::string_view path);
+
+// The name that finds `o` again: its full name, or the form's own name for the form object.
+std::string pathOf(const Object& o);
+
+}  // namespace rt::script

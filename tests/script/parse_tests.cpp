@@ -1,0 +1,75 @@
+// Scripts the session cannot read: status 2, "line N: reason", and nothing performed.
+#include <filesystem>
+#include <fstream>
+
+#include "fixture.h"
+
+namespace script_test {
+namespace {
+
+struct BadScript {
+  const char* script;
+  const char* printed;
+};
+void PrintTo(const BadScript& c, std::ostream* os) { *os << c.script; }
+
+class UnreadableLine : public SessionTest, public ::testing::WithParamInterface<BadScript> {};
+
+TEST_P(UnreadableLine, StopsBeforeAnythingRuns) {
+  openForm("Main", "Main window", [](rt::Form&, rt::Object& page) {
+    add(page, rt::Kind::Text, "day", {100, 200, 1500, 300});
+  });
+  // The first line would move the application window if anything ran.
+  std::string script = std::string("app 0 0 1500 1500\n# a comment\n\n") + GetParam().script + "\nwait 10\n";
+  EXPECT_EQ(run(script), rt::SessionScriptError);
+  EXPECT_EQ(printed(), std::string(GetParam().printed) + "\n");
+  EXPECT_NE(runtime.application(), (rt::Rect{0, 0, 1500, 1500}));
+  EXPECT_EQ(clock.now(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, UnreadableLine,
+    ::testing::Values(
+        BadScript{"fly away", "line 4: unknown action \"fly\""},
+        BadScript{"wait soon", "line 4: MS must be a whole number, not \"soon\""},
+        BadScript{"wait -5", "line 4: cannot wait a negative time"},
+        BadScript{"app 0 0 0 100", "line 4: the application window needs a positive width and height"},
+        BadScript{"key Hyper+A", "line 4: unknown modifier \"Hyper\" (Shift, Ctrl or Alt)"},
+        BadScript{"key Ctrl+Fn", "line 4: unknown key \"Fn\""},
+        BadScript{"type \"abc", "line 4: string is not closed"},
+        BadScript{"type \"a\\qb\"", "line 4: unknown escape \"\\q\" in a string"},
+        BadScript{"click Main", "line 4: missing OBJECT"},
+        BadScript{"click Main Box1..day", "line 4: object \"Box1..day\" has an empty name in it"},
+        BadScript{"click Main day now", "line 4: unexpected \"now\" at the end of the line"},
+        BadScript{"up left", "line 4: unknown button \"left\" (right, or nothing for the left)"},
+        BadScript{"today 2/30/1995", "line 4: \"2/30/1995\" is no date (m/d/y)"},
+        BadScript{"call Main SetDay 13/1/1995", "line 4: \"13/1/1995\" is no date (m/d/y)"},
+        BadScript{"screenshot shot.png", "line 4: screenshots need the renderer, which this program lacks"},
+        BadScript{"expect Main day colour Gray",
+                  "line 4: unknown property \"colour\" (text, value, visible, fill, frame.style, frame.color, "
+                  "font.color, font.style, position, size, title, focus)"},
+        BadScript{"expect Main day fill Mauve", "line 4: \"Mauve\" is no fill (Gray, White, Black, R,G,B or none)"},
+        BadScript{"expect Main day frame.style Dotted",
+                  "line 4: \"Dotted\" is no frame.style (a frame style such as SolidFrame)"},
+        BadScript{"expect Main day position 10", "line 4: \"10\" is no position (X,Y)"},
+        BadScript{"expect Main day visible yes", "line 4: \"yes\" is no visible (true or false)"},
+        BadScript{"expect status", "line 4: missing TEXT"}));
+
+TEST_F(SessionTest, ScriptFileThatIsMissingOrADirectoryIsNamedWithTheReason) {
+  auto dir = std::filesystem::temp_directory_path() / "script_tests_unreadable";
+  std::filesystem::create_directories(dir);
+  EXPECT_EQ(rt::runSession(runtime, dir / "missing.txt", hooks), rt::SessionScriptError);
+  EXPECT_EQ(rt::runSession(runtime, dir, hooks), rt::SessionScriptError);
+  EXPECT_EQ(printed(), (dir / "missing.txt").string() + ": cannot read the script: No such file or directory\n" +
+                           dir.string() + ": cannot read the script: it is a directory\n");
+}
+
+TEST_F(SessionTest, ScriptFileRunsLikeItsText) {
+  auto file = std::filesystem::temp_directory_path() / "script_tests_file.txt";
+  std::ofstream(file) << "wait 25\r\nexpect status \"\"\r\n";  // CRLF line ends too
+  EXPECT_EQ(rt::runSession(runtime, file, hooks), rt::SessionOk) << printed();
+  EXPECT_EQ(clock.now(), 25);
+}
+
+}  // namespace
+}  // namespace script_test

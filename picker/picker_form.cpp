@@ -17,7 +17,6 @@ void PickerForm::open(rt::Event& e) {
   picker.setPosition({at.x, at.y, page.w, page.h});
   runtime().sleep();
   dragging_ = false;
-  stallDelay_ = 40;
   allowRepaint_ = true;
 }
 
@@ -42,7 +41,7 @@ rt::Value PickerForm::call(std::string_view method, std::vector<rt::Value>& args
 void PickerForm::stallRedraw() {
   rt::Object& box = dateBox_->self();
   box.killTimer();
-  box.setTimer(stallDelay_);
+  box.setTimer(StallDelay);
 }
 
 void PickerForm::startDrag() {

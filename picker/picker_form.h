@@ -17,6 +17,8 @@ class PickerForm final : public rt::Behavior {
  public:
   // Time from an arrow's press to its first repeated step, in ms.
   static constexpr int StartTimer = 400;
+  // Time from the last change of month or year to the grid fill, in ms.
+  static constexpr int StallDelay = 40;
 
   void wire(DateBox& dateBox) { dateBox_ = &dateBox; }
 
@@ -44,7 +46,6 @@ class PickerForm final : public rt::Behavior {
   DateBox* dateBox_ = nullptr;
   bool dragging_ = false;
   rt::Point grabPoint_;
-  int stallDelay_ = 40;  // StallDelay, ms
   bool allowRepaint_ = true;
 };
 

@@ -25,8 +25,8 @@ class DateBox final : public rt::Behavior {
   void keyPhysical(rt::KeyEvent& e) override;
 
   rt::Object& field() const;
-  // What the field holds: nullopt when blank. Text that is not a date is reported on
-  // the status line and left in the field for correction; the result is then `false`.
+  // What the field holds: no date when blank. Text that is not a date is reported on
+  // the status line and left in the field for correction; `ok` is then false.
   struct Reading {
     bool ok = true;
     std::optional<rt::Date> date;

@@ -66,7 +66,8 @@ class Object {
   void setRect(Rect r);
   // Top-left corner relative to the form's client area.
   Point formPosition() const;
-  // The area on the screen, clipped by every container (empty when not shown).
+  // The area on the screen, clipped by every container and the form's client area.
+  // It ignores visibility: ask shown() for that.
   Rect screenRect() const;
   // `p`, given relative to this object's top-left corner, relative to `other`'s.
   Point convertPointWithRespectTo(const Object& other, Point p) const;

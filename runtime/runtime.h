@@ -195,6 +195,8 @@ class Runtime {
   // -- Dates ----------------------------------------------------------------------------
   Date today() const;
   void setToday(std::optional<Date> d) { today_ = d; }
+  // The date set for Today, if any (otherwise Today follows the system clock).
+  const std::optional<Date>& todayOverride() const { return today_; }
 
   // -- Failures -------------------------------------------------------------------------
   // The runtime's error report: stderr, a message box when interactive, and the log.

@@ -147,6 +147,9 @@ void DateBox::cpStartDate(rt::Date d) {
   // before the end stays hidden.
   try {
     runtime().delayScreenUpdates(true);
+    // A drag the last request left unfinished (its release went to a hidden picker)
+    // must not move the picker at the first pass over the header.
+    pickerForm_->stopDrag();
     theDate_ = d;
     rt::Form& picker = form();
     rt::Rect at = picker.position();

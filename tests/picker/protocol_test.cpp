@@ -100,6 +100,20 @@ TEST_F(ProtocolTest, DraggingTheWeekdayHeaderMovesThePicker) {
   EXPECT_EQ(texts(), "15 Feb 1996");
 }
 
+// A request that ends mid-drag (Return with the button still down): the caller hides the
+// picker, so its header never sees the release. The next request must not carry the drag.
+TEST_F(ProtocolTest, ADragCutShortByTheReturnEndsWithTheRequest) {
+  request("2/15/1996", {[this] {
+            runtime.pointerTo(screenAt("#Text76", {300, 100}));
+            runtime.mouseButton(true);
+            key(rt::VK_Return);
+          }});
+  runtime.mouseButton(false);
+  start("3/1/1996", {1000, 1000});
+  runtime.pointerTo(screenAt("#Text76", {900, 150}));
+  EXPECT_EQ(picker->position().origin(), (rt::Point{1000, 1000}));
+}
+
 // [SECTION] The help form
 
 // A stand-in for the help form: any form file named Calhint beside the picker's own.

@@ -91,7 +91,9 @@ void DateTextMenu::yearMenu() {
 //   last step + 40  stall timer   -      -              true           runs out: FILL 2
 //
 // A release before 400 ms leaves only fill 1. The timer is re-armed after each step, so
-// steps never pile up behind a slow one.
+// steps never pile up behind a slow one. A repeat also ends once the arrow no longer holds
+// the mouse: Return pressed while it is held ends the request, the caller hides the
+// picker, and the release then never reaches the arrow.
 
 void ArrowBitmap::wire(PickerForm& pickerForm, DateBox& calendar, Step step, bool up, int repeatMs) {
   pickerForm_ = &pickerForm;
@@ -110,12 +112,15 @@ void ArrowBitmap::mouseDown(rt::MouseEvent&) {
 }
 
 void ArrowBitmap::timer(rt::Event&) {
+  if (runtime().captured() != &self()) return release();
   step();
   self().setTimer(repeatMs_);
   pickerForm_->setAllowRepaint(false);
 }
 
-void ArrowBitmap::mouseUp(rt::MouseEvent&) {
+void ArrowBitmap::mouseUp(rt::MouseEvent&) { release(); }
+
+void ArrowBitmap::release() {
   self().setFrameStyle(rt::FrameStyle::NoFrame);
   self().killTimer();
   pickerForm_->setAllowRepaint(true);

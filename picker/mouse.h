@@ -54,6 +54,7 @@ class ArrowBitmap final : public rt::Behavior {
 
  private:
   void step();
+  void release();
 
   PickerForm* pickerForm_ = nullptr;
   DateBox* calendar_ = nullptr;

@@ -223,5 +223,26 @@ TEST_F(MouseTest, AReleaseAwayFromTheArrowEndsTheRepeat) {
   expectGrid(7, 31);
 }
 
+// Return while an arrow is held ends the request; the caller hides the picker and the
+// release never reaches the arrow. The repeat must not run on behind the hidden picker.
+TEST_F(MouseTest, AnArrowHeldWhenTheRequestEndsStopsRepeating) {
+  rt::Value got = request("1/15/1995", {[this] {
+                            runtime.pointerTo(centreOf("RightBit"));
+                            runtime.mouseButton(true);
+                            advance(420);  // six steps: at 0, 400, 405, 410, 415 and 420
+                            key(rt::VK_Return);
+                          }});
+  EXPECT_EQ(std::get<rt::Date>(got), date("7/15/1995"));
+  runtime.mouseButton(false);
+  advance(1000);
+  EXPECT_EQ(texts(), "15 Jul 1995");
+  EXPECT_EQ(obj("RightBit").frame().style, rt::FrameStyle::NoFrame);
+  start("3/1/1996");
+  advance(1000);
+  EXPECT_EQ(texts(), "1 Mar 1996");
+  picker::MonthGrid grid(date("3/1/1996"));
+  expectGrid(grid.offset(), grid.days());
+}
+
 }  // namespace
 }  // namespace picker_testing

@@ -1,12 +1,14 @@
 #pragma once
 // Paints the runtime's application window and its forms with Cairo and Pango into an
 // image, at 15 twips to the pixel times the scale factor. Reads the model, never changes it.
+// The image is the application area with the status strip below it.
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "render/pixels.h"
 #include "runtime/screen.h"
 
 namespace render {
@@ -16,19 +18,27 @@ class Renderer final : public rt::Screen {
   explicit Renderer(int scale = 1);
   ~Renderer() override;
 
+  // Paints the given areas (screen twips), and nothing else, unless the image has to
+  // be made anew (first paint, a new application size) or a title bar changed its look.
   void paint(const rt::Runtime& runtime, const std::vector<rt::Rect>& dirty) override;
   int contentHeight(const rt::Object& text) const override;
 
+  // Paints the whole image.
+  void paintAll(const rt::Runtime& runtime);
   // Paints the whole application window and writes it as PNG; throws rt::Error naming
   // the file when it cannot be written.
   void writePng(const rt::Runtime& runtime, const std::filesystem::path& file);
 
   int scale() const;
-  // The painted image, 32-bit pixels (Cairo's ARGB32, native byte order).
+  // The painted image, 32-bit pixels (Cairo's ARGB32, native byte order), opaque.
   const std::uint32_t* pixels() const;
   int width() const;
   int height() const;
   int stride() const;  // in bytes
+  // The parts of the image the last paint renewed, for uploading only those.
+  const std::vector<PixelRect>& painted() const;
+  // Image pixels for screen twips, and back.
+  PixelMap pixelMap(const rt::Runtime& runtime) const;
 
  private:
   struct Impl;

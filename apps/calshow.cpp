@@ -1,0 +1,16 @@
+// calshow: the demo window with its tabbed folder and date fields, and the picker and
+// help forms it calls.
+
+#include "apps/launcher.h"
+#include "demo/library.h"
+#include "help/library.h"
+#include "picker/library.h"
+
+int main(int argc, char** argv) {
+  apps::Program program{"calshow", "Calshow", [](rt::Runtime& runtime) {
+                          picker::registerLibrary(runtime);
+                          help::registerLibrary(runtime);
+                          demo::registerLibrary(runtime);
+                        }};
+  return apps::launch(program, argc, argv, DP_FORMS_DIR);
+}

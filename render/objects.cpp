@@ -1,0 +1,169 @@
+#include "render/objects.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <pango/pangocairo.h>
+
+#include "render/draw.h"
+#include "render/frames.h"
+#include "runtime/form.h"
+
+namespace render {
+namespace {
+
+// An arrowhead's length along the line, and its half width, in twips.
+int arrowLength(int thickness) { return std::max(4 * thickness, 120); }
+// Narrow enough that the head of a shallow line drawn corner to corner stays inside the
+// line's own rectangle, which is all that is drawn (and repainted) of it.
+constexpr double kArrowHalfWidthRatio = 0.35;
+
+// [SECTION] Content by kind ------------------------------------------------------------
+
+PixelRect roomInside(const rt::Object& o, const PixelRect& r, const PixelMap& px) {
+  return r.inset(px.length(rt::frameRoom(o.frame().style, o.frame().thickness)));
+}
+
+void paintText(Canvas& c, const rt::Object& o, const PixelRect& r) {
+  PixelRect inner = roomInside(o, r, c.px);
+  if (inner.empty() || o.text().empty()) return;
+  PangoLayout* layout = c.text.content(o, c.px.scale());
+  cairo_save(c.cr);
+  clipTo(c.cr, inner);
+  showLayout(c.cr, layout, inner.x, inner.y - c.px.length(o.scrollY()));
+  cairo_restore(c.cr);
+}
+
+void paintField(Canvas& c, const rt::Object& o, const PixelRect& r) {
+  PixelRect inner = roomInside(o, r, c.px);
+  // A little air before the first character, as in any edit box.
+  const int pad = 2 * c.unit();
+  PixelRect textArea{inner.x + pad, inner.y, inner.w - 2 * pad, inner.h};
+  if (textArea.empty()) return;
+  PangoLayout* layout = c.text.content(o, c.px.scale());
+  int w = 0, h = 0;
+  pango_layout_get_pixel_size(layout, &w, &h);
+  int top = textArea.y + (textArea.h - h) / 2;
+  cairo_save(c.cr);
+  clipTo(c.cr, textArea);
+  showLayout(c.cr, layout, textArea.x, top);
+  if (o.form().focus() == &o) {
+    PangoRectangle strong;
+    pango_layout_get_cursor_pos(layout, static_cast<int>(std::min(o.caret(), o.text().size())), &strong, nullptr);
+    int x = textArea.x + PANGO_PIXELS(strong.x);
+    int height = std::max(PANGO_PIXELS(strong.height), 1);
+    fillRect(c.cr, {x, top + PANGO_PIXELS(strong.y), c.unit(), height}, o.fontColor());
+  }
+  cairo_restore(c.cr);
+}
+
+void paintPicture(Canvas& c, const rt::Object& o, const PixelRect& r) {
+  if (!o.picture() || o.picture()->width <= 0 || o.picture()->height <= 0) return;
+  cairo_surface_t* s = c.pictures.surface(o.picture());
+  cairo_save(c.cr);
+  clipTo(c.cr, r);
+  cairo_translate(c.cr, r.x, r.y);
+  cairo_scale(c.cr, c.px.scale(), c.px.scale());
+  cairo_set_source_surface(c.cr, s, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(c.cr), CAIRO_FILTER_NEAREST);
+  cairo_rectangle(c.cr, 0, 0, o.picture()->width, o.picture()->height);
+  cairo_fill(c.cr);
+  cairo_restore(c.cr);
+}
+
+// The line's pen is centred on its points. An odd-width upright or level line moves half
+// a pixel across itself so that it covers whole pixels and a one-pixel line is crisp.
+void paintLine(Canvas& c, const rt::Object& o, rt::Point origin) {
+  const rt::LineShape& line = o.line();
+  int t = c.px.length(line.thickness);
+  if (t <= 0) return;
+  double x0 = std::round(c.px.x(origin.x + line.from.x));
+  double y0 = std::round(c.px.y(origin.y + line.from.y));
+  double x1 = std::round(c.px.x(origin.x + line.to.x));
+  double y1 = std::round(c.px.y(origin.y + line.to.y));
+  double centre = (t % 2) ? 0.5 : 0.0;
+  if (x0 == x1) x0 = x1 = x0 + centre;
+  if (y0 == y1) y0 = y1 = y0 + centre;
+  double dx = x1 - x0, dy = y1 - y0;
+  double length = std::hypot(dx, dy);
+  if (length == 0) return;
+  setColor(c.cr, line.color);
+  cairo_set_line_cap(c.cr, CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_width(c.cr, t);
+  double endX = x1, endY = y1;
+  if (line.arrowAtEnd) {
+    double head = std::min<double>(c.px.length(arrowLength(line.thickness)), length);
+    double ux = dx / length, uy = dy / length;
+    double baseX = x1 - ux * head, baseY = y1 - uy * head;
+    double half = head * kArrowHalfWidthRatio;
+    cairo_move_to(c.cr, x1, y1);
+    cairo_line_to(c.cr, baseX - uy * half, baseY + ux * half);
+    cairo_line_to(c.cr, baseX + uy * half, baseY - ux * half);
+    cairo_close_path(c.cr);
+    cairo_fill(c.cr);
+    // Stop the shaft inside the head so its square end cannot poke out beside the tip.
+    endX = baseX + ux * head * 0.5;
+    endY = baseY + uy * head * 0.5;
+  }
+  cairo_move_to(c.cr, x0, y0);
+  cairo_line_to(c.cr, endX, endY);
+  cairo_stroke(c.cr);
+}
+
+void paintButtonFace(Canvas& c, const rt::Object& o, const PixelRect& r) {
+  const int u = c.unit();
+  fillRect(c.cr, r, o.fill().value_or(rt::Gray));
+  drawRing(c.cr, r, rt::Black, u);
+  if (o.pressed()) {
+    drawBevel(c.cr, r.inset(u), rt::DarkGray, o.fill().value_or(rt::Gray), u);
+  } else {
+    drawBevel(c.cr, r.inset(u), rt::White, rt::DarkGray, u);
+    drawBevel(c.cr, r.inset(2 * u), o.fill().value_or(rt::Gray), rt::DarkGray, u);
+  }
+}
+
+void paintFocusRing(Canvas& c, const PixelRect& r) {
+  PixelRect f = r.inset(4 * c.unit());
+  if (f.empty()) return;
+  cairo_save(c.cr);
+  setColor(c.cr, rt::Black);
+  double dash = c.unit();
+  cairo_set_dash(c.cr, &dash, 1, 0);
+  cairo_set_line_width(c.cr, c.unit());
+  double half = c.unit() / 2.0;
+  cairo_rectangle(c.cr, f.x + half, f.y + half, f.w - c.unit(), f.h - c.unit());
+  cairo_stroke(c.cr);
+  cairo_restore(c.cr);
+}
+
+}  // namespace
+
+// [SECTION] One object and its children --------------------------------------------------
+
+void paintObject(Canvas& c, const rt::Object& o, rt::Point screenOrigin, const PixelRect& clip) {
+  if (!o.visible()) return;
+  const PixelRect r = c.px.rect({screenOrigin.x, screenOrigin.y, o.size().w, o.size().h});
+  const PixelRect visible = r.intersected(clip);
+  if (visible.empty() || !c.shows(visible)) return;
+
+  cairo_save(c.cr);
+  clipTo(c.cr, visible);
+  if (o.kind() == rt::Kind::Button) {
+    paintButtonFace(c, o, r);
+  } else {
+    if (o.fill()) fillRect(c.cr, r, *o.fill());
+    if (o.kind() == rt::Kind::Text) paintText(c, o, r);
+    if (o.kind() == rt::Kind::Field) paintField(c, o, r);
+    if (o.kind() == rt::Kind::Bitmap) paintPicture(c, o, r);
+    if (o.kind() == rt::Kind::Line) paintLine(c, o, screenOrigin);
+    drawFrame(c.cr, r, o.frame(), c.px);
+  }
+  // A pressed button's label moves one unit down and right, as the face sinks.
+  rt::Point shift = (o.kind() == rt::Kind::Button && o.pressed()) ? rt::Point{TwipsPerPixel, TwipsPerPixel} : rt::Point{};
+  for (const auto& child : o.children())
+    paintObject(c, *child, screenOrigin + child->position() + shift, visible);
+  if (o.kind() == rt::Kind::Button && o.form().focus() == &o) paintFocusRing(c, r);
+  cairo_restore(c.cr);
+}
+
+}  // namespace render

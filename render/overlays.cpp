@@ -1,0 +1,137 @@
+#include "render/overlays.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <pango/pangocairo.h>
+
+#include "render/draw.h"
+#include "render/windows.h"
+
+namespace render {
+namespace {
+
+const rt::Font kPlain{"Arial", 9, false, false};
+const rt::Font kBold{"Arial", 9, true, false};
+constexpr rt::Color kBubbleFill{255, 255, 225};
+constexpr rt::Color kStopRed{192, 0, 0};
+
+int layoutHeight(PangoLayout* layout) {
+  int w = 0, h = 0;
+  pango_layout_get_pixel_size(layout, &w, &h);
+  return h;
+}
+
+// The stop sign of a stop box: a red disc with a white cross.
+void paintStopSign(Canvas& c, double cx, double cy, double radius) {
+  cairo_save(c.cr);
+  setColor(c.cr, kStopRed);
+  cairo_new_path(c.cr);
+  cairo_arc(c.cr, cx, cy, radius, 0, 2 * M_PI);
+  cairo_fill_preserve(c.cr);
+  setColor(c.cr, rt::Black);
+  cairo_set_line_width(c.cr, c.unit());
+  cairo_stroke(c.cr);
+  setColor(c.cr, rt::White);
+  cairo_set_line_width(c.cr, 3 * c.unit());
+  double arm = radius * 0.45;
+  cairo_move_to(c.cr, cx - arm, cy - arm);
+  cairo_line_to(c.cr, cx + arm, cy + arm);
+  cairo_move_to(c.cr, cx + arm, cy - arm);
+  cairo_line_to(c.cr, cx - arm, cy + arm);
+  cairo_stroke(c.cr);
+  cairo_restore(c.cr);
+}
+
+}  // namespace
+
+void paintBubble(Canvas& c, const std::string& text, rt::Point at) {
+  const int u = c.unit(), pad = 3 * u;
+  PixelRect room = c.px.rect({at.x, at.y, BubbleRoom.w, BubbleRoom.h});
+  if (!c.shows(room)) return;
+  PangoLayout* layout = c.text.label(text, kPlain, rt::Black, c.px.scale(), room.w - 2 * pad);
+  PangoRectangle ink, logical;
+  pango_layout_get_pixel_extents(layout, &ink, &logical);
+  PixelRect box{room.x, room.y, std::min(room.w, logical.x + logical.width + 2 * pad),
+                std::min(room.h, logical.height + 2 * pad)};
+  cairo_save(c.cr);
+  clipTo(c.cr, box);
+  fillRect(c.cr, box, kBubbleFill);
+  drawRing(c.cr, box, rt::Black, u);
+  showLayout(c.cr, layout, box.x + pad, box.y + pad);
+  cairo_restore(c.cr);
+}
+
+void paintMenu(Canvas& c, const rt::PopupMenu& menu) {
+  const int u = c.unit();
+  PixelRect r = c.px.rect(menu.rect);
+  if (!c.shows(r)) return;
+  cairo_save(c.cr);
+  clipTo(c.cr, r);
+  fillRect(c.cr, r, rt::Gray);
+  drawBevel(c.cr, r, rt::Gray, rt::Black, u);
+  drawBevel(c.cr, r.inset(u), rt::White, rt::DarkGray, u);
+  for (int i = 0; i < static_cast<int>(menu.items.size()); ++i) {
+    PixelRect item = c.px.rect(menu.itemRect(i));
+    PixelRect band{r.x + 3 * u, item.y, r.w - 6 * u, item.h};
+    bool lit = i == menu.highlighted;
+    if (lit) fillRect(c.cr, band, ActiveTitle);
+    PangoLayout* layout = c.text.label(menu.items[static_cast<std::size_t>(i)], kPlain,
+                                       lit ? rt::White : rt::Black, c.px.scale());
+    showLayout(c.cr, layout, band.x + 10 * u, item.y + (item.h - layoutHeight(layout)) / 2);
+  }
+  cairo_restore(c.cr);
+}
+
+void paintMessageBox(Canvas& c, const rt::MessageBox& box) {
+  const int u = c.unit();
+  PixelRect r = c.px.rect(box.rect);
+  if (!c.shows(r)) return;
+  cairo_save(c.cr);
+  clipTo(c.cr, r);
+  fillRect(c.cr, r, rt::Gray);
+  drawBevel(c.cr, r, rt::Gray, rt::Black, u);
+  drawBevel(c.cr, r.inset(u), rt::White, rt::DarkGray, u);
+  PixelRect inside = r.inset(3 * u);
+  int barH = c.px.length(rt::Form::TitleBarHeight);
+  paintTitleBar(c, {inside.x, inside.y, inside.w, barH}, box.title, true, false);
+
+  PixelRect ok = c.px.rect(box.okRect);
+  int top = inside.y + barH + 12 * u;
+  double radius = 14 * u;
+  paintStopSign(c, inside.x + 12 * u + radius, top + radius, radius);
+  int textLeft = static_cast<int>(inside.x + 24 * u + 2 * radius);
+  int textWidth = inside.right() - 12 * u - textLeft;
+  PangoLayout* text = c.text.label(box.text, kPlain, rt::Black, c.px.scale(), std::max(1, textWidth));
+  cairo_save(c.cr);
+  clipTo(c.cr, {textLeft, top, textWidth, ok.y - 6 * u - top});
+  showLayout(c.cr, text, textLeft, top);
+  cairo_restore(c.cr);
+
+  fillRect(c.cr, ok, rt::Gray);
+  drawRing(c.cr, ok, rt::Black, u);
+  drawBevel(c.cr, ok.inset(u), rt::White, rt::DarkGray, u);
+  PangoLayout* label = c.text.label("OK", kBold, rt::Black, c.px.scale());
+  int w = 0, h = 0;
+  pango_layout_get_pixel_size(label, &w, &h);
+  showLayout(c.cr, label, ok.x + (ok.w - w) / 2, ok.y + (ok.h - h) / 2);
+  cairo_restore(c.cr);
+}
+
+void paintStatusStrip(Canvas& c, const rt::Rect& strip, const std::string& status) {
+  const int u = c.unit();
+  PixelRect r = c.px.rect(strip);
+  if (!c.shows(r)) return;
+  cairo_save(c.cr);
+  clipTo(c.cr, r);
+  fillRect(c.cr, r, rt::Gray);
+  fillRect(c.cr, {r.x, r.y, r.w, u}, rt::White);
+  PixelRect well = {r.x + 2 * u, r.y + 3 * u, r.w - 4 * u, r.h - 5 * u};
+  drawBevel(c.cr, well, rt::DarkGray, rt::White, u);
+  PangoLayout* layout = c.text.label(status, kPlain, rt::Black, c.px.scale());
+  clipTo(c.cr, well.inset(u));
+  showLayout(c.cr, layout, well.x + 4 * u, well.y + (well.h - layoutHeight(layout)) / 2);
+  cairo_restore(c.cr);
+}
+
+}  // namespace render

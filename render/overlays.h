@@ -1,0 +1,19 @@
+#pragma once
+// Paints what lies over the windows and below them: the help bubble, the open popup
+// menu, the message box, and the status strip under the application area. Their
+// geometry is the runtime's; these draw inside it.
+
+#include "render/canvas.h"
+#include "runtime/runtime.h"
+
+namespace render {
+
+// The bubble's room, from its top-left corner: the area the runtime repaints for it.
+inline constexpr rt::Size BubbleRoom{4500, 600};
+
+void paintBubble(Canvas& c, const std::string& text, rt::Point at);
+void paintMenu(Canvas& c, const rt::PopupMenu& menu);
+void paintMessageBox(Canvas& c, const rt::MessageBox& box);
+void paintStatusStrip(Canvas& c, const rt::Rect& strip, const std::string& status);
+
+}  // namespace render

@@ -1,0 +1,152 @@
+#include "render/renderer.h"
+
+#include <pango/pangocairo.h>
+
+#include "render/canvas.h"
+#include "render/chrome.h"
+#include "render/draw.h"
+#include "render/overlays.h"
+#include "render/windows.h"
+#include "runtime/error.h"
+#include "runtime/runtime.h"
+
+namespace render {
+namespace {
+
+// The application window's own ground, where no form lies.
+constexpr rt::Color kWorkspace{160, 160, 160};
+
+// The form whose title bar shows it has the input. While a menu or a message box holds
+// the input, that is the frontmost form, as the menu or box belongs to it.
+const rt::Form* activeLook(const rt::Runtime& runtime) {
+  if (!runtime.openMenu() && !runtime.openMessageBox()) return runtime.activeForm();
+  auto forms = runtime.forms();
+  for (auto it = forms.rbegin(); it != forms.rend(); ++it)
+    if ((*it)->visible()) return *it;
+  return nullptr;
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+  explicit Impl(int s) : scale(s) {}
+  ~Impl() {
+    if (surface) cairo_surface_destroy(surface);
+  }
+
+  void ensureSurface(const PixelRect& whole, std::vector<PixelRect>& areas) {
+    if (surface && cairo_image_surface_get_width(surface) == whole.w &&
+        cairo_image_surface_get_height(surface) == whole.h)
+      return;
+    if (surface) cairo_surface_destroy(surface);
+    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, whole.w), std::max(1, whole.h));
+    areas = {whole};
+  }
+
+  // Title bars show which form takes input; that changes without any area being marked.
+  void addTitleBarsIfActiveChanged(const rt::Runtime& runtime, const PixelMap& px,
+                                   std::vector<PixelRect>& areas) {
+    const rt::Form* active = activeLook(runtime);
+    std::uint64_t serial = active ? active->serial() : 0;
+    if (serial == activeSerial) return;
+    for (std::uint64_t s : {activeSerial, serial})
+      if (const rt::Form* f = s ? runtime.formBySerial(s) : nullptr; f && f->visible())
+        areas.push_back(px.covering(titleBarRect(*f)));
+    activeSerial = serial;
+  }
+
+  void paintAreas(const rt::Runtime& runtime, const PixelMap& px, const std::vector<PixelRect>& areas) {
+    cairo_t* cr = cairo_create(surface);
+    PixelRect bounds = areas.front();
+    for (const auto& a : areas) {
+      cairo_rectangle(cr, a.x, a.y, a.w, a.h);
+      int l = std::min(bounds.x, a.x), t = std::min(bounds.y, a.y);
+      int r = std::max(bounds.right(), a.right()), b = std::max(bounds.bottom(), a.bottom());
+      bounds = {l, t, r - l, b - t};
+    }
+    cairo_clip(cr);
+    Canvas c{cr, px, text, pictures, bounds};
+    fillRect(cr, px.rect(runtime.application()), kWorkspace);
+    const rt::Form* active = activeLook(runtime);
+    for (const rt::Form* f : runtime.forms())
+      if (f->visible()) paintWindow(c, *f, f == active);
+    if (!runtime.bubble().empty()) paintBubble(c, runtime.bubble(), runtime.bubbleAt());
+    if (const rt::PopupMenu* m = runtime.openMenu()) paintMenu(c, *m);
+    if (const rt::MessageBox* b = runtime.openMessageBox()) paintMessageBox(c, *b);
+    paintStatusStrip(c, statusStripRect(runtime), runtime.status());
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+  }
+
+  int scale;
+  cairo_surface_t* surface = nullptr;
+  // Layouts are a cache: measuring for contentHeight may fill it.
+  mutable TextLayouts text;
+  Pictures pictures;
+  std::vector<PixelRect> painted;
+  std::uint64_t activeSerial = 0;
+  std::uint64_t paints = 0;
+};
+
+Renderer::Renderer(int scale) {
+  if (scale != 1 && scale != 2) throw rt::Error("renderer: scale " + std::to_string(scale) + " is not 1 or 2");
+  impl_ = std::make_unique<Impl>(scale);
+}
+
+Renderer::~Renderer() = default;
+
+PixelMap Renderer::pixelMap(const rt::Runtime& runtime) const {
+  return PixelMap(impl_->scale, runtime.application().origin());
+}
+
+void Renderer::paint(const rt::Runtime& runtime, const std::vector<rt::Rect>& dirty) {
+  Impl& m = *impl_;
+  const PixelMap px = pixelMap(runtime);
+  const PixelRect whole = px.rect(imageArea(runtime));
+  std::vector<PixelRect> areas;
+  for (const auto& d : dirty) areas.push_back(px.covering(d));
+  m.ensureSurface(whole, areas);
+  m.addTitleBarsIfActiveChanged(runtime, px, areas);
+  std::erase_if(areas, [&](PixelRect& a) {
+    a = a.intersected(whole);
+    return a.empty();
+  });
+  m.painted = areas;
+  if (areas.empty()) return;
+  m.text.beginPaint();
+  // Pictures are few; dropping the surfaces of freed ones now and then is enough.
+  if (++m.paints % 64 == 0) m.pictures.sweep();
+  m.paintAreas(runtime, px, areas);
+}
+
+void Renderer::paintAll(const rt::Runtime& runtime) { paint(runtime, {imageArea(runtime)}); }
+
+int Renderer::contentHeight(const rt::Object& text) const {
+  // Measured at scale 1 so that scrolling, which is model state, does not depend on the
+  // scale a screen happens to use.
+  PangoLayout* layout = impl_->text.content(text, 1);
+  int w = 0, h = 0;
+  pango_layout_get_pixel_size(layout, &w, &h);
+  return h * TwipsPerPixel;
+}
+
+void Renderer::writePng(const rt::Runtime& runtime, const std::filesystem::path& file) {
+  paintAll(runtime);
+  cairo_status_t status = cairo_surface_write_to_png(impl_->surface, file.c_str());
+  if (status != CAIRO_STATUS_SUCCESS)
+    throw rt::Error(file.string() + ": cannot write the screenshot: " + cairo_status_to_string(status));
+}
+
+int Renderer::scale() const { return impl_->scale; }
+
+const std::uint32_t* Renderer::pixels() const {
+  if (!impl_->surface) return nullptr;
+  return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(impl_->surface));
+}
+
+int Renderer::width() const { return impl_->surface ? cairo_image_surface_get_width(impl_->surface) : 0; }
+int Renderer::height() const { return impl_->surface ? cairo_image_surface_get_height(impl_->surface) : 0; }
+int Renderer::stride() const { return impl_->surface ? cairo_image_surface_get_stride(impl_->surface) : 0; }
+const std::vector<PixelRect>& Renderer::painted() const { return impl_->painted; }
+
+}  // namespace render

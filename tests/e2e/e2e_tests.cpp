@@ -1,0 +1,199 @@
+// calshow as a user runs it: first without any display, then in a real window under Xvfb
+// with xdotool pressing a date box's button and Return in the picker.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "runtime/date.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+// A child process with `extraEnv` ("NAME=value", or "NAME=" to remove NAME) over ours.
+class Child {
+ public:
+  explicit Child(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {}) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      std::string entry(*e);
+      bool replaced = false;
+      for (const auto& x : extraEnv) replaced |= entry.rfind(x.substr(0, x.find('=') + 1), 0) == 0;
+      if (!replaced) env.push_back(entry);
+    }
+    for (const auto& x : extraEnv)
+      if (x.back() != '=') env.push_back(x);
+    std::vector<char*> argv, envp;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    if (posix_spawnp(&pid_, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+  }
+  ~Child() {
+    if (pid_ > 0 && !status_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool started() const { return pid_ > 0; }
+  void signal(int sig) { kill(pid_, sig); }
+  // The exit status, or nullopt when it has not ended within `limit`.
+  std::optional<int> wait(std::chrono::milliseconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (!status_) {
+      int st = 0;
+      if (waitpid(pid_, &st, WNOHANG) == pid_) status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+      else if (std::chrono::steady_clock::now() > end) return std::nullopt;
+      else std::this_thread::sleep_for(10ms);
+    }
+    return status_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+// The output of a shell command, or nullopt when it failed.
+std::optional<std::string> output(const std::string& command) {
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return std::nullopt;
+  std::string out;
+  std::array<char, 256> buf;
+  while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
+  return pclose(p) == 0 ? std::optional(out) : std::nullopt;
+}
+
+bool onPath(const std::string& tool) { return output("command -v " + tool + " >/dev/null 2>&1 && echo y").has_value(); }
+
+json readJson(const fs::path& file) {
+  std::ifstream in(file);
+  return json::parse(in);
+}
+
+const json* formIn(const json& dump, const std::string& file) {
+  for (const auto& f : dump["forms"])
+    if (f["file"] == file) return &f;
+  return nullptr;
+}
+
+// The object at `path` (names from the form object down) and its offset in the client area.
+std::optional<std::pair<json, std::array<int, 2>>> objectAt(const json& form, const std::vector<std::string>& path) {
+  const json* o = &form["root"];
+  std::array<int, 2> at{0, 0};
+  for (const auto& name : path) {
+    const json* next = nullptr;
+    for (const auto& c : (*o)["objects"])
+      if (c["name"] == name) next = &c;
+    if (!next) return std::nullopt;
+    o = next;
+    at[0] += (*o)["position"][0].get<int>();
+    at[1] += (*o)["position"][1].get<int>();
+  }
+  return std::pair{*o, at};
+}
+
+class E2E : public testing::Test {
+ protected:
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path scratch(const std::string& name) {
+    fs::create_directories(dir_);
+    return dir_ / name;
+  }
+
+ private:
+  fs::path dir_ = fs::path(testing::TempDir()) / ("e2e-" + std::to_string(getpid()));
+};
+
+TEST_F(E2E, WithoutADisplayCalshowWritesAScreenshotAndSaysWhere) {
+  const fs::path shot = scratch("nodisplay.png");
+  const fs::path log = scratch("nodisplay.txt");
+  auto out = output("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER= '" DP_CALSHOW "' --screenshot '" +
+                    shot.string() + "' > '" + log.string() + "' 2>/dev/null; echo $?");
+  ASSERT_TRUE(out);
+  EXPECT_EQ(*out, "0\n");
+  std::ifstream in(log);
+  std::string all((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(all, "calshow: no display; wrote screenshot to " + shot.string() + "\n");
+  EXPECT_GT(fs::file_size(shot), 1000u);
+}
+
+// The road of one request: a press on the first date box's button opens the picker at
+// today's date; Return hands the date back and the field shows it.
+TEST_F(E2E, InAWindowAButtonFetchesTodayFromThePicker) {
+  for (const char* tool : {"Xvfb", "xdotool"})
+    if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed; the window test needs Xvfb and xdotool";
+
+  // Where the button lies, from the same start headless.
+  const fs::path layout = scratch("layout.json");
+  ASSERT_TRUE(output("'" DP_CALSHOW "' --headless --dump '" + layout.string() + "'"));
+  const json first = readJson(layout);
+  const json* demo = formIn(first, "Calshow");
+  ASSERT_NE(demo, nullptr);
+  auto button = objectAt(*demo, {"MainPage", "a_Tab1", "#Box58", "#Box34", "#Button35"});
+  ASSERT_TRUE(button) << "no #Button35 on the first page";
+  const int x = ((*demo)["position"][0].get<int>() + button->second[0] + button->first["size"][0].get<int>() / 2 -
+                 first["application"]["position"][0].get<int>()) / 15;
+  const int y = ((*demo)["position"][1].get<int>() + button->second[1] + button->first["size"][1].get<int>() / 2 -
+                 first["application"]["position"][1].get<int>()) / 15;
+
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  Child xvfb({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+  close(fds[1]);
+  ASSERT_TRUE(xvfb.started());
+  std::string number;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+  const std::string display = ":" + number;
+
+  const fs::path dump = scratch("window.json");
+  Child calshow({DP_CALSHOW, "--dump", dump.string()}, {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11"});
+  ASSERT_TRUE(calshow.started());
+  const std::string xdo = "DISPLAY=" + display + " timeout 20 xdotool ";
+  auto window = output(xdo + "search --sync --onlyvisible --name '^calshow$' | head -n 1");
+  ASSERT_TRUE(window && !window->empty()) << "the calshow window did not appear";
+  const std::string id = window->substr(0, window->find('\n'));
+  ASSERT_TRUE(output(xdo + "mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) +
+                     " click 1 sleep 0.3 key Return sleep 0.3"));
+  calshow.signal(SIGTERM);
+  ASSERT_EQ(calshow.wait(20s), 0);
+
+  const json after = readJson(dump);
+  EXPECT_TRUE(after["errors"].empty()) << after["errors"];
+  demo = formIn(after, "Calshow");
+  ASSERT_NE(demo, nullptr);
+  auto field = objectAt(*demo, {"MainPage", "a_Tab1", "#Box58", "#Box34", "#Box36", "thedate"});
+  ASSERT_TRUE(field);
+  const auto today = rt::Date::fromDays(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
+  EXPECT_EQ(field->first["value"], today.text());
+  const json* picker = formIn(after, "Calpick");
+  ASSERT_NE(picker, nullptr) << "the picker was never opened";
+  EXPECT_FALSE((*picker)["visible"].get<bool>());
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+// Golden images for tests of any area: paints the whole application window and compares
+// it with tests/golden/<name>.png, allowing for small differences in anti-aliasing.
+// Run a test with DP_UPDATE_GOLDEN=1 in the environment to (re)write its goldens.
+//
+//   render::Renderer renderer;
+//   EXPECT_TRUE(golden::matchesGolden(renderer, runtime, "calpick-october"));
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "render/renderer.h"
+
+namespace golden {
+
+struct Tolerance {
+  int channel = 24;         // largest difference of one colour channel that counts as equal
+  double fraction = 0.002;  // share of pixels that may differ by more
+};
+
+// On a mismatch the message says how many pixels differ, and the painted image and a
+// map of the differences are written beside the build as <name>.actual.png and
+// <name>.diff.png.
+testing::AssertionResult matchesGolden(render::Renderer& renderer, const rt::Runtime& runtime,
+                                       const std::string& name, Tolerance tolerance = {});
+
+}  // namespace golden

@@ -1,0 +1,391 @@
+// The renderer against a sample form that uses every frame style, text runs, pictures,
+// lines, a button and a field.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <pango/pangocairo.h>
+
+#include "golden.h"
+#include "render/chrome.h"
+#include "render/faces.h"
+#include "render/renderer.h"
+#include "runtime/constants.h"
+#include "runtime/error.h"
+#include "runtime/runtime.h"
+#include "runtime/script/dump.h"
+
+namespace {
+
+// Answers a nested loop's call for input with the next of a list of steps.
+class Steps final : public rt::InputSource {
+ public:
+  explicit Steps(std::vector<std::function<void(rt::Runtime&)>> steps) : steps_(std::move(steps)) {}
+  bool deliverNext(rt::Runtime& runtime) override {
+    if (next_ >= steps_.size()) return false;
+    steps_[next_++](runtime);
+    return true;
+  }
+
+ private:
+  std::vector<std::function<void(rt::Runtime&)>> steps_;
+  std::size_t next_ = 0;
+};
+
+struct Sample {
+  rt::VirtualClock clock;
+  rt::Runtime runtime{clock};
+  rt::Form& form;
+
+  Sample() : form(runtime.open(DP_SAMPLE_FORM)) { runtime.sleep(); }
+  rt::Object& get(const char* name) { return form.get(name); }
+};
+
+rt::Color pixelAt(const render::Renderer& r, int x, int y) {
+  const auto* row = reinterpret_cast<const unsigned char*>(r.pixels()) + y * r.stride();
+  std::uint32_t p = reinterpret_cast<const std::uint32_t*>(row)[x];
+  return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p)};
+}
+
+bool dark(rt::Color c) { return c.r + c.g + c.b < 3 * 128; }
+
+render::PixelRect pixelsOf(const render::Renderer& r, const Sample& s, const rt::Object& o) {
+  return r.pixelMap(s.runtime).rect(o.screenRect());
+}
+
+long differingPixels(const render::Renderer& a, const render::Renderer& b) {
+  if (a.width() != b.width() || a.height() != b.height()) return -1;
+  long n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) n += !(pixelAt(a, x, y) == pixelAt(b, x, y));
+  return n;
+}
+
+// [SECTION] Goldens ------------------------------------------------------------------------
+
+TEST(RenderGolden, SampleFormAtScaleOneAndTwo) {
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    Sample s;
+    s.form.moveFocus(s.get("Date"));
+    s.runtime.message("Status line text");
+    render::Renderer renderer(scale);
+    EXPECT_TRUE(golden::matchesGolden(renderer, s.runtime, scale == 1 ? "sample" : "sample-x2"));
+  }
+}
+
+TEST(RenderGolden, BubbleMenuAndMessageBox) {
+  Sample s;
+  render::Renderer renderer;
+  s.runtime.pointerTo({4500, 4200});
+  s.runtime.showBubble(" A great Calshow");
+  EXPECT_TRUE(golden::matchesGolden(renderer, s.runtime, "sample-bubble"));
+  s.runtime.hideBubble();
+
+  Steps menuSteps({
+      [](rt::Runtime& r) { r.key({rt::VK_Down, "", {}}); },
+      [&](rt::Runtime& r) {
+        EXPECT_TRUE(golden::matchesGolden(renderer, r, "sample-menu"));
+        r.key({rt::VK_Escape, "", {}});
+      },
+  });
+  s.runtime.setInput(&menuSteps);
+  EXPECT_EQ(s.runtime.popupMenu({"Restore", "Move", "Size", "Close"}), "");
+
+  Steps boxSteps({[&](rt::Runtime& r) {
+    EXPECT_TRUE(golden::matchesGolden(renderer, r, "sample-msgstop"));
+    r.key({rt::VK_Return, "", {}});
+  }});
+  s.runtime.setInput(&boxSteps);
+  s.runtime.msgStop("Folder", "The folder a_ was never set up, so its tabs cannot be shown.");
+}
+
+// [SECTION] Painting reads the model only ----------------------------------------------------
+
+TEST(RenderModel, PaintingChangesNothingInTheModel) {
+  Sample s;
+  s.form.moveFocus(s.get("Date"));
+  s.get("Scroller").setScrollY(240);
+  s.runtime.flushPaint();
+  const nlohmann::json before = rt::dumpState(s.runtime);
+  const long paints = s.runtime.paintCount();
+  for (int scale : {1, 2}) {
+    render::Renderer renderer(scale);
+    renderer.paintAll(s.runtime);
+    renderer.paint(s.runtime, {{900, 1200, 3000, 2000}});
+    renderer.contentHeight(s.get("Runs"));
+    renderer.writePng(s.runtime, testing::TempDir() + "/model.png");
+  }
+  EXPECT_EQ(rt::dumpState(s.runtime), before);
+  EXPECT_EQ(s.runtime.paintCount(), paints);
+  EXPECT_TRUE(s.runtime.dirty().empty());
+}
+
+// Each change is painted through the runtime's own dirty areas; the result must equal
+// a paint of the whole window from scratch, pixel for pixel.
+TEST(RenderModel, DirtyAreaPaintEqualsFullPaint) {
+  struct Case {
+    const char* name;
+    std::function<void(Sample&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"fill", [](Sample& s) { s.get("Yellow").setFill(rt::Color{0, 255, 0}); }},
+      {"text", [](Sample& s) { s.get("Centred").setText("Other words"); }},
+      {"move", [](Sample& s) { s.get("Top").setPosition({5400, 2700}); }},
+      {"hide", [](Sample& s) { s.get("Bottom").setVisible(false); }},
+      {"frame", [](Sample& s) { s.get("SolidBox").setFrameStyle(rt::FrameStyle::PanelFrame); }},
+      {"front", [](Sample& s) { s.get("Bottom").bringToFront(); }},
+      {"pressed", [](Sample& s) { s.get("Push").setPressed(true); }},
+      {"focus", [](Sample& s) { s.form.moveFocus(s.get("Date")); }},
+      {"scroll", [](Sample& s) { s.get("Scroller").setScrollY(255); }},
+      {"status", [](Sample& s) { s.runtime.message("A hint on the status line"); }},
+      {"line", [](Sample& s) {
+         rt::LineShape l = s.get("Arrow").line();
+         l.color = rt::Color{255, 0, 0};
+         s.get("Arrow").setLine(l);
+       }},
+      {"title", [](Sample& s) { s.form.setTitle("Another title"); }},
+      {"window", [](Sample& s) {
+         rt::Rect r = s.form.position();
+         s.form.setPosition({r.x - 400, r.y + 310, r.w, r.h});
+       }},
+  };
+  for (int scale : {1, 2})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at scale " + std::to_string(scale));
+      Sample s;
+      render::Renderer incremental(scale);
+      s.runtime.setScreen(&incremental);
+      s.runtime.invalidateAll();
+      s.runtime.flushPaint();
+      c.change(s);
+      s.runtime.flushPaint();
+      const auto& painted = incremental.painted();
+      ASSERT_FALSE(painted.empty());
+      long area = 0;
+      for (const auto& p : painted) area += static_cast<long>(p.w) * p.h;
+      EXPECT_LT(area, static_cast<long>(incremental.width()) * incremental.height()) << "painted everything";
+
+      render::Renderer full(scale);
+      full.paintAll(s.runtime);
+      EXPECT_EQ(differingPixels(incremental, full), 0);
+    }
+}
+
+// [SECTION] Looks ------------------------------------------------------------------------
+
+TEST(RenderLooks, ButtonIsRaisedAndSinksWhilePressed) {
+  Sample s;
+  render::Renderer renderer;
+  rt::Object& push = s.get("Push");
+  renderer.paintAll(s.runtime);
+  render::PixelRect r = pixelsOf(renderer, s, push);
+  EXPECT_EQ(pixelAt(renderer, r.x, r.y), rt::Black);
+  EXPECT_EQ(pixelAt(renderer, r.x + 1, r.y + 1), rt::White);
+  EXPECT_EQ(pixelAt(renderer, r.right() - 2, r.bottom() - 2), rt::DarkGray);
+  push.setPressed(true);
+  renderer.paintAll(s.runtime);
+  EXPECT_EQ(pixelAt(renderer, r.x + 1, r.y + 1), rt::DarkGray);
+  EXPECT_EQ(pixelAt(renderer, r.right() - 2, r.bottom() - 2), rt::Gray);
+}
+
+TEST(RenderLooks, HiddenFormsAndObjectsLeaveNoTrace) {
+  Sample s;
+  render::Renderer renderer;
+  renderer.paintAll(s.runtime);
+  render::PixelRect hidden = renderer.pixelMap(s.runtime).rect(s.get("Hidden").rect().translated(s.form.position().origin()));
+  EXPECT_EQ(pixelAt(renderer, hidden.x + 2, hidden.y + 2), rt::Gray);
+  s.form.hide();
+  renderer.paintAll(s.runtime);
+  render::PixelRect window = renderer.pixelMap(s.runtime).rect(s.form.windowRect());
+  for (auto [x, y] : {std::pair{window.x + 1, window.y + 1}, {window.right() - 2, window.bottom() - 2}})
+    EXPECT_EQ(pixelAt(renderer, x, y), pixelAt(renderer, 0, 0));
+}
+
+// A text wraps in its width less the frame's room on both sides: the narrowest width at
+// which a line still fits grows by twice the room.
+TEST(RenderText, WrapsInsideTheRoomTheFrameLeaves) {
+  Sample s;
+  render::Renderer renderer;
+  rt::Object& t = s.get("Centred");
+  t.setText("Three short words");
+  auto narrowestOneLine = [&] {
+    t.setSize({6000, 600});
+    const int oneLine = renderer.contentHeight(t);
+    int lo = 15, hi = 6000;
+    while (hi - lo > 1) {
+      int mid = (lo + hi) / 2;
+      t.setSize({mid, 600});
+      (renderer.contentHeight(t) == oneLine ? hi : lo) = mid;
+    }
+    return hi;
+  };
+  t.setFrame({rt::FrameStyle::NoFrame, rt::Black, 15});
+  const int bare = narrowestOneLine();
+  for (auto style : {rt::FrameStyle::SolidFrame, rt::FrameStyle::PanelFrame, rt::FrameStyle::GroupFrame,
+                     rt::FrameStyle::PageFrame, rt::FrameStyle::BannerFrame}) {
+    SCOPED_TRACE(std::string(rt::frameStyleName(style)));
+    t.setFrame({style, rt::Black, 30});
+    EXPECT_NEAR(narrowestOneLine(), bare + 2 * rt::frameRoom(style, 30), 15);
+  }
+}
+
+TEST(RenderText, ContentHeightCountsLinesAndWrapping) {
+  Sample s;
+  render::Renderer renderer;
+  rt::Object& t = s.get("Centred");
+  t.setText("x");
+  const int line = renderer.contentHeight(t);
+  EXPECT_GT(line, 0);
+  t.setText("x\ny\n\nz");
+  EXPECT_EQ(renderer.contentHeight(t), 4 * line);
+  t.setText("a sentence long enough to wrap onto more than one line in this box");
+  const int wide = renderer.contentHeight(t);
+  t.setSize({t.size().w / 2, t.size().h});
+  EXPECT_GT(renderer.contentHeight(t), wide);
+  // The model does not depend on the screen's scale.
+  EXPECT_EQ(render::Renderer(2).contentHeight(t), renderer.contentHeight(t));
+}
+
+TEST(RenderText, ScrollingMovesTheContentUpInsideTheFrame) {
+  Sample s;
+  render::Renderer renderer;
+  rt::Object& t = s.get("Scroller");
+  t.setText("Line one");
+  const int line = renderer.contentHeight(t);
+  t.setText("Line one\nLine two\nLine three\nLine four");
+  renderer.paintAll(s.runtime);
+  const render::PixelRect r = pixelsOf(renderer, s, t).inset(1);
+  std::vector<rt::Color> unscrolled;
+  for (int y = r.y; y < r.bottom(); ++y)
+    for (int x = r.x; x < r.right(); ++x) unscrolled.push_back(pixelAt(renderer, x, y));
+  t.setScrollY(line);
+  renderer.paintAll(s.runtime);
+  const int shift = line / 15;
+  for (int y = r.y; y < r.bottom() - shift; ++y)
+    for (int x = r.x; x < r.right(); ++x)
+      ASSERT_EQ(pixelAt(renderer, x, y), unscrolled[static_cast<std::size_t>((y + shift - r.y) * r.w + (x - r.x))])
+          << "at " << x << "," << y;
+  // The frame stays where it is.
+  EXPECT_EQ(pixelAt(renderer, r.x - 1, r.y - 1), rt::Black);
+}
+
+TEST(RenderText, TabsStopAtEqualSpacing) {
+  for (int spacing : {300, 600, 900}) {
+    SCOPED_TRACE(spacing);
+    Sample s;
+    render::Renderer renderer;
+    rt::Object& t = s.get("Scroller");
+    t.setText("\tI");
+    t.setTabSpacing(spacing);
+    renderer.paintAll(s.runtime);
+    const render::PixelRect r = pixelsOf(renderer, s, t).inset(1);
+    int first = -1;
+    for (int x = r.x; x < r.right() && first < 0; ++x)
+      for (int y = r.y; y < r.bottom(); ++y)
+        if (dark(pixelAt(renderer, x, y))) {
+          first = x - r.x;
+          break;
+        }
+    EXPECT_GE(first, spacing / 15);
+    EXPECT_LE(first, spacing / 15 + 3);
+  }
+}
+
+TEST(RenderText, EmphasisIsAnUnderline) {
+  auto longestDarkRow = [](bool emphasis) {
+    Sample s;
+    render::Renderer renderer;
+    rt::Object& t = s.get("Scroller");
+    t.setFont({"Arial", 12, true, emphasis});
+    t.setText("Emphasis");
+    renderer.paintAll(s.runtime);
+    const render::PixelRect r = pixelsOf(renderer, s, t).inset(1);
+    int longest = 0;
+    for (int y = r.y; y < r.bottom(); ++y) {
+      int run = 0;
+      for (int x = r.x; x < r.right(); ++x) {
+        run = dark(pixelAt(renderer, x, y)) ? run + 1 : 0;
+        longest = std::max(longest, run);
+      }
+    }
+    return longest;
+  };
+  EXPECT_LT(longestDarkRow(false), 20);
+  EXPECT_GT(longestDarkRow(true), 60);
+}
+
+TEST(RenderText, FormFacesAreDrawnWithTheInstalledFaces) {
+  PangoFontMap* map = pango_cairo_font_map_new();
+  PangoContext* context = pango_font_map_create_context(map);
+  for (const char* face : {"Arial", "Small Fonts"}) {
+    SCOPED_TRACE(face);
+    PangoFontDescription* d = render::fontDescription({face, 9, false, false}, 1);
+    PangoFont* font = pango_font_map_load_font(map, context, d);
+    ASSERT_NE(font, nullptr);
+    PangoFontDescription* got = pango_font_describe(font);
+    EXPECT_EQ(std::string(pango_font_description_get_family(got)), render::installedFace(face));
+    // 12 pixels is 9 points at the 96 dpi of a fresh context.
+    EXPECT_EQ(pango_font_description_get_size(got), 9 * PANGO_SCALE);
+    pango_font_description_free(got);
+    g_object_unref(font);
+    pango_font_description_free(d);
+  }
+  g_object_unref(context);
+  g_object_unref(map);
+}
+
+// [SECTION] Output -------------------------------------------------------------------------
+
+TEST(RenderOutput, ImageIsTheApplicationAreaAndTheStatusStrip) {
+  Sample s;
+  s.runtime.setApplication({300, 150, 6000, 4500});
+  for (int scale : {1, 2}) {
+    render::Renderer renderer(scale);
+    renderer.paintAll(s.runtime);
+    EXPECT_EQ(renderer.width(), 400 * scale);
+    EXPECT_EQ(renderer.height(), (300 + rt::Runtime::StatusLineHeight / 15) * scale);
+  }
+}
+
+TEST(RenderOutput, UnwritableScreenshotNamesTheFile) {
+  Sample s;
+  render::Renderer renderer;
+  try {
+    renderer.writePng(s.runtime, "/no/such/dir/shot.png");
+    FAIL() << "no error";
+  } catch (const rt::Error& e) {
+    EXPECT_NE(std::string(e.what()).find("/no/such/dir/shot.png"), std::string::npos) << e.what();
+  }
+}
+
+TEST(RenderOutput, OnlyScaleOneAndTwo) {
+  EXPECT_THROW(render::Renderer(3), rt::Error);
+  EXPECT_THROW(render::Renderer(0), rt::Error);
+}
+
+TEST(RenderChrome, TitleBarAndControlBoxAreFoundUnderThePointer) {
+  Sample s;
+  const rt::Rect client = s.form.position();
+  struct Case {
+    rt::Point at;
+    render::WindowPart part;
+  };
+  const Case cases[] = {
+      {{client.x + 100, client.y - 100}, render::WindowPart::ControlBox},
+      {{client.x + 1000, client.y - 100}, render::WindowPart::TitleBar},
+      {{client.x + 1000, client.y + 100}, render::WindowPart::Client},
+      {{client.x - 100, client.y + 100}, render::WindowPart::None},
+  };
+  for (const auto& c : cases) {
+    render::WindowHit hit = render::windowAt(s.runtime, c.at);
+    EXPECT_EQ(hit.part, c.part) << c.at.x << "," << c.at.y;
+    EXPECT_EQ(hit.form, c.part == render::WindowPart::None ? nullptr : &s.form);
+  }
+  s.form.setDecorations(false, false);
+  EXPECT_EQ(render::windowAt(s.runtime, {client.x + 100, client.y - 100}).part, render::WindowPart::None);
+}
+
+}  // namespace

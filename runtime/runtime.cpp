@@ -223,8 +223,13 @@ void Runtime::bringToFront(Form& f) {
 
 void Runtime::formHidden(Form& f) {
   if (hovered_ && &hovered_->form() == &f) hovered_ = nullptr;
-  if (captured_ && &captured_->form() == &f) captured_ = nullptr;
   if (rightCaptured_ && &rightCaptured_->form() == &f) rightCaptured_ = nullptr;
+  // An object that held the mouse still hears of the release, so nothing it started
+  // (a repeat, a drag, a pressed look) outlives its window.
+  if (captured_ && &captured_->form() == &f) {
+    Object* holder = std::exchange(captured_, nullptr);
+    if (f.isOpen()) deliverMouse(EventKind::MouseUp, *holder);
+  }
 }
 
 void Runtime::formClosed(Form& f) {
@@ -452,6 +457,11 @@ void Runtime::mouseButton(bool down, bool right) {
     return;
   }
   if (PopupMenu* m = openMenu()) {
+    // A release that belongs to the press which opened the menu ends that press here.
+    if (!down && !right) {
+      leftDown_ = false;
+      captured_ = nullptr;
+    }
     int item = m->itemAt(pointer_);
     if (down && !m->rect.contains(pointer_)) m->result = "";
     else if (!down && item >= 0) m->result = m->items[static_cast<std::size_t>(item)];

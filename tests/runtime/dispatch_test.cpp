@@ -132,6 +132,26 @@ TEST_F(Dispatch, ThePressedObjectKeepsTheMouseUntilRelease) {
   EXPECT_EQ(log.back(), "outer mouseClick inner");
 }
 
+TEST_F(Dispatch, HidingAFormEndsThePressItsObjectHeld) {
+  pressAt({1250, 1250});
+  form->hide();
+  EXPECT_EQ(log.back(), "outer mouseUp inner");
+  EXPECT_EQ(runtime.captured(), nullptr);
+}
+
+TEST_F(Dispatch, AReleaseWhileAMenuIsOpenEndsThePressThatOpenedIt) {
+  struct MenuOnPress : Behavior {
+    void mouseDown(MouseEvent&) override { runtime().popupMenu({"a", "b"}); }
+  };
+  form->get("inner").setBehavior(std::make_unique<MenuOnPress>());
+  testing_support::QueuedInput input(runtime);
+  input.then([](Runtime& r) { r.mouseButton(false); });  // released, menu stays open
+  input.then([](Runtime& r) { r.key(keyOf(VK_Escape)); });
+  pressAt({1250, 1250});
+  EXPECT_FALSE(runtime.leftDown());
+  EXPECT_EQ(runtime.captured(), nullptr);
+}
+
 TEST_F(Dispatch, DoDefaultRunsTheBuiltInResponseAtOnce) {
   struct Early : Behavior {
     bool pushedBeforeReturn = false;

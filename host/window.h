@@ -26,7 +26,6 @@ class Window {
   // Shows the image as last uploaded again (after the window was uncovered).
   void refresh();
   void setPointer(rt::MouseShape shape);
-  Uint32 id() const { return SDL_GetWindowID(window_); }
 
  private:
   Window() = default;

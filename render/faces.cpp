@@ -21,6 +21,9 @@ constexpr std::array<FaceSubstitute, 2> kFaces{{
     {"Small Fonts", "Liberation Sans Narrow"},
 }};
 
+// 20 twips to the point, 15 twips to the pixel: 9 pt is 12 pixels at scale 1.
+double fontPixels(int points, int scale) { return points * 20.0 * scale / 15.0; }
+
 }  // namespace
 
 std::string_view installedFace(std::string_view formFace) {
@@ -28,8 +31,6 @@ std::string_view installedFace(std::string_view formFace) {
     if (rt::sameName(f.formFace, formFace)) return f.installed;
   return formFace;
 }
-
-double fontPixels(int points, int scale) { return points * 20.0 * scale / 15.0; }
 
 PangoFontDescription* fontDescription(const rt::Font& font, int scale) {
   PangoFontDescription* d = pango_font_description_new();

@@ -14,9 +14,6 @@ namespace render {
 // is passed to fontconfig as it stands.
 std::string_view installedFace(std::string_view formFace);
 
-// Pixel size of a font of `points` at `scale`: 20 twips to the point, 15 twips to the pixel.
-double fontPixels(int points, int scale);
-
 // A new description (the caller frees it) for `font` at `scale`; emphasis is not part of
 // the description, it is drawn as an underline.
 PangoFontDescription* fontDescription(const rt::Font& font, int scale);

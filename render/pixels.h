@@ -42,8 +42,6 @@ class PixelMap {
     int px = static_cast<int>(std::lround(twips * scale_ / double(TwipsPerPixel)));
     return px == 0 ? (twips > 0 ? 1 : -1) : px;
   }
-  // A length in pixels as twips.
-  int twips(int pixels) const { return pixels * TwipsPerPixel / scale_; }
   double x(int screenX) const { return (screenX - origin_.x) * scale_ / double(TwipsPerPixel); }
   double y(int screenY) const { return (screenY - origin_.y) * scale_ / double(TwipsPerPixel); }
   // The pixels whose centres lie inside `screen`.

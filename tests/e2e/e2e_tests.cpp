@@ -123,9 +123,63 @@ class E2E : public testing::Test {
     return dir_ / name;
   }
 
+  // The state calshow starts in, from the same start headless.
+  json headlessStart() {
+    const fs::path layout = scratch("layout.json");
+    if (!output("'" DP_CALSHOW "' --headless --dump '" + layout.string() + "'")) return nullptr;
+    return readJson(layout);
+  }
+
+  // Runs calshow in a window on a fresh Xvfb, performs `actions` (xdotool commands; "WIN"
+  // stands for the window's id), closes it as the desktop would, and gives its dump.
+  json runInWindow(const std::string& actions) {
+    int fds[2];
+    if (pipe(fds) != 0) return nullptr;
+    Child xvfb({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (xvfb.started() && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) {
+      ADD_FAILURE() << "Xvfb did not start";
+      return nullptr;
+    }
+    const std::string display = ":" + number;
+    const fs::path dump = scratch("window.json");
+    Child calshow({DP_CALSHOW, "--dump", dump.string()}, {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11"});
+    const std::string xdo = "DISPLAY=" + display + " timeout 20 xdotool ";
+    auto window = output(xdo + "search --sync --onlyvisible --name '^calshow$' | head -n 1");
+    if (!window || window->empty()) {
+      ADD_FAILURE() << "the calshow window did not appear";
+      return nullptr;
+    }
+    std::string command = actions;
+    const std::string id = window->substr(0, window->find('\n'));
+    for (std::size_t at; (at = command.find("WIN")) != std::string::npos;) command.replace(at, 3, id);
+    EXPECT_TRUE(output(xdo + command + " sleep 0.3")) << command;
+    calshow.signal(SIGTERM);
+    if (calshow.wait(20s) != 0) {
+      ADD_FAILURE() << "calshow did not end cleanly on the desktop's close";
+      return nullptr;
+    }
+    return readJson(dump);
+  }
+
  private:
   fs::path dir_ = fs::path(testing::TempDir()) / ("e2e-" + std::to_string(getpid()));
 };
+
+// The window pixel of a point in a form's client area (scale 1).
+std::string pixelOf(const json& dump, const json& form, int x, int y) {
+  const int left = form["position"][0].get<int>() + x - dump["application"]["position"][0].get<int>();
+  const int top = form["position"][1].get<int>() + y - dump["application"]["position"][1].get<int>();
+  return std::to_string(left / 15) + " " + std::to_string(top / 15);
+}
+
+#define SKIP_WITHOUT_DESKTOP_TOOLS()                                                          \
+  for (const char* tool : {"Xvfb", "xdotool"})                                              \
+    if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed; window tests need Xvfb and xdotool"
 
 TEST_F(E2E, WithoutADisplayCalshowWritesAScreenshotAndSaysWhere) {
   const fs::path shot = scratch("nodisplay.png");
@@ -143,47 +197,17 @@ TEST_F(E2E, WithoutADisplayCalshowWritesAScreenshotAndSaysWhere) {
 // The road of one request: a press on the first date box's button opens the picker at
 // today's date; Return hands the date back and the field shows it.
 TEST_F(E2E, InAWindowAButtonFetchesTodayFromThePicker) {
-  for (const char* tool : {"Xvfb", "xdotool"})
-    if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed; the window test needs Xvfb and xdotool";
-
-  // Where the button lies, from the same start headless.
-  const fs::path layout = scratch("layout.json");
-  ASSERT_TRUE(output("'" DP_CALSHOW "' --headless --dump '" + layout.string() + "'"));
-  const json first = readJson(layout);
+  SKIP_WITHOUT_DESKTOP_TOOLS();
+  const json first = headlessStart();
   const json* demo = formIn(first, "Calshow");
   ASSERT_NE(demo, nullptr);
   auto button = objectAt(*demo, {"MainPage", "a_Tab1", "#Box58", "#Box34", "#Button35"});
   ASSERT_TRUE(button) << "no #Button35 on the first page";
-  const int x = ((*demo)["position"][0].get<int>() + button->second[0] + button->first["size"][0].get<int>() / 2 -
-                 first["application"]["position"][0].get<int>()) / 15;
-  const int y = ((*demo)["position"][1].get<int>() + button->second[1] + button->first["size"][1].get<int>() / 2 -
-                 first["application"]["position"][1].get<int>()) / 15;
+  const std::string at = pixelOf(first, *demo, button->second[0] + button->first["size"][0].get<int>() / 2,
+                                 button->second[1] + button->first["size"][1].get<int>() / 2);
 
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  Child xvfb({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-  close(fds[1]);
-  ASSERT_TRUE(xvfb.started());
-  std::string number;
-  char c;
-  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  close(fds[0]);
-  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-  const std::string display = ":" + number;
-
-  const fs::path dump = scratch("window.json");
-  Child calshow({DP_CALSHOW, "--dump", dump.string()}, {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11"});
-  ASSERT_TRUE(calshow.started());
-  const std::string xdo = "DISPLAY=" + display + " timeout 20 xdotool ";
-  auto window = output(xdo + "search --sync --onlyvisible --name '^calshow$' | head -n 1");
-  ASSERT_TRUE(window && !window->empty()) << "the calshow window did not appear";
-  const std::string id = window->substr(0, window->find('\n'));
-  ASSERT_TRUE(output(xdo + "mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) +
-                     " click 1 sleep 0.3 key Return sleep 0.3"));
-  calshow.signal(SIGTERM);
-  ASSERT_EQ(calshow.wait(20s), 0);
-
-  const json after = readJson(dump);
+  const json after = runInWindow("mousemove --window WIN " + at + " click 1 sleep 0.3 key Return");
+  ASSERT_FALSE(after.is_null());
   EXPECT_TRUE(after["errors"].empty()) << after["errors"];
   demo = formIn(after, "Calshow");
   ASSERT_NE(demo, nullptr);
@@ -194,6 +218,33 @@ TEST_F(E2E, InAWindowAButtonFetchesTodayFromThePicker) {
   const json* picker = formIn(after, "Calpick");
   ASSERT_NE(picker, nullptr) << "the picker was never opened";
   EXPECT_FALSE((*picker)["visible"].get<bool>());
+}
+
+TEST_F(E2E, DraggingTheTitleBarMovesTheWindow) {
+  SKIP_WITHOUT_DESKTOP_TOOLS();
+  const json first = headlessStart();
+  const json* demo = formIn(first, "Calshow");
+  ASSERT_NE(demo, nullptr);
+  const json after = runInWindow("mousemove --window WIN " + pixelOf(first, *demo, 2000, -150) +
+                                 " mousedown 1 mousemove_relative 100 50 mouseup 1");
+  ASSERT_FALSE(after.is_null());
+  const json* moved = formIn(after, "Calshow");
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(moved->at("position")[0].get<int>(), (*demo)["position"][0].get<int>() + 1500);
+  EXPECT_EQ(moved->at("position")[1].get<int>(), (*demo)["position"][1].get<int>() + 750);
+}
+
+// The control-menu box opens the control menu; Up from no choice lands on Close.
+TEST_F(E2E, TheControlMenuBoxClosesTheWindow) {
+  SKIP_WITHOUT_DESKTOP_TOOLS();
+  const json first = headlessStart();
+  const json* demo = formIn(first, "Calshow");
+  ASSERT_NE(demo, nullptr);
+  const json after = runInWindow("mousemove --window WIN " + pixelOf(first, *demo, 150, -150) +
+                                 " click 1 sleep 0.3 key Up key Return");
+  ASSERT_FALSE(after.is_null());
+  EXPECT_TRUE(after["errors"].empty()) << after["errors"];
+  EXPECT_EQ(formIn(after, "Calshow"), nullptr) << "the demo window is still open";
 }
 
 }  // namespace

@@ -52,12 +52,15 @@ void Form::setDecorations(bool titleBar, bool controlMenu) {
   if (visible_) runtime_.invalidate(windowRect());
   titleBar_ = titleBar;
   controlMenu_ = controlMenu && titleBar;
+  setPosition(position_);
   if (visible_) runtime_.invalidate(windowRect());
 }
 
 void Form::setPosition(Rect r) {
   r.w = std::max(0, r.w);
   r.h = std::max(0, r.h);
+  // A title bar above the application window could never be grabbed again.
+  if (titleBar_) r.y = std::max(r.y, runtime_.application().y + TitleBarHeight);
   if (r == position_) return;
   if (visible_) runtime_.invalidate(windowRect());
   position_ = r;

@@ -48,7 +48,8 @@ class Form {
   bool hasTitleBar() const { return titleBar_; }
   bool hasControlMenu() const { return controlMenu_; }
   void setDecorations(bool titleBar, bool controlMenu);
-  // The client area in screen twips (the title bar, if any, lies above it).
+  // The client area in screen twips (the title bar, if any, lies above it). A window
+  // with a title bar is kept low enough that its title bar lies in the application window.
   // The window with its title bar, in screen twips.
   Rect windowRect() const;
   Rect position() const { return position_; }

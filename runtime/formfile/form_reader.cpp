@@ -155,11 +155,12 @@ class FormReader {
       root->addChild(readPage(pages.members[i].value, Scope("page " + std::to_string(i + 1)), siblings));
     }
 
-    // The root takes the form's size from the position set first.
+    // Decorations first, since a title bar bounds where the window may lie; the root takes
+    // the form's size from the position set before it.
+    form_.setDecorations(titleBar, controlMenu);
     form_.setPosition(Rect{position.x, position.y, size.w, size.h});
     form_.setRoot(std::move(root));
     form_.setTitle(title);
-    form_.setDecorations(titleBar, controlMenu);
     form_.setVerticalScrollBar(verticalScrollBar);
     form_.setLibrary(std::move(library));
   }

@@ -117,7 +117,8 @@ TEST_F(Loaded, UnsaidPropertiesTakeTheirDefaults) {
   EXPECT_TRUE(form.hasTitleBar());
   EXPECT_TRUE(form.hasControlMenu());
   EXPECT_TRUE(form.library().empty());
-  EXPECT_EQ(form.position(), (Rect{0, 0, 100, 100}));
+  // Stored at (0, 0); a window with a title bar is kept below it so the bar stays in view.
+  EXPECT_EQ(form.position(), (Rect{0, Form::TitleBarHeight, 100, 100}));
   EXPECT_EQ(form.page().rect(), (Rect{0, 0, 100, 100}));
   EXPECT_FALSE(form.page().fill());
 

@@ -223,7 +223,8 @@ TEST_F(HelpForm, WindowAndCloseLabel) {
   EXPECT_EQ(f.title(), "Calpick V2.0");
   EXPECT_TRUE(f.hasTitleBar());
   EXPECT_TRUE(f.hasControlMenu());
-  EXPECT_EQ(f.position(), (rt::Rect{0, 0, 5625, 6285}));
+  // Stored at (0, 0): the window goes just low enough for its title bar to be in view.
+  EXPECT_EQ(f.position(), (rt::Rect{0, rt::Form::TitleBarHeight, 5625, 6285}));
 
   const rt::Object& button = f.get("#Button6");
   const rt::Object& label = f.get("#Text7");

@@ -25,6 +25,7 @@ class Objects : public ::testing::Test {
   void SetUp() override {
     form = &runtime.openBuilt("Objects", "/tmp/Objects.form", [](Form& f) {
       f.setTitle("Objects");
+      f.setDecorations(false, false);
       f.setPosition({0, 0, 8000, 4000});
       Object& page = addObject(f.root(), Kind::Page, "MainPage", {0, 0, 8000, 4000});
       page.setFill(Gray);

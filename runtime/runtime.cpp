@@ -712,6 +712,23 @@ void Runtime::hideBubble() {
 // [SECTION] Modal parts: popup menus, message boxes, control menu
 // ============================================================================
 
+// Shows a menu or box (it takes all input while on top of `stack`) until `done`.
+template <class Overlay>
+void Runtime::runModal(std::vector<Overlay*>& stack, Overlay& shown, const std::function<bool()>& done) {
+  stack.push_back(&shown);
+  invalidate(shown.rect);
+  struct Pop {
+    Runtime& r;
+    std::vector<Overlay*>& s;
+    Overlay& m;
+    ~Pop() {
+      s.pop_back();
+      r.invalidate(m.rect);
+    }
+  } pop{*this, stack, shown};
+  runUntil(done);
+}
+
 int PopupMenu::itemAt(Point screen) const {
   for (int i = 0; i < static_cast<int>(items.size()); ++i)
     if (itemRect(i).contains(screen)) return i;
@@ -730,17 +747,7 @@ std::string Runtime::popupMenu(std::vector<std::string> items) {
   if (at.x + w > app_.right()) at.x = std::max(app_.x, app_.right() - w);
   menu.items = std::move(items);
   menu.rect = {at.x, at.y, w, h};
-  menus_.push_back(&menu);
-  invalidate(menu.rect);
-  struct Close {
-    Runtime& r;
-    PopupMenu& m;
-    ~Close() {
-      r.menus_.pop_back();
-      r.invalidate(m.rect);
-    }
-  } close{*this, menu};
-  runUntil([&] { return menu.result.has_value(); });
+  runModal(menus_, menu, [&] { return menu.result.has_value(); });
   return *menu.result;
 }
 
@@ -764,17 +771,7 @@ void Runtime::msgStop(std::string title, std::string text) {
   int w = std::min(app_.w, 6000), h = std::min(app_.h, 2100);
   box.rect = {app_.x + (app_.w - w) / 2, app_.y + (app_.h - h) / 2, w, h};
   box.okRect = {box.rect.x + (w - 1200) / 2, box.rect.bottom() - 555, 1200, 375};
-  boxes_.push_back(&box);
-  invalidate(box.rect);
-  struct Close {
-    Runtime& r;
-    MessageBox& b;
-    ~Close() {
-      r.boxes_.pop_back();
-      r.invalidate(b.rect);
-    }
-  } close{*this, box};
-  runUntil([&] { return box.closed; });
+  runModal(boxes_, box, [&] { return box.closed; });
 }
 
 void Runtime::controlMenu(Form& f) {

@@ -224,6 +224,8 @@ class Runtime {
   void keyBuiltIn(Form& form, Object& target, const KeyInput& k);
   void windowCommand(Form& form, int id);
   void menuKey(PopupMenu& m, const KeyInput& k);
+  template <class Overlay>
+  void runModal(std::vector<Overlay*>& stack, Overlay& shown, const std::function<bool()>& done);
   void releaseHold();
 
   Clock& clock_;

@@ -1,6 +1,7 @@
 #include "render/faces.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "runtime/object.h"
@@ -11,15 +12,23 @@ namespace {
 struct FaceSubstitute {
   std::string_view formFace;
   std::string_view installed;
+  double lineHeightEms = 0;  // 0: the installed face's own
 };
 
 // Requested by name, not left to fontconfig's aliases, so that every machine with the
 // project's fonts draws the same pixels. "Small Fonts" was a narrow bitmap face for
-// small sizes; Liberation Sans Narrow keeps its width.
+// small sizes; Liberation Sans Narrow keeps its width, and one em from line to line keeps
+// its close setting (the help form's 28-line key reference fits its frame only so).
 constexpr std::array<FaceSubstitute, 2> kFaces{{
     {"Arial", "Liberation Sans"},
-    {"Small Fonts", "Liberation Sans Narrow"},
+    {"Small Fonts", "Liberation Sans Narrow", 1.0},
 }};
+
+const FaceSubstitute* substituteFor(std::string_view formFace) {
+  for (const auto& f : kFaces)
+    if (rt::sameName(f.formFace, formFace)) return &f;
+  return nullptr;
+}
 
 // 20 twips to the point, 15 twips to the pixel: 9 pt is 12 pixels at scale 1.
 double fontPixels(int points, int scale) { return points * 20.0 * scale / 15.0; }
@@ -27,9 +36,8 @@ double fontPixels(int points, int scale) { return points * 20.0 * scale / 15.0; 
 }  // namespace
 
 std::string_view installedFace(std::string_view formFace) {
-  for (const auto& f : kFaces)
-    if (rt::sameName(f.formFace, formFace)) return f.installed;
-  return formFace;
+  const FaceSubstitute* f = substituteFor(formFace);
+  return f ? f->installed : formFace;
 }
 
 PangoFontDescription* fontDescription(const rt::Font& font, int scale) {
@@ -39,6 +47,13 @@ PangoFontDescription* fontDescription(const rt::Font& font, int scale) {
   pango_font_description_set_style(d, PANGO_STYLE_NORMAL);
   pango_font_description_set_absolute_size(d, fontPixels(font.points, scale) * PANGO_SCALE);
   return d;
+}
+
+int lineHeightPixels(const rt::Font& font, int scale) {
+  const FaceSubstitute* f = substituteFor(font.face);
+  if (!f || f->lineHeightEms <= 0) return 0;
+  // Whole pixels, so that every baseline falls on a pixel and the glyphs stay crisp.
+  return static_cast<int>(std::lround(f->lineHeightEms * fontPixels(font.points, scale)));
 }
 
 }  // namespace render

@@ -18,4 +18,9 @@ std::string_view installedFace(std::string_view formFace);
 // the description, it is drawn as an underline.
 PangoFontDescription* fontDescription(const rt::Font& font, int scale);
 
+// The distance from one line of `font` to the next in whole pixels at `scale`, where the
+// face sets its lines tighter than the installed face would; 0 where the installed face's
+// own line height stands.
+int lineHeightPixels(const rt::Font& font, int scale);
+
 }  // namespace render

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <pango/pangocairo.h>
 
@@ -24,13 +25,34 @@ PixelRect roomInside(const rt::Object& o, const PixelRect& r, const PixelMap& px
   return r.inset(px.length(rt::frameRoom(o.frame().style, o.frame().thickness)));
 }
 
-void paintText(Canvas& c, const rt::Object& o, const PixelRect& r) {
+// A text's layout and where it lies. A word wider than the room stays whole and may stand
+// out of its object sideways, cut only by the container: a label a pixel too narrow for
+// its word ("Close" in its button) still reads in full, and a centred one stays centred.
+struct PlacedText {
+  PangoLayout* layout;
+  int x, y;
+  PixelRect area;  // where it may draw
+};
+
+std::optional<PlacedText> placeText(Canvas& c, const rt::Object& o, const PixelRect& r, const PixelRect& clip) {
   PixelRect inner = roomInside(o, r, c.px);
-  if (inner.empty() || o.text().empty()) return;
-  PangoLayout* layout = c.text.content(o, c.px.scale());
+  if (inner.empty() || o.text().empty()) return std::nullopt;
+  PlacedText t{c.text.content(o, c.px.scale()), inner.x, inner.y - c.px.length(o.scrollY()), inner.intersected(clip)};
+  PangoRectangle ink, logical;
+  pango_layout_get_pixel_extents(t.layout, &ink, &logical);
+  if (logical.x + logical.width <= inner.w) return t;
+  // Pango sets a line wider than the layout from the left edge; centre it on the object,
+  // rounding down as Pango does for the lines that fit.
+  if (o.align() == rt::Align::Center) t.x -= (logical.x + logical.width - inner.w + 1) / 2;
+  int left = std::min(inner.x, t.x + ink.x), right = std::max(inner.right(), t.x + ink.x + ink.width);
+  t.area = PixelRect{left, inner.y, right - left, inner.h}.intersected(clip);
+  return t;
+}
+
+void paintText(Canvas& c, const PlacedText& t) {
   cairo_save(c.cr);
-  clipTo(c.cr, inner);
-  showLayout(c.cr, layout, inner.x, inner.y - c.px.length(o.scrollY()));
+  clipTo(c.cr, t.area);
+  showLayout(c.cr, t.layout, t.x, t.y);
   cairo_restore(c.cr);
 }
 
@@ -145,14 +167,16 @@ void paintObject(Canvas& c, const rt::Object& o, rt::Point screenOrigin, const P
   const PixelRect r = c.px.rect({screenOrigin.x, screenOrigin.y, o.size().w, o.size().h});
   const PixelRect visible = r.intersected(clip);
   if (visible.empty() || !c.shows(visible)) return;
+  const std::optional<PlacedText> text = o.kind() == rt::Kind::Text ? placeText(c, o, r, clip) : std::nullopt;
 
   cairo_save(c.cr);
-  clipTo(c.cr, visible);
+  // Everything but a text that stands out of its object keeps inside the object.
+  clipTo(c.cr, text ? visible.united(text->area) : visible);
   if (o.kind() == rt::Kind::Button) {
     paintButtonFace(c, o, r);
   } else {
     if (o.fill()) fillRect(c.cr, r, *o.fill());
-    if (o.kind() == rt::Kind::Text) paintText(c, o, r);
+    if (text) paintText(c, *text);
     if (o.kind() == rt::Kind::Field) paintField(c, o, r);
     if (o.kind() == rt::Kind::Bitmap) paintPicture(c, o, r);
     if (o.kind() == rt::Kind::Line) paintLine(c, o, screenOrigin);

@@ -25,6 +25,15 @@ struct PixelRect {
     int b = bottom() < o.bottom() ? bottom() : o.bottom();
     return r > l && b > t ? PixelRect{l, t, r - l, b - t} : PixelRect{};
   }
+  // The smallest rectangle holding both; an empty one adds nothing.
+  PixelRect united(const PixelRect& o) const {
+    if (o.empty()) return *this;
+    if (empty()) return o;
+    int l = x < o.x ? x : o.x, t = y < o.y ? y : o.y;
+    int r = right() > o.right() ? right() : o.right();
+    int b = bottom() > o.bottom() ? bottom() : o.bottom();
+    return {l, t, r - l, b - t};
+  }
   PixelRect inset(int d) const { return {x + d, y + d, w - 2 * d, h - 2 * d}; }
   friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };

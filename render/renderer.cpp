@@ -60,9 +60,7 @@ struct Renderer::Impl {
     PixelRect bounds = areas.front();
     for (const auto& a : areas) {
       cairo_rectangle(cr, a.x, a.y, a.w, a.h);
-      int l = std::min(bounds.x, a.x), t = std::min(bounds.y, a.y);
-      int r = std::max(bounds.right(), a.right()), b = std::max(bounds.bottom(), a.bottom());
-      bounds = {l, t, r - l, b - t};
+      bounds = bounds.united(a);
     }
     cairo_clip(cr);
     Canvas c{cr, px, text, pictures, bounds};

@@ -29,6 +29,7 @@ void addSpan(PangoAttrList* attrs, std::size_t start, std::size_t end, const rt:
   place(pango_attr_foreground_new(channel(color.r), channel(color.g), channel(color.b)));
   // Emphasis is the font's one style beyond the weight; we draw it underlined.
   if (font.emphasis) place(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+  if (int line = lineHeightPixels(font, scale)) place(pango_attr_line_height_new_absolute(line * PANGO_SCALE));
 }
 
 // Attributes that cover the text once, without overlaps: each run in its own font and

@@ -232,6 +232,59 @@ TEST(RenderText, WrapsInsideTheRoomTheFrameLeaves) {
   }
 }
 
+// The help form's key reference: a heading and 27 lines of Small Fonts 8 pt bold must fit
+// the 4770 twips inside its frame, so the face is set one em from line to line.
+TEST(RenderText, SmallFontsLinesAreSetOneEmApart) {
+  Sample s;
+  render::Renderer renderer;
+  rt::Object& t = s.get("Centred");
+  t.setSize({5130, 4830});
+  t.setFont({"Small Fonts", 8, true, false});
+  t.setText("x");
+  EXPECT_EQ(renderer.contentHeight(t), 165);  // 8 pt is 10.7 pixels; 11 from line to line
+  std::string reference = "Keyboard Actions";
+  for (int line = 2; line <= 28; ++line) reference += "\nCtrl Home\t:\tStart of Decade";
+  t.setRuns(reference, {{0, 16, {"Arial", 10, true, true}, {0, 0, 255}}});
+  t.setFont({"Small Fonts", 8, true, false});  // the rest of the text; setRuns took the heading's
+  EXPECT_LE(renderer.contentHeight(t), 4830 - 2 * rt::frameRoom(rt::FrameStyle::GroupFrame, 15));
+  // Other faces keep their own line height.
+  t.setRuns("x", {});
+  t.setFont({"Arial", 8, true, false});
+  EXPECT_GT(renderer.contentHeight(t), 165);
+}
+
+// A centred word wider than its object ("Close" on the 480-twip labels) stays whole and
+// centred, standing out of its object inside the button, as if the object were wide enough.
+TEST(RenderText, CentredWordWiderThanItsObjectStaysWholeAndCentred) {
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    auto inkColumns = [scale](int labelWidth) {
+      Sample s;
+      render::Renderer renderer(scale);
+      rt::Object& push = s.get("Push");
+      rt::Object& label = *push.children().front();
+      label.setText("Close");
+      label.setSize({labelWidth, 240});
+      label.setPosition({(push.size().w - labelWidth) / 2, 60});
+      renderer.paintAll(s.runtime);
+      const render::PixelRect r = pixelsOf(renderer, s, push).inset(3 * scale);
+      int first = -1, last = -1;
+      for (int x = r.x; x < r.right(); ++x)
+        for (int y = r.y; y < r.bottom(); ++y)
+          if (dark(pixelAt(renderer, x, y))) {
+            if (first < 0) first = x;
+            last = x;
+            break;
+          }
+      return std::pair{first, last};
+    };
+    auto [narrowFirst, narrowLast] = inkColumns(480);
+    auto [wideFirst, wideLast] = inkColumns(1080);
+    EXPECT_EQ(narrowLast - narrowFirst, wideLast - wideFirst);
+    EXPECT_NEAR(narrowFirst, wideFirst, 1);
+  }
+}
+
 TEST(RenderText, ContentHeightCountsLinesAndWrapping) {
   Sample s;
   render::Renderer renderer;

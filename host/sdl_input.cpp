@@ -8,9 +8,35 @@
 #include "runtime/runtime.h"
 
 namespace host {
+namespace {
+
+// The application window: one SDL window showing the renderer's whole image.
+class ApplicationWindow final : public WindowSet {
+ public:
+  ApplicationWindow(Window& window, const render::Renderer& renderer) : window_(window), renderer_(renderer) {}
+  rt::Point screenPoint(const rt::Runtime& runtime, Uint32, int x, int y) const override {
+    return renderer_.pixelMap(runtime).screenPoint(x, y);
+  }
+  void refresh(Uint32) override { window_.refresh(); }
+  void setPointer(rt::MouseShape shape) override { window_.setPointer(shape); }
+
+ private:
+  Window& window_;
+  const render::Renderer& renderer_;
+};
+
+}  // namespace
+
+SdlInput::SdlInput(Window& window, const render::Renderer& renderer, rt::Clock& clock)
+    : applicationWindow_(std::make_unique<ApplicationWindow>(window, renderer)),
+      windows_(*applicationWindow_),
+      clock_(clock) {}
+
+SdlInput::~SdlInput() = default;
 
 bool SdlInput::deliverNext(rt::Runtime& runtime) {
   if (closed_) return false;
+  windows_.update(runtime);
   int timeout = -1;
   if (auto due = runtime.nextTimerDue())
     timeout = static_cast<int>(std::clamp<rt::Millis>(*due - clock_.now(), 0, INT_MAX));
@@ -22,12 +48,8 @@ bool SdlInput::deliverNext(rt::Runtime& runtime) {
   }
   runtime.advanceTo(clock_.now());
   runtime.flushPaint();
-  window_.setPointer(runtime.mouseShape());
+  windows_.setPointer(runtime.mouseShape());
   return true;
-}
-
-rt::Point SdlInput::screenPoint(const rt::Runtime& runtime, int x, int y) const {
-  return renderer_.pixelMap(runtime).screenPoint(x, y);
 }
 
 bool SdlInput::handle(rt::Runtime& runtime, const SDL_Event& e) {
@@ -35,10 +57,11 @@ bool SdlInput::handle(rt::Runtime& runtime, const SDL_Event& e) {
     case SDL_QUIT:
       return false;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED) window_.refresh();
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED) windows_.refresh(e.window.windowID);
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) windows_.closeRequested(runtime, e.window.windowID);
       return true;
     case SDL_MOUSEMOTION:
-      moved(runtime, screenPoint(runtime, e.motion.x, e.motion.y));
+      moved(runtime, windows_.screenPoint(runtime, e.motion.windowID, e.motion.x, e.motion.y));
       return true;
     case SDL_MOUSEBUTTONDOWN:
       pressed(runtime, e.button);
@@ -80,7 +103,7 @@ void SdlInput::moved(rt::Runtime& runtime, rt::Point screen) {
 
 void SdlInput::pressed(rt::Runtime& runtime, const SDL_MouseButtonEvent& b) {
   if (b.button != SDL_BUTTON_LEFT && b.button != SDL_BUTTON_RIGHT) return;
-  rt::Point at = screenPoint(runtime, b.x, b.y);
+  rt::Point at = windows_.screenPoint(runtime, b.windowID, b.x, b.y);
   runtime.setModifiers(modifiers(SDL_GetModState()));
   runtime.pointerTo(at);
   bool left = b.button == SDL_BUTTON_LEFT;
@@ -102,7 +125,7 @@ void SdlInput::pressed(rt::Runtime& runtime, const SDL_MouseButtonEvent& b) {
 
 void SdlInput::released(rt::Runtime& runtime, const SDL_MouseButtonEvent& b) {
   if (b.button != SDL_BUTTON_LEFT && b.button != SDL_BUTTON_RIGHT) return;
-  rt::Point at = screenPoint(runtime, b.x, b.y);
+  rt::Point at = windows_.screenPoint(runtime, b.windowID, b.x, b.y);
   bool left = b.button == SDL_BUTTON_LEFT;
   if (left && drag_) {
     drag_.reset();

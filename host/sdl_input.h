@@ -5,11 +5,13 @@
 // control-menu box opens the control menu.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include <SDL.h>
 
 #include "host/window.h"
+#include "host/window_set.h"
 #include "render/renderer.h"
 #include "runtime/clock.h"
 #include "runtime/geometry.h"
@@ -19,8 +21,11 @@ namespace host {
 
 class SdlInput final : public rt::InputSource {
  public:
-  SdlInput(Window& window, const render::Renderer& renderer, rt::Clock& clock)
-      : window_(window), renderer_(renderer), clock_(clock) {}
+  // The one application window, showing the renderer's image.
+  SdlInput(Window& window, const render::Renderer& renderer, rt::Clock& clock);
+  // Any set of windows (a window of each form on the desktop).
+  SdlInput(WindowSet& windows, rt::Clock& clock) : windows_(windows), clock_(clock) {}
+  ~SdlInput() override;
 
   // False once the window has been closed.
   bool deliverNext(rt::Runtime& runtime) override;
@@ -32,7 +37,6 @@ class SdlInput final : public rt::InputSource {
   void released(rt::Runtime& runtime, const SDL_MouseButtonEvent& b);
   void moved(rt::Runtime& runtime, rt::Point screen);
   void typed(rt::Runtime& runtime, const SDL_KeyboardEvent& k);
-  rt::Point screenPoint(const rt::Runtime& runtime, int x, int y) const;
 
   // A form being dragged by its title bar: where the pointer grabbed its client area.
   struct Drag {
@@ -40,8 +44,8 @@ class SdlInput final : public rt::InputSource {
     rt::Point grab;
   };
 
-  Window& window_;
-  const render::Renderer& renderer_;
+  std::unique_ptr<WindowSet> applicationWindow_;  // when made for the one window
+  WindowSet& windows_;
   rt::Clock& clock_;
   std::optional<Drag> drag_;
   bool closed_ = false;

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include "host/cursors.h"
 #include "render/renderer.h"
 #include "runtime/style.h"
 
@@ -35,9 +36,7 @@ class Window {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int textureW_ = 0, textureH_ = 0;
-  SDL_Cursor* arrow_ = nullptr;
-  SDL_Cursor* upArrow_ = nullptr;
-  rt::MouseShape shape_ = rt::MouseShape::Arrow;
+  std::unique_ptr<Cursors> cursors_;
 };
 
 }  // namespace host

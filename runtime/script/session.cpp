@@ -62,6 +62,7 @@ int runSessionText(Runtime& runtime, const std::string& text, const SessionHooks
   runtime.setInput(&player);
   InputGuard guard{runtime};
   try {
+    if (hooks.request) hooks.request();
     runtime.run();
   } catch (const SessionEnded&) {
     return SessionOk;

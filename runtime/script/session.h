@@ -21,6 +21,10 @@ struct SessionHooks {
   std::function<void(const std::filesystem::path&)> screenshot;
   // Where `expect` failures and script errors are printed.
   std::ostream* diagnostics = nullptr;
+  // A program's own request that runs first with the script as its user (calpick waits
+  // on its picker here); the lines it leaves then run in the event loop. Unset: only the
+  // event loop runs.
+  std::function<void()> request;
 };
 
 // Exit statuses of a session.

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "host/desktop.h"
 #include "host/real_clock.h"
 #include "host/sdl_input.h"
 #include "host/window.h"
@@ -35,6 +36,25 @@ void openForm(rt::Runtime& runtime, const Program& program, const Options& o) {
   runtime.sleep();
 }
 
+void writeOutputs(render::Renderer& renderer, const rt::Runtime& runtime, const Options& o) {
+  if (o.screenshot) renderer.writePng(runtime, *o.screenshot);
+  if (o.dump) writeDump(runtime, *o.dump);
+}
+
+// In a window: opens the form and runs the program's request, or the event loop, until
+// the user is done.
+void runWithUser(rt::Runtime& runtime, const Program& program, const Options& o) {
+  try {
+    openForm(runtime, program, o);
+    runtime.invalidateAll();
+    runtime.flushPaint();
+    if (program.request) program.request(runtime);
+    else runtime.run();
+  } catch (const rt::SessionEnded&) {
+    // The window was closed.
+  }
+}
+
 // Headless: the virtual clock, the renderer as the screen, a script as the user.
 int runHeadless(const Program& program, const Options& o) {
   rt::VirtualClock clock;
@@ -49,17 +69,43 @@ int runHeadless(const Program& program, const Options& o) {
       rt::SessionHooks hooks;
       hooks.screenshot = [&](const std::filesystem::path& file) { renderer.writePng(runtime, file); };
       hooks.diagnostics = &std::cerr;
+      if (program.request) hooks.request = [&] { program.request(runtime); };
       status = rt::runSession(runtime, *o.script, hooks);
+    } else if (program.request) {
+      program.request(runtime);
     }
   } catch (const rt::SessionEnded&) {
     // A form waited for input that a headless run without a script never gives.
   }
-  if (o.screenshot) renderer.writePng(runtime, *o.screenshot);
-  if (o.dump) writeDump(runtime, *o.dump);
+  writeOutputs(renderer, runtime, o);
   return status;
 }
 
+// A window of each form on the desktop, which is the application window.
+int runOnDesktop(const Program& program, const Options& o) {
+  host::RealClock clock;
+  rt::Runtime runtime(clock);
+  render::Renderer renderer(o.scale);
+  std::string whyNot;
+  std::unique_ptr<host::Desktop> desktop = host::Desktop::open(renderer, *program.desktop, whyNot);
+  if (!desktop) {
+    std::cerr << program.name << ": no display: " << whyNot << std::endl;
+    return program.failureStatus;
+  }
+  runtime.setApplication(desktop->usableArea());
+  runtime.pointerTo(desktop->pointer());
+  host::SdlInput input(*desktop, clock);
+  runtime.setScreen(desktop.get());
+  runtime.setInput(&input);
+  runtime.setInteractive(true);
+  prepare(runtime, program, o);
+  runWithUser(runtime, program, o);
+  writeOutputs(renderer, runtime, o);
+  return 0;
+}
+
 int runInteractive(const Program& program, const Options& o) {
+  if (program.desktop) return runOnDesktop(program, o);
   host::RealClock clock;
   rt::Runtime runtime(clock);
   render::Renderer renderer(o.scale);
@@ -81,22 +127,19 @@ int runInteractive(const Program& program, const Options& o) {
   runtime.setInput(&input);
   runtime.setInteractive(true);
   prepare(runtime, program, o);
-  try {
-    openForm(runtime, program, o);
-    runtime.invalidateAll();
-    runtime.flushPaint();
-    runtime.run();
-  } catch (const rt::SessionEnded&) {
-    // The window was closed.
-  }
-  if (o.screenshot) renderer.writePng(runtime, *o.screenshot);
-  if (o.dump) writeDump(runtime, *o.dump);
+  runWithUser(runtime, program, o);
+  writeOutputs(renderer, runtime, o);
   return 0;
 }
 
 }  // namespace
 
 Options parseOptions(const std::vector<std::string>& args, std::filesystem::path defaultFormsDir) {
+  return parseOptions(args, std::move(defaultFormsDir), nullptr);
+}
+
+Options parseOptions(const std::vector<std::string>& args, std::filesystem::path defaultFormsDir,
+                     const OwnOption& own) {
   Options o;
   o.formsDir = std::move(defaultFormsDir);
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -105,6 +148,7 @@ Options parseOptions(const std::vector<std::string>& args, std::filesystem::path
       if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
       return args[++i];
     };
+    if (own && own(a, value)) continue;
     if (a == "--headless") o.headless = true;
     else if (a == "--script") o.script = value();
     else if (a == "--forms") o.formsDir = value();
@@ -134,14 +178,24 @@ int run(const Program& program, const Options& options) {
     return options.headless ? runHeadless(program, options) : runInteractive(program, options);
   } catch (const rt::Error& e) {
     std::cerr << program.name << ": " << e.what() << std::endl;
-    return 1;
+    return program.failureStatus;
   }
 }
 
-int launch(const Program& program, int argc, char** argv, std::filesystem::path defaultFormsDir) {
+std::filesystem::path defaultFormsDir(std::filesystem::path buildFormsDir) {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const std::filesystem::path installed = self.parent_path() / DP_INSTALLED_FORMS_DIR;
+    if (std::filesystem::is_directory(installed, ec)) return installed.lexically_normal();
+  }
+  return buildFormsDir;
+}
+
+int launch(const Program& program, int argc, char** argv, std::filesystem::path buildFormsDir) {
   Options options;
   try {
-    options = parseOptions(std::vector<std::string>(argv + 1, argv + argc), std::move(defaultFormsDir));
+    options = parseOptions(std::vector<std::string>(argv + 1, argv + argc), defaultFormsDir(std::move(buildFormsDir)));
   } catch (const std::invalid_argument& e) {
     std::cerr << program.name << ": " << e.what() << '\n' << usage(program.name) << std::endl;
     return 2;

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "host/desktop_rules.h"
+
 namespace rt {
 class Runtime;
 }
@@ -38,16 +40,38 @@ struct Program {
   std::string name;
   std::string form;
   std::function<void(rt::Runtime&)> registerLibraries;
+  // What the program does once its form is open, in place of running the event loop: a
+  // request that waits on a form. With a script the script is its user, and the lines
+  // it leaves run after it.
+  std::function<void(rt::Runtime&)> request = nullptr;
+  // Set: in a window, each form shows in a borderless window of its own on the desktop
+  // (host::Desktop), over the display's usable area, with the pointer where it is; and
+  // without a display the program fails instead of writing a screenshot.
+  std::optional<host::DesktopRules> desktop = std::nullopt;
+  // The exit status when the program cannot run: a form that does not open, no display
+  // for a desktop program.
+  int failureStatus = 1;
 };
+
+// An option of a program's own for parseOptions: true when `option` is one, taking its
+// value, if it has one, with `value()` (which throws when the command line has none).
+using OwnOption = std::function<bool(const std::string& option, const std::function<std::string()>& value)>;
 
 // Reads the command line; `defaultFormsDir` stands when --forms is not given. Throws
 // std::invalid_argument with a message naming the option that is wrong.
 Options parseOptions(const std::vector<std::string>& args, std::filesystem::path defaultFormsDir);
+// The same, offering each option it does not know to `own` first.
+Options parseOptions(const std::vector<std::string>& args, std::filesystem::path defaultFormsDir,
+                     const OwnOption& own);
+// Where the forms are by default: installed beside the executable (the share directory
+// next to its bin directory) when they are there, else `buildFormsDir`.
+std::filesystem::path defaultFormsDir(std::filesystem::path buildFormsDir);
 std::string usage(const std::string& name);
 
 // Runs the program and returns its exit status.
 int run(const Program& program, const Options& options);
-// parseOptions and run, reporting a bad command line (status 2).
-int launch(const Program& program, int argc, char** argv, std::filesystem::path defaultFormsDir);
+// parseOptions and run, reporting a bad command line (status 2). The forms default to
+// defaultFormsDir(buildFormsDir).
+int launch(const Program& program, int argc, char** argv, std::filesystem::path buildFormsDir);
 
 }  // namespace apps

@@ -1,0 +1,57 @@
+// calpick: the picker as a date dialog for shell scripts. It opens at the pointer with
+// the start date, prints the date the person picks and exits 0; it exits 1 when the
+// window closes without a date, 2 for a bad argument (docs/calpick.md).
+
+#include <clocale>
+#include <iostream>
+#include <stdexcept>
+
+#include "apps/calpick_args.h"
+#include "apps/calpick_dates.h"
+#include "apps/calpick_request.h"
+#include "apps/calpick_windows.h"
+#include "apps/launcher.h"
+#include "help/library.h"
+#include "picker/library.h"
+
+int main(int argc, char** argv) {
+  // Day and month names in --date-format follow the person's locale.
+  std::setlocale(LC_TIME, "");
+  std::optional<apps::CalpickArgs> parsed;
+  try {
+    parsed = apps::parseCalpickArgs({argv + 1, argv + argc}, apps::localToday(), apps::defaultFormsDir(DP_FORMS_DIR));
+  } catch (const std::exception& e) {
+    std::cerr << "calpick: " << e.what() << std::endl;
+    return apps::CalpickCannotAsk;
+  }
+  const apps::CalpickArgs& args = *parsed;
+  if (args.help) {
+    std::cout << apps::calpickUsage() << std::endl;
+    return apps::CalpickPicked;
+  }
+
+  std::optional<rt::Date> picked;
+  apps::Program program{
+      .name = "calpick",
+      .form = "Calpick",
+      .registerLibraries =
+          [](rt::Runtime& runtime) {
+            picker::registerLibrary(runtime);
+            help::registerLibrary(runtime);
+          },
+      .request = [&](rt::Runtime& runtime) { picked = apps::askForDate(runtime, args.start); },
+      .desktop = apps::calpickDesktop(args.title),
+      .failureStatus = apps::CalpickCannotAsk,
+  };
+  // A session that fails (a failed expect: 1, a script error: 2) says so, whatever the
+  // picker did.
+  if (int status = apps::run(program, args.run); status != 0) return status;
+  if (!picked) return apps::CalpickNoDate;
+  try {
+    std::cout << apps::formatDate(*picked, args.format) << std::endl;
+  } catch (const std::exception& e) {
+    std::cerr << "calpick: " << e.what() << std::endl;
+    return apps::CalpickCannotAsk;
+  }
+  return std::cout ? apps::CalpickPicked : apps::CalpickCannotAsk;
+}

@@ -1,0 +1,39 @@
+#include "apps/calpick_windows.h"
+
+#include <algorithm>
+
+#include "apps/calpick_request.h"
+#include "runtime/form.h"
+#include "runtime/runtime.h"
+
+namespace apps {
+namespace {
+
+// Puts a form that has just been shown beside the picker, title bar and all.
+void placeBesidePicker(rt::Runtime& runtime, rt::Form& shown) {
+  const rt::Form* picker = runtime.attach(PickerTitle);
+  if (!picker || picker == &shown || !picker->visible()) return;
+  const rt::Rect window = shown.windowRect();
+  const rt::Point to = besideOf(picker->windowRect(), window.size(), runtime.application());
+  shown.setPosition(shown.position().translated(to - window.origin()));
+}
+
+}  // namespace
+
+rt::Point besideOf(const rt::Rect& other, rt::Size window, const rt::Rect& area) {
+  int x = other.right() + BesideGap;
+  if (x + window.w > area.right()) x = other.x - BesideGap - window.w;
+  if (x < area.x) x = std::max(area.x, area.right() - window.w);
+  int y = std::min(other.y, area.bottom() - window.h);
+  return {x, std::max(y, area.y)};
+}
+
+host::DesktopRules calpickDesktop(std::optional<std::string> title) {
+  host::DesktopRules rules;
+  rules.place = placeBesidePicker;
+  if (title)
+    rules.title = [title = *title](const rt::Form& form) { return form.title() == PickerTitle ? title : form.title(); };
+  return rules;
+}
+
+}  // namespace apps

@@ -1,45 +1,27 @@
-// Time per picker step, each with the paint it causes (render::Renderer is the screen):
-// a day key, a month key (the texts at once; the fill once the throttle runs out), one
-// step of a held arrow, and a whole StartDate until the picker is shown.
+// Time per picker step, each with the paint it causes: a day key (the highlight moves), a
+// month key (the date texts at once), the grid fill once the throttle runs out, one step
+// of a held arrow, and a whole StartDate from hidden to shown.
 
-#include <benchmark/benchmark.h>
-
-#include "picker/library.h"
-#include "render/renderer.h"
-#include "runtime/constants.h"
-#include "runtime/runtime.h"
+#include "fixtures.h"
 
 namespace {
 
-// A runtime painting into a renderer, with the picker shown for 15 October 1994.
-struct PickerBench {
-  rt::VirtualClock clock;
-  rt::Runtime runtime{clock};
-  render::Renderer renderer;
+// The picker shown for 15 October 1994, its delayed fill done.
+struct Picker : bench::App {
   rt::Form* picker;
 
-  PickerBench() {
-    runtime.setScreen(&renderer);
-    runtime.setWorkingDirectory(DP_FORMS_DIR);
-    picker::registerLibrary(runtime);
+  explicit Picker(const benchmark::State& state) : App(state) {
     picker = &runtime.open("Calpick");
     runtime.pointerTo({1000, 1000});
     startDate("10/15/1994");
-    advance(100);  // past the start's own delayed fill
+    advance(100);
+    flush();
   }
   void startDate(const char* mdy) { picker->call("StartDate", {rt::Date::parse(mdy)}); }
-  void key(int vk) {
-    rt::KeyInput k;
-    k.vk = vk;
-    runtime.key(k);
-  }
-  void advance(rt::Millis ms) { runtime.advanceTo(clock.now() + ms); }
-  // What is still dirty is part of the step's cost.
-  void flush() { runtime.flushPaint(); }
 };
 
-void BM_DayKey(benchmark::State& state) {
-  PickerBench b;
+void PickerDayKey(benchmark::State& state) {
+  Picker b(state);
   bool right = true;
   for (auto _ : state) {
     b.key(right ? rt::VK_Right : rt::VK_Left);
@@ -47,10 +29,11 @@ void BM_DayKey(benchmark::State& state) {
     right = !right;
   }
 }
-BENCHMARK(BM_DayKey);
+BENCHMARK(PickerDayKey)->Arg(1)->Arg(2);
 
-void BM_MonthKeyTexts(benchmark::State& state) {
-  PickerBench b;
+// The texts change at once; the grid waits for the throttle.
+void PickerMonthKey(benchmark::State& state) {
+  Picker b(state);
   bool forward = true;
   for (auto _ : state) {
     b.key(forward ? rt::VK_Next : rt::VK_Prior);
@@ -58,11 +41,11 @@ void BM_MonthKeyTexts(benchmark::State& state) {
     forward = !forward;
   }
 }
-BENCHMARK(BM_MonthKeyTexts);
+BENCHMARK(PickerMonthKey)->Arg(1)->Arg(2);
 
 // The delayed fill of the 37 cells, one paint, 40 ms after a month key.
-void BM_MonthKeyFill(benchmark::State& state) {
-  PickerBench b;
+void PickerGridFill(benchmark::State& state) {
+  Picker b(state);
   bool forward = true;
   for (auto _ : state) {
     state.PauseTiming();
@@ -75,11 +58,11 @@ void BM_MonthKeyFill(benchmark::State& state) {
     b.flush();
   }
 }
-BENCHMARK(BM_MonthKeyFill);
+BENCHMARK(PickerGridFill)->Arg(1)->Arg(2);
 
 // RightBit held: one repeated step (5 ms of virtual time) per iteration.
-void BM_ArrowRepeatStep(benchmark::State& state) {
-  PickerBench b;
+void PickerArrowStep(benchmark::State& state) {
+  Picker b(state);
   auto press = [&b] {
     b.startDate("1/15/1");
     b.runtime.pointerTo(b.picker->position().origin() + b.picker->get("RightBit").formPosition() +
@@ -100,11 +83,11 @@ void BM_ArrowRepeatStep(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_ArrowRepeatStep);
+BENCHMARK(PickerArrowStep)->Arg(1)->Arg(2);
 
 // A request from a hidden picker to a shown one: place, load, fill, show, paint.
-void BM_StartDateToShown(benchmark::State& state) {
-  PickerBench b;
+void PickerStartDateToShown(benchmark::State& state) {
+  Picker b(state);
   const char* dates[] = {"2/15/1996", "10/1/1994"};
   int i = 0;
   for (auto _ : state) {
@@ -113,7 +96,7 @@ void BM_StartDateToShown(benchmark::State& state) {
     b.flush();
   }
 }
-BENCHMARK(BM_StartDateToShown);
+BENCHMARK(PickerStartDateToShown)->Arg(1)->Arg(2);
 
 }  // namespace
 

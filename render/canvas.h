@@ -2,6 +2,8 @@
 // What every painting routine draws with: the Cairo context, the twips-to-pixels map,
 // the caches, and the part of the image that this paint renews.
 
+#include <span>
+
 #include <cairo.h>
 
 #include "render/pictures.h"
@@ -16,8 +18,16 @@ struct Canvas {
   TextLayouts& text;
   Pictures& pictures;
   PixelRect bounds;  // the bounding box of the areas being painted; nothing outside shows
+  std::span<const PixelRect> areas;  // the areas themselves
 
-  bool shows(const PixelRect& r) const { return r.intersects(bounds); }
+  // Whether anything painted in `r` shows. Far-apart areas (the old and the new day cell,
+  // say) make a bounding box that holds much that is not repainted at all.
+  bool shows(const PixelRect& r) const {
+    if (!r.intersects(bounds)) return false;
+    for (const PixelRect& a : areas)
+      if (r.intersects(a)) return true;
+    return false;
+  }
   // The unit of chrome lines: one pixel at scale 1.
   int unit() const { return px.scale(); }
 };

@@ -15,17 +15,37 @@ void fillRect(cairo_t* cr, const PixelRect& r, rt::Color c) {
   cairo_fill(cr);
 }
 
+namespace {
+
+void addRect(cairo_t* cr, const PixelRect& r) { cairo_rectangle(cr, r.x, r.y, r.w, r.h); }
+
+}  // namespace
+
+// The bands of one colour go into one path and one fill: a frame is the commonest thing
+// painted, and a fill costs far more than a rectangle added to a path.
 void drawRing(cairo_t* cr, const PixelRect& r, rt::Color c, int width) {
-  drawBevel(cr, r, c, c, width);
+  if (r.empty() || width <= 0) return;
+  int wx = std::min(width, r.w), wy = std::min(width, r.h);
+  setColor(cr, c);
+  addRect(cr, {r.x, r.y, r.w, wy});
+  addRect(cr, {r.x, r.bottom() - wy, r.w, wy});
+  addRect(cr, {r.x, r.y, wx, r.h});
+  addRect(cr, {r.right() - wx, r.y, wx, r.h});
+  cairo_fill(cr);
 }
 
 void drawBevel(cairo_t* cr, const PixelRect& r, rt::Color topLeft, rt::Color bottomRight, int width) {
   if (r.empty() || width <= 0) return;
   int wx = std::min(width, r.w), wy = std::min(width, r.h);
-  fillRect(cr, {r.x, r.y, r.w, wy}, topLeft);
-  fillRect(cr, {r.x, r.y, wx, r.h}, topLeft);
-  fillRect(cr, {r.x, r.bottom() - wy, r.w, wy}, bottomRight);
-  fillRect(cr, {r.right() - wx, r.y, wx, r.h}, bottomRight);
+  setColor(cr, topLeft);
+  addRect(cr, {r.x, r.y, r.w, wy});
+  addRect(cr, {r.x, r.y, wx, r.h});
+  cairo_fill(cr);
+  // Over the light bands where they meet, as the shadow lies on top.
+  setColor(cr, bottomRight);
+  addRect(cr, {r.x, r.bottom() - wy, r.w, wy});
+  addRect(cr, {r.right() - wx, r.y, wx, r.h});
+  cairo_fill(cr);
 }
 
 void showLayout(cairo_t* cr, PangoLayout* layout, double x, double y) {

@@ -37,9 +37,9 @@ struct PlacedText {
 std::optional<PlacedText> placeText(Canvas& c, const rt::Object& o, const PixelRect& r, const PixelRect& clip) {
   PixelRect inner = roomInside(o, r, c.px);
   if (inner.empty() || o.text().empty()) return std::nullopt;
-  PlacedText t{c.text.content(o, c.px.scale()), inner.x, inner.y - c.px.length(o.scrollY()), inner.intersected(clip)};
-  PangoRectangle ink, logical;
-  pango_layout_get_pixel_extents(t.layout, &ink, &logical);
+  const TextLayout& text = c.text.content(o, c.px.scale());
+  const PangoRectangle &ink = text.ink, &logical = text.logical;
+  PlacedText t{text.layout, inner.x, inner.y - c.px.length(o.scrollY()), inner.intersected(clip)};
   if (logical.x + logical.width <= inner.w) return t;
   // Pango sets a line wider than the layout from the left edge; centre it on the object,
   // rounding down as Pango does for the lines that fit.
@@ -62,10 +62,9 @@ void paintField(Canvas& c, const rt::Object& o, const PixelRect& r) {
   const int pad = 2 * c.unit();
   PixelRect textArea{inner.x + pad, inner.y, inner.w - 2 * pad, inner.h};
   if (textArea.empty()) return;
-  PangoLayout* layout = c.text.content(o, c.px.scale());
-  int w = 0, h = 0;
-  pango_layout_get_pixel_size(layout, &w, &h);
-  int top = textArea.y + (textArea.h - h) / 2;
+  const TextLayout& text = c.text.content(o, c.px.scale());
+  PangoLayout* layout = text.layout;
+  int top = textArea.y + (textArea.h - text.logical.height) / 2;
   cairo_save(c.cr);
   clipTo(c.cr, textArea);
   showLayout(c.cr, layout, textArea.x, top);

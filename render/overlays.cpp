@@ -16,12 +16,6 @@ const rt::Font kBold{"Arial", 9, true, false};
 constexpr rt::Color kBubbleFill{255, 255, 225};
 constexpr rt::Color kStopRed{192, 0, 0};
 
-int layoutHeight(PangoLayout* layout) {
-  int w = 0, h = 0;
-  pango_layout_get_pixel_size(layout, &w, &h);
-  return h;
-}
-
 // The stop sign of a stop box: a red disc with a white cross.
 void paintStopSign(Canvas& c, double cx, double cy, double radius) {
   cairo_save(c.cr);
@@ -49,16 +43,15 @@ void paintBubble(Canvas& c, const std::string& text, rt::Point at) {
   const int u = c.unit(), pad = 3 * u;
   PixelRect room = c.px.rect({at.x, at.y, BubbleRoom.w, BubbleRoom.h});
   if (!c.shows(room)) return;
-  PangoLayout* layout = c.text.label(text, kPlain, rt::Black, c.px.scale(), room.w - 2 * pad);
-  PangoRectangle ink, logical;
-  pango_layout_get_pixel_extents(layout, &ink, &logical);
+  const TextLayout& label = c.text.label(text, kPlain, rt::Black, c.px.scale(), room.w - 2 * pad);
+  const PangoRectangle& logical = label.logical;
   PixelRect box{room.x, room.y, std::min(room.w, logical.x + logical.width + 2 * pad),
                 std::min(room.h, logical.height + 2 * pad)};
   cairo_save(c.cr);
   clipTo(c.cr, box);
   fillRect(c.cr, box, kBubbleFill);
   drawRing(c.cr, box, rt::Black, u);
-  showLayout(c.cr, layout, box.x + pad, box.y + pad);
+  showLayout(c.cr, label.layout, box.x + pad, box.y + pad);
   cairo_restore(c.cr);
 }
 
@@ -76,9 +69,9 @@ void paintMenu(Canvas& c, const rt::PopupMenu& menu) {
     PixelRect band{r.x + 3 * u, item.y, r.w - 6 * u, item.h};
     bool lit = i == menu.highlighted;
     if (lit) fillRect(c.cr, band, ActiveTitle);
-    PangoLayout* layout = c.text.label(menu.items[static_cast<std::size_t>(i)], kPlain,
-                                       lit ? rt::White : rt::Black, c.px.scale());
-    showLayout(c.cr, layout, band.x + 10 * u, item.y + (item.h - layoutHeight(layout)) / 2);
+    const TextLayout& label =
+        c.text.label(menu.items[static_cast<std::size_t>(i)], kPlain, lit ? rt::White : rt::Black, c.px.scale());
+    showLayout(c.cr, label.layout, band.x + 10 * u, item.y + (item.h - label.logical.height) / 2);
   }
   cairo_restore(c.cr);
 }
@@ -102,19 +95,17 @@ void paintMessageBox(Canvas& c, const rt::MessageBox& box) {
   paintStopSign(c, inside.x + 12 * u + radius, top + radius, radius);
   int textLeft = static_cast<int>(inside.x + 24 * u + 2 * radius);
   int textWidth = inside.right() - 12 * u - textLeft;
-  PangoLayout* text = c.text.label(box.text, kPlain, rt::Black, c.px.scale(), std::max(1, textWidth));
+  const TextLayout& text = c.text.label(box.text, kPlain, rt::Black, c.px.scale(), std::max(1, textWidth));
   cairo_save(c.cr);
   clipTo(c.cr, {textLeft, top, textWidth, ok.y - 6 * u - top});
-  showLayout(c.cr, text, textLeft, top);
+  showLayout(c.cr, text.layout, textLeft, top);
   cairo_restore(c.cr);
 
   fillRect(c.cr, ok, rt::Gray);
   drawRing(c.cr, ok, rt::Black, u);
   drawBevel(c.cr, ok.inset(u), rt::White, rt::DarkGray, u);
-  PangoLayout* label = c.text.label("OK", kBold, rt::Black, c.px.scale());
-  int w = 0, h = 0;
-  pango_layout_get_pixel_size(label, &w, &h);
-  showLayout(c.cr, label, ok.x + (ok.w - w) / 2, ok.y + (ok.h - h) / 2);
+  const TextLayout& label = c.text.label("OK", kBold, rt::Black, c.px.scale());
+  showLayout(c.cr, label.layout, ok.x + (ok.w - label.logical.width) / 2, ok.y + (ok.h - label.logical.height) / 2);
   cairo_restore(c.cr);
 }
 
@@ -128,9 +119,9 @@ void paintStatusStrip(Canvas& c, const rt::Rect& strip, const std::string& statu
   fillRect(c.cr, {r.x, r.y, r.w, u}, rt::White);
   PixelRect well = {r.x + 2 * u, r.y + 3 * u, r.w - 4 * u, r.h - 5 * u};
   drawBevel(c.cr, well, rt::DarkGray, rt::White, u);
-  PangoLayout* layout = c.text.label(status, kPlain, rt::Black, c.px.scale());
+  const TextLayout& label = c.text.label(status, kPlain, rt::Black, c.px.scale());
   clipTo(c.cr, well.inset(u));
-  showLayout(c.cr, layout, well.x + 4 * u, well.y + (well.h - layoutHeight(layout)) / 2);
+  showLayout(c.cr, label.layout, well.x + 4 * u, well.y + (well.h - label.logical.height) / 2);
   cairo_restore(c.cr);
 }
 

@@ -63,7 +63,7 @@ struct Renderer::Impl {
       bounds = bounds.united(a);
     }
     cairo_clip(cr);
-    Canvas c{cr, px, text, pictures, bounds};
+    Canvas c{cr, px, text, pictures, bounds, areas};
     fillRect(cr, px.rect(runtime.application()), kWorkspace);
     const rt::Form* active = activeLook(runtime);
     for (const rt::Form* f : runtime.forms())
@@ -122,10 +122,7 @@ void Renderer::paintAll(const rt::Runtime& runtime) { paint(runtime, {imageArea(
 int Renderer::contentHeight(const rt::Object& text) const {
   // Measured at scale 1 so that scrolling, which is model state, does not depend on the
   // scale a screen happens to use.
-  PangoLayout* layout = impl_->text.content(text, 1);
-  int w = 0, h = 0;
-  pango_layout_get_pixel_size(layout, &w, &h);
-  return h * TwipsPerPixel;
+  return impl_->text.content(text, 1).logical.height * TwipsPerPixel;
 }
 
 void Renderer::writePng(const rt::Runtime& runtime, const std::filesystem::path& file) {

@@ -1,6 +1,7 @@
 #include "render/text_layouts.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <pango/pangocairo.h>
 
@@ -34,12 +35,12 @@ void addSpan(PangoAttrList* attrs, std::size_t start, std::size_t end, const rt:
 
 // Attributes that cover the text once, without overlaps: each run in its own font and
 // colour, the bytes between runs in the base font and colour.
-PangoAttrList* spans(std::string_view text, const std::vector<rt::TextRun>& runs,
+PangoAttrList* spans(std::string_view text, std::span<const rt::TextRun> runs,
                      const rt::Font& base, rt::Color baseColor, int scale) {
   PangoAttrList* attrs = pango_attr_list_new();
   // Lines break between words only, and never gain a hyphen.
   pango_attr_list_insert(attrs, pango_attr_insert_hyphens_new(FALSE));
-  std::vector<rt::TextRun> sorted = runs;
+  std::vector<rt::TextRun> sorted(runs.begin(), runs.end());
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](const rt::TextRun& a, const rt::TextRun& b) { return a.start < b.start; });
   std::size_t at = 0;
@@ -54,20 +55,41 @@ PangoAttrList* spans(std::string_view text, const std::vector<rt::TextRun>& runs
   return attrs;
 }
 
+void hashInto(std::size_t& h, std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
+
+void hashFont(std::size_t& h, const rt::Font& f) {
+  hashInto(h, std::hash<std::string_view>{}(f.face));
+  hashInto(h, static_cast<std::size_t>(f.points) << 2 | std::size_t{f.bold} << 1 | std::size_t{f.emphasis});
+}
+
+std::size_t packed(rt::Color c) { return std::size_t{c.r} << 16 | std::size_t{c.g} << 8 | c.b; }
+
 }  // namespace
 
-TextLayouts::Entry& TextLayouts::Entry::operator=(Entry&& o) noexcept {
-  if (this != &o) {
-    if (layout) g_object_unref(layout);
-    layout = o.layout;
-    lastUsed = o.lastUsed;
-    o.layout = nullptr;
+std::size_t TextLayouts::Hash::operator()(const View& v) const {
+  std::size_t h = std::hash<std::string_view>{}(v.text);
+  for (const auto& run : v.runs) {
+    hashInto(h, run.start);
+    hashInto(h, run.length);
+    hashFont(h, run.font);
+    hashInto(h, packed(run.color));
   }
-  return *this;
+  hashFont(h, *v.font);
+  hashInto(h, packed(v.color));
+  hashInto(h, static_cast<std::size_t>(v.align));
+  hashInto(h, static_cast<std::size_t>(v.tabSpacing));
+  hashInto(h, static_cast<std::size_t>(v.widthPx) << 2 | static_cast<std::size_t>(v.scale));
+  return h;
+}
+
+bool TextLayouts::Equal::same(const View& a, const View& b) {
+  return a.widthPx == b.widthPx && a.scale == b.scale && a.tabSpacing == b.tabSpacing && a.align == b.align &&
+         a.color == b.color && a.text == b.text && *a.font == *b.font &&
+         std::equal(a.runs.begin(), a.runs.end(), b.runs.begin(), b.runs.end());
 }
 
 TextLayouts::Entry::~Entry() {
-  if (layout) g_object_unref(layout);
+  if (text.layout) g_object_unref(text.layout);
 }
 
 TextLayouts::TextLayouts() : fontMap_(pango_cairo_font_map_new()) {
@@ -84,8 +106,7 @@ TextLayouts::TextLayouts() : fontMap_(pango_cairo_font_map_new()) {
 }
 
 TextLayouts::~TextLayouts() {
-  contents_.clear();
-  labels_.clear();
+  layouts_.clear();
   g_object_unref(context_);
   g_object_unref(fontMap_);
 }
@@ -93,23 +114,21 @@ TextLayouts::~TextLayouts() {
 void TextLayouts::beginPaint() {
   ++paint_;
   if (paint_ % kKeepForPaints != 0) return;
-  std::erase_if(contents_, [&](const auto& kv) { return kv.second.entry.lastUsed + kKeepForPaints < paint_; });
-  std::erase_if(labels_, [&](const auto& kv) { return kv.second.lastUsed + kKeepForPaints < paint_; });
+  std::erase_if(layouts_, [&](const auto& kv) { return kv.second.lastUsed + kKeepForPaints < paint_; });
 }
 
-PangoLayout* TextLayouts::build(const ContentKey& key, int scale) const {
+PangoLayout* TextLayouts::build(const View& key) const {
   PangoLayout* layout = pango_layout_new(context_);
   pango_layout_set_text(layout, key.text.data(), static_cast<int>(key.text.size()));
-  PangoFontDescription* base = fontDescription(key.font, scale);
+  PangoFontDescription* base = fontDescription(*key.font, key.scale);
   pango_layout_set_font_description(layout, base);
   pango_font_description_free(base);
-  PangoAttrList* attrs = spans(key.text, key.runs, key.font, key.color, scale);
+  PangoAttrList* attrs = spans(key.text, key.runs, *key.font, key.color, key.scale);
   pango_layout_set_attributes(layout, attrs);
   pango_attr_list_unref(attrs);
   if (key.widthPx > 0) {
     pango_layout_set_width(layout, key.widthPx * PANGO_SCALE);
-    // A word wider than the line stays whole and is cut at the edge, as labels that
-    // are a pixel too narrow for their word ("Close") expect.
+    // A word wider than the line stays whole; the painter lets it stand out of its object.
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
   } else {
     pango_layout_set_width(layout, -1);
@@ -117,7 +136,7 @@ PangoLayout* TextLayouts::build(const ContentKey& key, int scale) const {
   pango_layout_set_alignment(layout, key.align == rt::Align::Center ? PANGO_ALIGN_CENTER : PANGO_ALIGN_LEFT);
   if (key.tabSpacing > 0) {
     // Two stops are enough: Pango repeats the last interval for every further tab.
-    int step = static_cast<int>(key.tabSpacing * scale * PANGO_SCALE / double(TwipsPerPixel));
+    int step = static_cast<int>(key.tabSpacing * key.scale * PANGO_SCALE / double(TwipsPerPixel));
     PangoTabArray* tabs = pango_tab_array_new_with_positions(2, FALSE, PANGO_TAB_LEFT, step,
                                                              PANGO_TAB_LEFT, 2 * step);
     pango_layout_set_tabs(layout, tabs);
@@ -126,44 +145,33 @@ PangoLayout* TextLayouts::build(const ContentKey& key, int scale) const {
   return layout;
 }
 
-PangoLayout* TextLayouts::content(const rt::Object& o, int scale) {
-  PixelMap px(scale, {});
-  ContentKey key;
-  key.text = o.text();
-  key.runs = o.runs();
-  key.font = o.font();
-  key.color = o.fontColor();
-  key.align = o.align();
-  key.tabSpacing = o.tabSpacing();
-  if (o.kind() != rt::Kind::Field) {
-    int room = rt::frameRoom(o.frame().style, o.frame().thickness);
-    key.widthPx = std::max(1, px.length(std::max(0, o.size().w - 2 * room)));
+const TextLayout& TextLayouts::find(const View& view) {
+  auto it = layouts_.find(view);
+  if (it == layouts_.end()) {
+    Key key{std::string(view.text), {view.runs.begin(), view.runs.end()}, *view.font, view.color,
+            view.align, view.tabSpacing, view.widthPx, view.scale};
+    it = layouts_.try_emplace(std::move(key)).first;
+    TextLayout& t = it->second.text;
+    t.layout = build(it->first.view());
+    pango_layout_get_pixel_extents(t.layout, &t.ink, &t.logical);
   }
-  ContentEntry& slot = contents_[{&o, scale}];
-  if (!slot.entry.layout || !(slot.key == key)) {
-    slot.entry = Entry();
-    slot.entry.layout = build(key, scale);
-    slot.key = std::move(key);
-  }
-  slot.entry.lastUsed = paint_;
-  return slot.entry.layout;
+  it->second.lastUsed = paint_;
+  return it->second.text;
 }
 
-PangoLayout* TextLayouts::label(std::string_view text, const rt::Font& font, rt::Color color,
-                                int scale, int widthPx) {
-  std::uint32_t packed = (std::uint32_t{color.r} << 16) | (std::uint32_t{color.g} << 8) | color.b;
-  LabelKey key{std::string(text), font.face, font.points, font.bold, font.emphasis, packed, scale, widthPx};
-  Entry& slot = labels_[key];
-  if (!slot.layout) {
-    ContentKey content;
-    content.text = std::string(text);
-    content.font = font;
-    content.color = color;
-    content.widthPx = widthPx;
-    slot.layout = build(content, scale);
+const TextLayout& TextLayouts::content(const rt::Object& o, int scale) {
+  int widthPx = 0;
+  if (o.kind() != rt::Kind::Field) {
+    int room = rt::frameRoom(o.frame().style, o.frame().thickness);
+    widthPx = std::max(1, PixelMap(scale, {}).length(std::max(0, o.size().w - 2 * room)));
   }
-  slot.lastUsed = paint_;
-  return slot.layout;
+  const rt::Font& font = o.font();
+  return find({o.text(), o.runs(), &font, o.fontColor(), o.align(), o.tabSpacing(), widthPx, scale});
+}
+
+const TextLayout& TextLayouts::label(std::string_view text, const rt::Font& font, rt::Color color, int scale,
+                                     int widthPx) {
+  return find({text, {}, &font, color, rt::Align::Left, 0, widthPx, scale});
 }
 
 }  // namespace render

@@ -1,14 +1,16 @@
 #pragma once
 // Pango layouts for everything the renderer writes: the content of text objects and
-// fields, kept per object and rebuilt only when what they show changes, and one-line
-// labels (titles, menu items, the status line) kept by their text and font.
+// fields, and one-line or wrapped labels (titles, menu items, the status line). Layouts
+// are kept by what shapes them, not by the object that shows them: a repaint that
+// changes nothing finds its layout without allocating, and a day cell that shows "15"
+// again, in another month, reuses the layout it had then.
 
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
-#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include <pango/pango.h>
@@ -17,6 +19,13 @@
 #include "runtime/style.h"
 
 namespace render {
+
+// A layout with its extents in pixels, measured once.
+struct TextLayout {
+  PangoLayout* layout = nullptr;
+  PangoRectangle ink{};
+  PangoRectangle logical{};
+};
 
 class TextLayouts {
  public:
@@ -27,47 +36,67 @@ class TextLayouts {
 
   // The content of a text (wrapped in its object's width less its frame's room on both
   // sides) or of a field (one line), at `scale`.
-  PangoLayout* content(const rt::Object& o, int scale);
+  const TextLayout& content(const rt::Object& o, int scale);
   // `text` in `font`, wrapped at `widthPx` when it is positive, else on one line.
-  PangoLayout* label(std::string_view text, const rt::Font& font, rt::Color color, int scale,
-                     int widthPx = 0);
+  const TextLayout& label(std::string_view text, const rt::Font& font, rt::Color color, int scale,
+                          int widthPx = 0);
 
-  // Starts a paint: layouts that no paint asked for in a while are dropped, so objects
-  // that are gone do not keep theirs.
+  // Starts a paint: layouts that no paint asked for in a while are dropped, so texts that
+  // are gone do not keep theirs.
   void beginPaint();
 
  private:
-  struct ContentKey {
+  // Everything that shapes a layout, as the object or the caller holds it.
+  struct View {
+    std::string_view text;
+    std::span<const rt::TextRun> runs;
+    const rt::Font* font;
+    rt::Color color;
+    rt::Align align;
+    int tabSpacing;
+    int widthPx;  // 0: one line
+    int scale;
+  };
+  // The same, owned, as the cache keeps it.
+  struct Key {
     std::string text;
     std::vector<rt::TextRun> runs;
     rt::Font font;
     rt::Color color;
-    rt::Align align = rt::Align::Left;
-    int tabSpacing = 0;
-    int widthPx = 0;  // 0: one line
-    friend bool operator==(const ContentKey&, const ContentKey&) = default;
+    rt::Align align;
+    int tabSpacing;
+    int widthPx;
+    int scale;
+    View view() const { return {text, runs, &font, color, align, tabSpacing, widthPx, scale}; }
+  };
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(const View& v) const;
+    std::size_t operator()(const Key& k) const { return (*this)(k.view()); }
+  };
+  struct Equal {
+    using is_transparent = void;
+    static bool same(const View& a, const View& b);
+    bool operator()(const Key& a, const Key& b) const { return same(a.view(), b.view()); }
+    bool operator()(const View& a, const Key& b) const { return same(a, b.view()); }
+    bool operator()(const Key& a, const View& b) const { return same(a.view(), b); }
   };
   struct Entry {
-    PangoLayout* layout = nullptr;
+    TextLayout text;
     std::uint64_t lastUsed = 0;
     Entry() = default;
-    Entry(Entry&& o) noexcept : layout(o.layout), lastUsed(o.lastUsed) { o.layout = nullptr; }
-    Entry& operator=(Entry&& o) noexcept;
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
     ~Entry();
   };
-  struct ContentEntry {
-    ContentKey key;
-    Entry entry;
-  };
-  using LabelKey = std::tuple<std::string, std::string, int, bool, bool, std::uint32_t, int, int>;
 
-  PangoLayout* build(const ContentKey& key, int scale) const;
+  const TextLayout& find(const View& view);
+  PangoLayout* build(const View& view) const;
 
   PangoFontMap* fontMap_;
   PangoContext* context_;
   std::uint64_t paint_ = 0;
-  std::map<std::pair<const rt::Object*, int>, ContentEntry> contents_;
-  std::map<LabelKey, Entry> labels_;
+  std::unordered_map<Key, Entry, Hash, Equal> layouts_;
 };
 
 }  // namespace render

@@ -34,12 +34,10 @@ void paintTitleBar(Canvas& c, const PixelRect& bar, const std::string& title, bo
     paintControlBox(c, {bar.x, bar.y, bar.h, bar.h});
     textLeft = bar.x + bar.h + 4 * u;
   }
-  PangoLayout* layout = c.text.label(title, kTitleFont, rt::White, c.px.scale());
-  int w = 0, h = 0;
-  pango_layout_get_pixel_size(layout, &w, &h);
+  const TextLayout& label = c.text.label(title, kTitleFont, rt::White, c.px.scale());
   cairo_save(c.cr);
   clipTo(c.cr, {textLeft, bar.y, bar.right() - textLeft - 2 * u, bar.h});
-  showLayout(c.cr, layout, textLeft, bar.y + (bar.h - h) / 2);
+  showLayout(c.cr, label.layout, textLeft, bar.y + (bar.h - label.logical.height) / 2);
   cairo_restore(c.cr);
 }
 

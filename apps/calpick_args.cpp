@@ -1,8 +1,8 @@
 #include "apps/calpick_args.h"
 
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
-
-#include "runtime/error.h"
 
 namespace apps {
 namespace {
@@ -13,13 +13,27 @@ struct DateParts {
   std::optional<int> day, month, year;
 };
 
-// A plain decimal number (leading zeros accepted) from `low` to `high`.
-int partValue(const std::string& option, const std::string& text, int low, int high, const char* what) {
+// An option that gives one part of the start date, and the values it takes.
+struct PartOption {
+  const char* name;
+  std::optional<int> DateParts::*part;
+  int low, high;
+  const char* what;
+};
+
+constexpr PartOption kPartOptions[] = {
+    {"--day", &DateParts::day, 1, 31, "a day"},
+    {"--month", &DateParts::month, 1, 12, "a month"},
+    {"--year", &DateParts::year, rt::Date::MinYear, rt::Date::MaxYear, "a year"},
+};
+
+// A plain decimal number (leading zeros accepted) in the option's range.
+int partValue(const PartOption& option, const std::string& text) {
   bool digits = !text.empty() && text.size() <= 5 && text.find_first_not_of("0123456789") == std::string::npos;
   int v = digits ? std::stoi(text) : 0;
-  if (!digits || v < low || v > high)
-    throw std::invalid_argument(option + " " + text + ": not " + what + " (" + std::to_string(low) + " to " +
-                                std::to_string(high) + ")");
+  if (!digits || v < option.low || v > option.high)
+    throw std::invalid_argument(std::string(option.name) + " " + text + ": not " + option.what + " (" +
+                                std::to_string(option.low) + " to " + std::to_string(option.high) + ")");
   return v;
 }
 
@@ -54,10 +68,12 @@ CalpickArgs parseCalpickArgs(const std::vector<std::string>& args, rt::Date toda
   std::optional<std::string> format, title;
   bool help = false;
   auto own = [&](const std::string& option, const std::function<std::string()>& value) {
+    for (const PartOption& p : kPartOptions)
+      if (option == p.name) {
+        parts.*p.part = partValue(p, value());
+        return true;
+      }
     if (option == "--date") parts.date = value();
-    else if (option == "--day") parts.day = partValue(option, value(), 1, 31, "a day");
-    else if (option == "--month") parts.month = partValue(option, value(), 1, 12, "a month");
-    else if (option == "--year") parts.year = partValue(option, value(), rt::Date::MinYear, rt::Date::MaxYear, "a year");
     else if (option == "--date-format") format = value();
     else if (option == "--title") title = value();
     else if (option == "--help") help = true;

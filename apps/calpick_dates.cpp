@@ -28,7 +28,8 @@ std::string formatDate(rt::Date date, const std::optional<std::string>& pattern)
   const std::string marked = *pattern + '\x01';
   for (std::size_t size = 256;; size *= 2) {
     std::vector<char> out(size);
-    if (std::size_t n = std::strftime(out.data(), size, marked.c_str(), &tm); n > 0) return std::string(out.data(), n - 1);
+    const std::size_t n = std::strftime(out.data(), size, marked.c_str(), &tm);
+    if (n > 0) return std::string(out.data(), n - 1);
     if (size > (std::size_t{1} << 24)) throw rt::Error("date format: the formatted date is longer than 16 MiB");
   }
 }

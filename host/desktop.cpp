@@ -181,7 +181,8 @@ void Desktop::sync(const rt::Runtime& runtime, bool open) {
     const render::PixelRect rect = px.rect(piece.screen).intersected(image);
     if (rect.empty()) continue;
     const SDL_Point at{usable_.x + rect.x, usable_.y + rect.y};
-    auto it = std::find_if(shown_.begin(), shown_.end(), [&](const auto& s) { return s->is(piece.kind, piece.serial); });
+    auto it = std::find_if(shown_.begin(), shown_.end(),
+                           [&](const auto& s) { return s->is(piece.kind, piece.serial); });
     std::unique_ptr<Shown> s;
     if (it != shown_.end()) {
       s = std::move(*it);

@@ -1,0 +1,130 @@
+// The real calpick run headless, as a shell script would run it: what it prints on
+// standard output and standard error, and its exit status.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "apps/calpick_dates.h"
+#include "process.h"
+
+namespace {
+
+using namespace calpick_testing;
+
+struct Invocation {
+  const char* name;
+  std::vector<std::string> args;
+  std::optional<std::string> script;  // run with --headless --script
+  std::string out;
+  int status;
+  std::string err;
+};
+
+void PrintTo(const Invocation& r, std::ostream* os) { *os << r.name; }
+
+const std::string kPick = "key Ctrl+Right\nwait 40\nkey Return\n";
+
+class CalpickRun : public testing::TestWithParam<Invocation> {};
+
+TEST_P(CalpickRun, PrintsAndExits) {
+  const Invocation& r = GetParam();
+  Scratch scratch;
+  std::vector<std::string> args = r.args;
+  if (r.script) {
+    for (std::string a :
+         {std::string("--headless"), std::string("--script"), scratch.write("session.script", *r.script).string()})
+      args.push_back(a);
+  }
+  const Outcome o = runShell(scratch, "LC_ALL=C " + commandLine(args));
+  EXPECT_EQ(o.out, r.out);
+  EXPECT_EQ(o.status, r.status);
+  EXPECT_EQ(o.err, r.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calpick, CalpickRun,
+    testing::Values(
+        Invocation{"KeysPickADate", {"--date", "10/1/1994"}, kPick, "11/1/1994\n", 0, ""},
+        Invocation{"TheFormatShapesTheOutput",
+                   {"--date", "10/01/1994", "--date-format", "%Y-%m-%d (%a)"},
+                   kPick,
+                   "1994-11-01 (Tue)\n",
+                   0,
+                   ""},
+        Invocation{"AClickOnADayPicksIt", {"--date", "10/1/1994"}, "click Calpick #s21\n", "10/15/1994\n", 0, ""},
+        // The help form opened by F1 takes the keys; the picker still takes a click. (Headless,
+        // the help form opens at its stored place: the picker moves out from under it first.)
+        Invocation{"ADayClickedPastTheHelpForm",
+                   {"--day", "1", "--month", "10", "--year", "1994"},
+                   "pointer 6000 1000\ncall Calpick StartDate 10/1/1994\nkey F1\n"
+                   "expect \"Calpick V2.0\" #Form1 visible true\nkey Right\nclick Calpick #s21\n",
+                   "10/15/1994\n",
+                   0,
+                   ""},
+        Invocation{
+            "TheScriptEndingWithoutAChoiceIsAClose", {"--date", "10/1/1994"}, "key Right\nkey Escape\n", "", 1, ""},
+        Invocation{
+            "HeadlessWithoutAScriptNobodyChooses", {"--headless", "--date", "10/1/1994"}, std::nullopt, "", 1, ""},
+        Invocation{"AFailedExpectAfterThePickWins",
+                   {"--date", "10/1/1994"},
+                   kPick + "expect Calpick returned 1/1/2000\n",
+                   "",
+                   1,
+                   "line 4: expected Calpick returned \"1/1/2000\", got \"11/1/1994\"\n"},
+        Invocation{"AScriptErrorWins",
+                   {"--date", "10/1/1994"},
+                   "key Return\nkey PageDwn\n",
+                   "",
+                   2,
+                   "line 2: unknown key \"PageDwn\"\n"},
+        Invocation{"AnImpossibleDate",
+                   {"--date", "2/30/1995"},
+                   std::nullopt,
+                   "",
+                   2,
+                   "calpick: --date 2/30/1995: no such date (give it as M/D/Y, e.g. 10/1/1994)\n"},
+        Invocation{"AnUnknownOption", {"--colour", "red"}, std::nullopt, "", 2, "calpick: --colour: unknown option\n"},
+        Invocation{"NoFormFiles",
+                   {"--headless", "--forms", "/nonexistent/forms"},
+                   std::nullopt,
+                   "",
+                   2,
+                   "calpick: form file \"/nonexistent/forms/Calpick.form\" not found\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Calpick, StartsAtTodayOnTheLocalCalendar) {
+  Scratch scratch;
+  const std::string script = scratch.write("session.script", "key Return\n").string();
+  const Outcome o = runShell(scratch, commandLine({"--headless", "--script", script}));
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, apps::localToday().text() + "\n");
+}
+
+TEST(Calpick, SessionFileFromTheDocsPrintsTheDate) {
+  Scratch scratch;
+  const Outcome o = runShell(
+      scratch, commandLine({"--date", "10/1/1994", "--headless", "--script", DP_CALPICK_SESSIONS "/pick.script"}));
+  EXPECT_EQ(o.out, "11/1/1994\n");
+  EXPECT_EQ(o.status, 0) << o.err;
+}
+
+TEST(Calpick, WithoutADisplayItSaysSoAndExits2) {
+  Scratch scratch;
+  const Outcome o = runShell(scratch, "env -u DISPLAY -u WAYLAND_DISPLAY " + commandLine({"--date", "10/1/1994"}));
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.err, "calpick: no display: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
+}
+
+TEST(Calpick, HelpGoesToStandardOutput) {
+  Scratch scratch;
+  const Outcome o = runShell(scratch, commandLine({"--help"}));
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out.rfind("usage: calpick ", 0), 0u) << o.out;
+  EXPECT_EQ(o.err, "");
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// calpick on a desktop: a fresh Xvfb whose work area leaves out a bottom panel, driven
+// by xdotool. The picker's window has no frame, stays above other windows, opens at the
+// pointer kept inside the work area, and F1 puts the help form beside it. Skips itself
+// where Xvfb, xdotool or xprop is missing.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "process.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace calpick_testing;
+
+bool onPath(const std::string& tool) { return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+// An X server of its own; -noreset keeps the pointer where xdotool puts it between clients.
+class Xvfb {
+ public:
+  Xvfb() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    const std::string fd = std::to_string(fds[1]);
+    const char* argv[] = {"Xvfb",        "-displayfd", fd.c_str(), "-screen",  "0",
+                          "1024x768x24", "-nolisten",  "tcp",      "-noreset", nullptr};
+    if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
+    close(fds[1]);
+    char c;
+    while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') display_ += c;
+    close(fds[0]);
+  }
+  ~Xvfb() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  // "DISPLAY=:N", or "" when the server did not start.
+  std::string env() const { return display_.empty() ? "" : "DISPLAY=:" + display_ + " SDL_VIDEODRIVER=x11"; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// "X=884\nY=542\n..." from xdotool getwindowgeometry --shell, as numbers.
+std::map<std::string, int> geometry(const std::string& shell) {
+  std::map<std::string, int> g;
+  std::istringstream in(shell);
+  for (std::string line; std::getline(in, line);)
+    if (auto eq = line.find('='); eq != std::string::npos) g[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+  return g;
+}
+
+class CalpickWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "xprop"})
+      if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed; window tests need Xvfb, xdotool and xprop";
+    ASSERT_FALSE(x.env().empty()) << "Xvfb did not start";
+  }
+
+  // Puts a panel of 68 pixels at the bottom of the work area, the pointer at (1000, 740)
+  // on that panel, starts calpick with `args` and runs `actions` (shell, with $W the
+  // picker's window); calpick's own output goes to the scratch files.
+  Outcome run(const std::string& args, const std::string& actions) {
+    const std::string xdo = "timeout 20 xdotool ";
+    std::string script = "export " + x.env() + "\n" +
+                         "xprop -root -format _NET_WORKAREA 32c -set _NET_WORKAREA 0,0,1024,700\n"
+                         // Known to the server, the frame hint atom is what SDL sets for no frame.
+                         "xprop -root -format _MOTIF_WM_HINTS 32c -set _MOTIF_WM_HINTS 0\n" +
+                         xdo + "mousemove 1000 740\n" + "timeout 30 " + quoted(DP_CALPICK) + " " + args + " > " +
+                         quoted((scratch / "out.txt").string()) + " 2> " + quoted((scratch / "err.txt").string()) +
+                         " &\n" + "P=$!\n" + "W=$(" + xdo +
+                         "search --sync --onlyvisible --name '^When[?]$' | head -n 1)\n" + actions + "\n" + "wait $P\n";
+    Outcome o = runShell(scratch, script);
+    o.out = readFile(scratch / "out.txt");
+    o.err = readFile(scratch / "err.txt") + o.err;
+    return o;
+  }
+  std::string noted(const std::string& name) const { return readFile(scratch / name); }
+  std::string note(const std::string& what, const std::string& name) const {
+    return what + " > " + quoted((scratch / name).string()) + "\n";
+  }
+
+  Xvfb x;
+  Scratch scratch;
+};
+
+TEST_F(CalpickWindow, OpensFramelessAboveOthersAtThePointerInsideTheWorkArea) {
+  const Outcome o = run("--date 10/1/1994 --title 'When?'",
+                        note("xdotool getwindowgeometry --shell $W", "picker.txt") +
+                            note("xprop -id $W _NET_WM_STATE _MOTIF_WM_HINTS", "hints.txt") + "xdotool key Return");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "10/1/1994\n");
+  auto g = geometry(noted("picker.txt"));
+  // 136 x 154 pixels, pulled left of the screen's edge and up off the panel.
+  EXPECT_EQ(g["WIDTH"], 136);
+  EXPECT_EQ(g["HEIGHT"], 154);
+  EXPECT_EQ(g["X"], 1024 - 136 - 4);
+  EXPECT_EQ(g["Y"], 700 - 154 - 4);
+  const std::string hints = noted("hints.txt");
+  EXPECT_NE(hints.find("_NET_WM_STATE_ABOVE"), std::string::npos) << hints;
+  EXPECT_NE(hints.find("= 0x2, 0x0"), std::string::npos) << "no decorations: " << hints;
+}
+
+TEST_F(CalpickWindow, F1PutsTheHelpFormBesideThePicker) {
+  const std::string help = "$(timeout 20 xdotool search --sync --onlyvisible --name '^Calpick V2.0$' | head -n 1)";
+  const Outcome o = run("--date 10/1/1994 --title 'When?'",
+                        "xdotool key F1\n" + note("xdotool getwindowgeometry --shell " + help, "help.txt") +
+                            note("xdotool getwindowgeometry --shell $W", "picker.txt") +
+                            // The help form takes the keys; a click on a day (the 19th) still picks it.
+                            "xdotool mousemove --window $W 60 100 click 1");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "10/19/1994\n");
+  auto h = geometry(noted("help.txt")), p = geometry(noted("picker.txt"));
+  EXPECT_EQ(h["X"] + h["WIDTH"] + 4, p["X"]) << "left of the picker, which has no room on its right";
+  EXPECT_EQ(h["Y"], 700 - h["HEIGHT"]) << "pulled up to end in the work area";
+}
+
+TEST_F(CalpickWindow, ClosedWithoutADateItPrintsNothingAndExits1) {
+  const Outcome o = run("--date 10/1/1994 --title 'When?'", "kill -TERM $P");
+  EXPECT_EQ(o.status, 1) << o.err;
+  EXPECT_EQ(o.out, "");
+}
+
+}  // namespace

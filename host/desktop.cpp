@@ -120,8 +120,9 @@ Desktop::~Desktop() {
 }
 
 rt::Rect Desktop::usableArea() const {
-  const int perPixel = render::TwipsPerPixel / renderer_.scale();
-  return {usable_.x * perPixel, usable_.y * perPixel, usable_.w * perPixel, usable_.h * perPixel};
+  // 7.5 twips to the pixel at scale 2: multiply before dividing.
+  auto twips = [&](int pixels) { return pixels * render::TwipsPerPixel / renderer_.scale(); };
+  return {twips(usable_.x), twips(usable_.y), twips(usable_.w), twips(usable_.h)};
 }
 
 rt::Point Desktop::pointer() const {

@@ -97,20 +97,24 @@ class CalpickWindow : public testing::Test {
 };
 
 TEST_F(CalpickWindow, OpensFramelessAboveOthersAtThePointerInsideTheWorkArea) {
-  const Outcome o = run("--date 10/1/1994 --title 'When?'",
-                        note("xdotool getwindowgeometry --shell $W", "picker.txt") +
-                            note("xprop -id $W _NET_WM_STATE _MOTIF_WM_HINTS", "hints.txt") + "xdotool key Return");
-  EXPECT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(o.out, "10/1/1994\n");
-  auto g = geometry(noted("picker.txt"));
-  // 136 x 154 pixels, pulled left of the screen's edge and up off the panel.
-  EXPECT_EQ(g["WIDTH"], 136);
-  EXPECT_EQ(g["HEIGHT"], 154);
-  EXPECT_EQ(g["X"], 1024 - 136 - 4);
-  EXPECT_EQ(g["Y"], 700 - 154 - 4);
-  const std::string hints = noted("hints.txt");
-  EXPECT_NE(hints.find("_NET_WM_STATE_ABOVE"), std::string::npos) << hints;
-  EXPECT_NE(hints.find("= 0x2, 0x0"), std::string::npos) << "no decorations: " << hints;
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE("--scale " + std::to_string(scale));
+    const Outcome o = run("--scale " + std::to_string(scale) + " --date 10/1/1994 --title 'When?'",
+                          note("xdotool getwindowgeometry --shell $W", "picker.txt") +
+                              note("xprop -id $W _NET_WM_STATE _MOTIF_WM_HINTS", "hints.txt") + "xdotool key Return");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "10/1/1994\n");
+    auto g = geometry(noted("picker.txt"));
+    // 136 x 154 pixels a scale, pulled left off the screen's edge and up off the panel,
+    // with the picker's margin of 60 twips.
+    EXPECT_EQ(g["WIDTH"], 136 * scale);
+    EXPECT_EQ(g["HEIGHT"], 154 * scale);
+    EXPECT_EQ(g["X"], 1024 - (136 + 4) * scale);
+    EXPECT_EQ(g["Y"], 700 - (154 + 4) * scale);
+    const std::string hints = noted("hints.txt");
+    EXPECT_NE(hints.find("_NET_WM_STATE_ABOVE"), std::string::npos) << hints;
+    EXPECT_NE(hints.find("= 0x2, 0x0"), std::string::npos) << "no decorations: " << hints;
+  }
 }
 
 TEST_F(CalpickWindow, F1PutsTheHelpFormBesideThePicker) {

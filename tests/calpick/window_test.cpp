@@ -131,8 +131,30 @@ TEST_F(CalpickWindow, F1PutsTheHelpFormBesideThePicker) {
   EXPECT_EQ(h["Y"], 700 - h["HEIGHT"]) << "pulled up to end in the work area";
 }
 
-TEST_F(CalpickWindow, ClosedWithoutADateItPrintsNothingAndExits1) {
-  const Outcome o = run("--date 10/1/1994 --title 'When?'", "kill -TERM $P");
+#define SKIP_WITHOUT_CLOSER() \
+  if (std::string(DP_CLOSE_WINDOW).empty()) GTEST_SKIP() << "built without Xlib: no way to close a window"
+
+TEST_F(CalpickWindow, ClosingThePickersWindowPrintsNothingAndExits1) {
+  SKIP_WITHOUT_CLOSER();
+  const Outcome o = run("--date 10/1/1994 --title 'When?'", quoted(DP_CLOSE_WINDOW) + " $W");
+  EXPECT_EQ(o.status, 1) << o.err;
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, "");
+}
+
+// The keyboard goes back to the picker once the help form's window has closed.
+TEST_F(CalpickWindow, ClosingTheHelpWindowLeavesThePickerAsking) {
+  SKIP_WITHOUT_CLOSER();
+  const Outcome o = run("--date 10/1/1994 --title 'When?'",
+                        "xdotool key F1\n" + quoted(DP_CLOSE_WINDOW) +
+                            " $(timeout 20 xdotool search --sync --onlyvisible --name '^Calpick V2.0$' | head -n 1)\n"
+                            "sleep 0.3\nxdotool key Right Return");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "10/2/1994\n");
+}
+
+TEST_F(CalpickWindow, InterruptedItPrintsNothingAndExits1) {
+  const Outcome o = run("--date 10/1/1994 --title 'When?'", "kill -INT $P");
   EXPECT_EQ(o.status, 1) << o.err;
   EXPECT_EQ(o.out, "");
 }

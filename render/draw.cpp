@@ -48,9 +48,44 @@ void drawBevel(cairo_t* cr, const PixelRect& r, rt::Color topLeft, rt::Color bot
   cairo_fill(cr);
 }
 
-void showLayout(cairo_t* cr, PangoLayout* layout, double x, double y) {
+namespace {
+
+// Texts up to this many pixels keep their image; long page texts are drawn each time.
+constexpr int kMaxImagePixels = 32 * 1024;
+
+// The text drawn once on a transparent ground. Glyphs fall on whole pixels (hinted
+// metrics, whole-pixel origins), and drawing over a ground is associative, so copying the
+// image gives the pixels that drawing the glyphs in place would.
+bool makeImage(const TextLayout& text) {
+  const PangoRectangle& i = text.ink;
+  const PangoRectangle& l = text.logical;
+  // The ink and the logical box both, and a pixel around them for antialiasing.
+  int left = std::min(i.x, l.x) - 1, top = std::min(i.y, l.y) - 1;
+  int right = std::max(i.x + i.width, l.x + l.width) + 1, bottom = std::max(i.y + i.height, l.y + l.height) + 1;
+  int w = right - left, h = bottom - top;
+  if (w <= 0 || h <= 0 || w * h > kMaxImagePixels) return false;
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(image);
+  cairo_move_to(cr, -left, -top);
+  pango_cairo_show_layout(cr, text.layout);
+  cairo_destroy(cr);
+  cairo_surface_flush(image);
+  text.image = image;
+  text.imageAt = {left, top, w, h};
+  return true;
+}
+
+}  // namespace
+
+void showLayout(cairo_t* cr, const TextLayout& text, int x, int y) {
+  if (text.image || makeImage(text)) {
+    cairo_set_source_surface(cr, text.image, x + text.imageAt.x, y + text.imageAt.y);
+    cairo_rectangle(cr, x + text.imageAt.x, y + text.imageAt.y, text.imageAt.width, text.imageAt.height);
+    cairo_fill(cr);
+    return;
+  }
   cairo_move_to(cr, x, y);
-  pango_cairo_show_layout(cr, layout);
+  pango_cairo_show_layout(cr, text.layout);
   cairo_new_path(cr);
 }
 

@@ -5,6 +5,7 @@
 #include <pango/pango.h>
 
 #include "render/pixels.h"
+#include "render/text_layouts.h"
 #include "runtime/color.h"
 
 namespace render {
@@ -16,8 +17,8 @@ void drawRing(cairo_t* cr, const PixelRect& r, rt::Color c, int width);
 // Top and left bands in `topLeft`, bottom and right bands in `bottomRight`: raised when
 // the light colour is on top, pressed when the dark one is.
 void drawBevel(cairo_t* cr, const PixelRect& r, rt::Color topLeft, rt::Color bottomRight, int width);
-// Draws `layout` with its top-left corner at (x, y), leaving no path behind.
-void showLayout(cairo_t* cr, PangoLayout* layout, double x, double y);
+// Draws `text` with its layout's top-left corner at pixel (x, y), leaving no path behind.
+void showLayout(cairo_t* cr, const TextLayout& text, int x, int y);
 // Clips `cr` further to `r` (the caller saves and restores).
 void clipTo(cairo_t* cr, const PixelRect& r);
 

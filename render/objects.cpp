@@ -29,7 +29,7 @@ PixelRect roomInside(const rt::Object& o, const PixelRect& r, const PixelMap& px
 // out of its object sideways, cut only by the container: a label a pixel too narrow for
 // its word ("Close" in its button) still reads in full, and a centred one stays centred.
 struct PlacedText {
-  PangoLayout* layout;
+  const TextLayout* text;
   int x, y;
   PixelRect area;  // where it may draw
 };
@@ -39,7 +39,7 @@ std::optional<PlacedText> placeText(Canvas& c, const rt::Object& o, const PixelR
   if (inner.empty() || o.text().empty()) return std::nullopt;
   const TextLayout& text = c.text.content(o, c.px.scale());
   const PangoRectangle &ink = text.ink, &logical = text.logical;
-  PlacedText t{text.layout, inner.x, inner.y - c.px.length(o.scrollY()), inner.intersected(clip)};
+  PlacedText t{&text, inner.x, inner.y - c.px.length(o.scrollY()), inner.intersected(clip)};
   if (logical.x + logical.width <= inner.w) return t;
   // Pango sets a line wider than the layout from the left edge; centre it on the object,
   // rounding down as Pango does for the lines that fit.
@@ -52,7 +52,7 @@ std::optional<PlacedText> placeText(Canvas& c, const rt::Object& o, const PixelR
 void paintText(Canvas& c, const PlacedText& t) {
   cairo_save(c.cr);
   clipTo(c.cr, t.area);
-  showLayout(c.cr, t.layout, t.x, t.y);
+  showLayout(c.cr, *t.text, t.x, t.y);
   cairo_restore(c.cr);
 }
 
@@ -67,7 +67,7 @@ void paintField(Canvas& c, const rt::Object& o, const PixelRect& r) {
   int top = textArea.y + (textArea.h - text.logical.height) / 2;
   cairo_save(c.cr);
   clipTo(c.cr, textArea);
-  showLayout(c.cr, layout, textArea.x, top);
+  showLayout(c.cr, text, textArea.x, top);
   if (o.form().focus() == &o) {
     PangoRectangle strong;
     pango_layout_get_cursor_pos(layout, static_cast<int>(std::min(o.caret(), o.text().size())), &strong, nullptr);

@@ -51,7 +51,7 @@ void paintBubble(Canvas& c, const std::string& text, rt::Point at) {
   clipTo(c.cr, box);
   fillRect(c.cr, box, kBubbleFill);
   drawRing(c.cr, box, rt::Black, u);
-  showLayout(c.cr, label.layout, box.x + pad, box.y + pad);
+  showLayout(c.cr, label, box.x + pad, box.y + pad);
   cairo_restore(c.cr);
 }
 
@@ -71,7 +71,7 @@ void paintMenu(Canvas& c, const rt::PopupMenu& menu) {
     if (lit) fillRect(c.cr, band, ActiveTitle);
     const TextLayout& label =
         c.text.label(menu.items[static_cast<std::size_t>(i)], kPlain, lit ? rt::White : rt::Black, c.px.scale());
-    showLayout(c.cr, label.layout, band.x + 10 * u, item.y + (item.h - label.logical.height) / 2);
+    showLayout(c.cr, label, band.x + 10 * u, item.y + (item.h - label.logical.height) / 2);
   }
   cairo_restore(c.cr);
 }
@@ -98,14 +98,14 @@ void paintMessageBox(Canvas& c, const rt::MessageBox& box) {
   const TextLayout& text = c.text.label(box.text, kPlain, rt::Black, c.px.scale(), std::max(1, textWidth));
   cairo_save(c.cr);
   clipTo(c.cr, {textLeft, top, textWidth, ok.y - 6 * u - top});
-  showLayout(c.cr, text.layout, textLeft, top);
+  showLayout(c.cr, text, textLeft, top);
   cairo_restore(c.cr);
 
   fillRect(c.cr, ok, rt::Gray);
   drawRing(c.cr, ok, rt::Black, u);
   drawBevel(c.cr, ok.inset(u), rt::White, rt::DarkGray, u);
   const TextLayout& label = c.text.label("OK", kBold, rt::Black, c.px.scale());
-  showLayout(c.cr, label.layout, ok.x + (ok.w - label.logical.width) / 2, ok.y + (ok.h - label.logical.height) / 2);
+  showLayout(c.cr, label, ok.x + (ok.w - label.logical.width) / 2, ok.y + (ok.h - label.logical.height) / 2);
   cairo_restore(c.cr);
 }
 
@@ -121,7 +121,7 @@ void paintStatusStrip(Canvas& c, const rt::Rect& strip, const std::string& statu
   drawBevel(c.cr, well, rt::DarkGray, rt::White, u);
   const TextLayout& label = c.text.label(status, kPlain, rt::Black, c.px.scale());
   clipTo(c.cr, well.inset(u));
-  showLayout(c.cr, label.layout, well.x + 4 * u, well.y + (well.h - label.logical.height) / 2);
+  showLayout(c.cr, label, well.x + 4 * u, well.y + (well.h - label.logical.height) / 2);
   cairo_restore(c.cr);
 }
 

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <cairo.h>
 #include <pango/pango.h>
 
 #include "runtime/object.h"
@@ -20,11 +21,16 @@
 
 namespace render {
 
-// A layout with its extents in pixels, measured once.
+// A layout with its extents in pixels, measured once, and, once shown, its pixels: a
+// small text is drawn by copying them, which costs a fraction of drawing its glyphs.
 struct TextLayout {
   PangoLayout* layout = nullptr;
   PangoRectangle ink{};
   PangoRectangle logical{};
+  // The drawn text on a transparent ground, its top-left corner at `imageAt` from the
+  // layout's; made by showLayout (draw.h).
+  mutable cairo_surface_t* image = nullptr;
+  mutable PangoRectangle imageAt{};
 };
 
 class TextLayouts {

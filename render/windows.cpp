@@ -37,7 +37,7 @@ void paintTitleBar(Canvas& c, const PixelRect& bar, const std::string& title, bo
   const TextLayout& label = c.text.label(title, kTitleFont, rt::White, c.px.scale());
   cairo_save(c.cr);
   clipTo(c.cr, {textLeft, bar.y, bar.right() - textLeft - 2 * u, bar.h});
-  showLayout(c.cr, label.layout, textLeft, bar.y + (bar.h - label.logical.height) / 2);
+  showLayout(c.cr, label, textLeft, bar.y + (bar.h - label.logical.height) / 2);
   cairo_restore(c.cr);
 }
 

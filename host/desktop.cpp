@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "host/video.h"
-#include "render/chrome.h"
 #include "runtime/form.h"
 #include "runtime/runtime.h"
 
@@ -172,14 +171,15 @@ std::vector<Desktop::Piece> Desktop::pieces(const rt::Runtime& runtime) const {
 
 void Desktop::sync(const rt::Runtime& runtime, bool open) {
   const render::PixelMap px = renderer_.pixelMap(runtime);
-  const render::PixelRect image = px.rect(render::imageArea(runtime));
+  // The usable area; the status strip the image has below it lies off it.
+  const render::PixelRect usable = px.rect(runtime.application());
   std::vector<Uint32> before;
   for (const auto& s : shown_) before.push_back(s->id());
 
   std::vector<std::unique_ptr<Shown>> next;
   for (const Piece& piece : pieces(runtime)) {
-    // The image ends at the usable area; so does a window dragged past its edge.
-    const render::PixelRect rect = px.rect(piece.screen).intersected(image);
+    // A window dragged past the usable area's edge is cut there, as the image is.
+    const render::PixelRect rect = px.rect(piece.screen).intersected(usable);
     if (rect.empty()) continue;
     const SDL_Point at{usable_.x + rect.x, usable_.y + rect.y};
     auto it = std::find_if(shown_.begin(), shown_.end(),

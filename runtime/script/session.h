@@ -24,7 +24,7 @@ struct SessionHooks {
   // A program's own request that runs first with the script as its user (calpick waits
   // on its picker here); the lines it leaves then run in the event loop. Unset: only the
   // event loop runs.
-  std::function<void()> request;
+  std::function<void()> request = nullptr;
 };
 
 // Exit statuses of a session.

@@ -26,6 +26,9 @@ void DateBox::wire(PickerForm& pickerForm) {
   rt::Object& box = self();
   texts_ = {&box.get("day"),  &box.get("month"),  &box.get("year"),
             &box.get("day1"), &box.get("month1"), &box.get("year1")};
+  // A missing day cell must stop the form from loading, naming the cell; found only at
+  // open, it would leave the grid half attached for the first StartDate to crash on.
+  cells_.attach(box);
 }
 
 void DateBox::open(rt::Event&) {

@@ -45,6 +45,12 @@ DateBox::Reading DateBox::readField() {
     clearReport();
     return {true, std::nullopt};
   }
+  // The date as this box wrote it stands: read by the typing rules, a year below 1000
+  // ("1/1/345") would be refused and a year below 100 ("1/1/1") taken as a short year.
+  if (lastGood_ && text == lastGood_->text()) {
+    clearReport();
+    return {true, lastGood_};
+  }
   if (auto d = readTypedDate(text, runtime().today())) {
     // Shown as read, so that the user sees how a short year was taken.
     writeField(*d);

@@ -220,28 +220,38 @@ std::optional<Violation> Checks::waitEnded(const rt::Runtime& runtime, rt::Form&
 }
 
 std::optional<Violation> Checks::dateFields(const rt::Runtime& runtime, const InputInfo& input) {
-  std::map<std::string, std::string> textsNow;
+  std::map<std::string, FieldSeen> seenNow;
   std::optional<Violation> broken;
   for (rt::Form* demo : formsOf(runtime, "Calshow")) {
     forEachObject(demo->root(), [&](rt::Object& field) {
       if (!isDateField(field) || broken) return;
       const std::string key = std::to_string(demo->serial()) + ":" + field.fullName();
       const std::string& text = field.text();
-      textsNow[key] = text;
-      auto before = fieldTexts_.find(key);
+      const auto before = fields_.find(key);
+      const bool known = before != fields_.end();
       // A line of several keys may move the focus on the way (a space that pushes the
       // focused Close button of a help window sends the rest to the demo's field).
       const bool typedHere = input.typed && (input.keyedField == &field || demo->focus() == &field);
-      if (before != fieldTexts_.end() && before->second != text && !typedHere && !dateOrBlank(text))
+      const bool changed = known && before->second.text != text;
+      const bool returnHere = input.returnKey && input.keyedField == &field;
+      const bool complaint = runtime.status().rfind("\"" + trimmed(text) + "\" is not a date", 0) == 0;
+      seenNow[key] = {text, changed ? !typedHere : known && before->second.written};
+
+      if (changed && !typedHere && !dateOrBlank(text))
         broken = Violation{"date field", field.fullName() + " was given \"" + text + "\", which is no date"};
-      else if (input.returnKey && input.keyedField == &field && !dateOrBlank(text) &&
-               runtime.status().rfind("\"" + trimmed(text) + "\" is not a date", 0) != 0)
+      else if (returnHere && !dateOrBlank(text) && !complaint)
         broken = Violation{"typed text reported",
                            field.fullName() + " holds \"" + text + "\" after Return; the status line reads \"" +
                                runtime.status() + "\""};
+      // Return checks what the field holds: a date the demo wrote there must stand.
+      else if (returnHere && !typedHere && known && before->second.written && !blank(before->second.text) &&
+               (changed || complaint))
+        broken = Violation{"written date reads back",
+                           field.fullName() + " held " + before->second.text + ", as the demo wrote it; Return made it \"" +
+                               text + "\" and the status line reads \"" + runtime.status() + "\""};
     });
   }
-  fieldTexts_ = std::move(textsNow);
+  fields_ = std::move(seenNow);
   return broken;
 }
 

@@ -2,7 +2,8 @@
 // What a user of the demo relies on, checked after every input: the picker's date texts
 // and shadows agree and make a date, one day cell at most is lit, a shown picker lies in
 // the application window, the date fields hold dates (or what the user typed, reported
-// once read), each finished Wait handed a date to a field, nothing reached the error
+// once read; a date the demo wrote reads back as itself), each finished Wait handed a
+// date to a field, nothing reached the error
 // report, and once time has passed with no button held, no timer is left armed and the
 // grid shows the selected month.
 
@@ -60,7 +61,11 @@ class Checks {
   std::size_t errorsSeen_ = 0;
   // Only open forms are kept: a form closed and opened again is a new form.
   std::map<std::uint64_t, PickerSeen> pickers_;        // by form serial
-  std::map<std::string, std::string> fieldTexts_;      // "serial:full name" -> last text
+  struct FieldSeen {
+    std::string text;
+    bool written = false;  // by the demo, not typed by the user
+  };
+  std::map<std::string, FieldSeen> fields_;  // by "serial:full name"
 };
 
 }  // namespace reliability

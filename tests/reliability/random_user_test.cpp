@@ -35,7 +35,7 @@ TEST_P(RandomUserTest, NothingTheUserReliesOnBreaks) {
   SessionSetup setup{DP_FORMS_DIR, kTodays[seed % kTodays.size()]};
 
   RandomUser user(seed);
-  SessionResult result = UserSession(setup).run({}, &user, RunOptions{.randomLines = lines, .keepLines = true, .every = 0, .progress = {}});
+  SessionResult result = UserSession(setup).run({}, &user, RunOptions{.randomLines = lines, .closing = {}, .keepLines = true, .every = 0, .progress = {}});
   ASSERT_FALSE(result.unperformable) << "seed " << seed << ": the user made a line it cannot perform: "
                                      << *result.unperformable;
   if (!result.violation) return;

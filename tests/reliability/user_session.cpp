@@ -7,6 +7,7 @@
 #include "help/library.h"
 #include "picker/library.h"
 #include "random_user.h"
+#include "render/renderer.h"
 #include "runtime/constants.h"
 #include "runtime/screen.h"
 #include "runtime/script/player.h"
@@ -57,6 +58,8 @@ class CheckedInput final : public rt::InputSource {
     } else if (user_ && made_ < options_.randomLines) {
       line = user_->next(runtime);
       ++made_;
+    } else if (closed_ < options_.closing.size()) {
+      line = options_.closing[closed_++];
     } else {
       return false;
     }
@@ -87,6 +90,7 @@ class CheckedInput final : public rt::InputSource {
   rt::SessionHooks hooks_;
   std::size_t next_ = 0;
   std::size_t made_ = 0;
+  std::size_t closed_ = 0;
 };
 
 // Clears the runtime's input source on every way out.
@@ -113,6 +117,10 @@ bool pressesPairUp(const std::vector<std::string>& lines) {
 }  // namespace
 
 UserSession::UserSession(const SessionSetup& setup) {
+  if (setup.paint) {
+    screen_ = std::make_unique<render::Renderer>();
+    runtime_.setScreen(screen_.get());
+  }
   runtime_.setWorkingDirectory(setup.formsDir);
   runtime_.setToday(setup.today);
   picker::registerLibrary(runtime_);

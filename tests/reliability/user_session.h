@@ -24,6 +24,9 @@ class RandomUser;
 struct SessionSetup {
   std::filesystem::path formsDir;  // Calshow.form, Calpick.form, Calhint.form
   rt::Date today = rt::Date::fromYmd(2024, 3, 15);
+  // Paints every change, as headless calshow does: text heights then come from the
+  // layout, and painting itself is exercised.
+  bool paint = true;
 };
 
 struct SessionResult {
@@ -35,6 +38,7 @@ struct SessionResult {
 
 struct RunOptions {
   std::size_t randomLines = 0;   // made up by the user once the given lines have run
+  std::vector<std::string> closing;  // performed after the made-up lines
   bool keepLines = true;         // off for long runs, whose lines would fill memory
   // Called after every `every` lines with the count so far.
   std::size_t every = 0;
@@ -53,6 +57,7 @@ class UserSession {
 
  private:
   rt::VirtualClock clock_;
+  std::unique_ptr<rt::Screen> screen_;
   rt::Runtime runtime_{clock_};
 };
 

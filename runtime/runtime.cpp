@@ -11,6 +11,7 @@
 // [SECTION] Dates and failures
 
 #include <algorithm>
+#include <ctime>
 #include <iostream>
 #include <utility>
 
@@ -811,7 +812,11 @@ void Runtime::windowCommand(Form& f, int id) {
 
 Date Runtime::today() const {
   if (today_) return *today_;
-  return Date::fromDays(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
+  // The user's calendar day, not UTC's: near midnight they differ.
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return Date::fromYmd(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
 void Runtime::reportError(const std::string& what) {

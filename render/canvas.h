@@ -1,7 +1,8 @@
 #pragma once
-// What every painting routine draws with: the Cairo context, the twips-to-pixels map,
-// the caches, and the part of the image that this paint renews.
+// What every painting routine draws with: the Cairo context and the image's pixels, the
+// twips-to-pixels map, the caches, and the part of the image that this paint renews.
 
+#include <cstdint>
 #include <span>
 
 #include <cairo.h>
@@ -19,6 +20,11 @@ struct Canvas {
   Pictures& pictures;
   PixelRect bounds;  // the bounding box of the areas being painted; nothing outside shows
   std::span<const PixelRect> areas;  // the areas themselves
+  // The image's pixels (Cairo's ARGB32), `stride` pixels to a row, for the fills.
+  std::uint32_t* pixels;
+  int stride;
+  // Where drawing shows now: `bounds` cut by each ClipScope (draw.h) that is open.
+  PixelRect clip;
 
   // Whether anything painted in `r` shows. Far-apart areas (the old and the new day cell,
   // say) make a bounding box that holds much that is not repainted at all.

@@ -1,6 +1,7 @@
 #include "render/draw.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include <pango/pangocairo.h>
 
@@ -8,44 +9,30 @@ namespace render {
 
 void setColor(cairo_t* cr, rt::Color c) { cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0); }
 
-void fillRect(cairo_t* cr, const PixelRect& r, rt::Color c) {
-  if (r.empty()) return;
-  setColor(cr, c);
-  cairo_rectangle(cr, r.x, r.y, r.w, r.h);
-  cairo_fill(cr);
+// Fills write the pixels themselves: they are most of what is painted, and a Cairo fill
+// costs some thousand instructions however small the rectangle.
+void fillRect(Canvas& c, const PixelRect& r, rt::Color color) {
+  const PixelRect inClip = r.intersected(c.clip);
+  if (inClip.empty()) return;
+  const std::uint32_t pixel = 0xff000000u | std::uint32_t{color.r} << 16 | std::uint32_t{color.g} << 8 | color.b;
+  for (const PixelRect& area : c.areas) {
+    const PixelRect box = inClip.intersected(area);
+    for (int y = box.y; y < box.bottom(); ++y) std::fill_n(c.pixels + y * c.stride + box.x, box.w, pixel);
+  }
 }
 
-namespace {
-
-void addRect(cairo_t* cr, const PixelRect& r) { cairo_rectangle(cr, r.x, r.y, r.w, r.h); }
-
-}  // namespace
-
-// The bands of one colour go into one path and one fill: a frame is the commonest thing
-// painted, and a fill costs far more than a rectangle added to a path.
-void drawRing(cairo_t* cr, const PixelRect& r, rt::Color c, int width) {
-  if (r.empty() || width <= 0) return;
-  int wx = std::min(width, r.w), wy = std::min(width, r.h);
-  setColor(cr, c);
-  addRect(cr, {r.x, r.y, r.w, wy});
-  addRect(cr, {r.x, r.bottom() - wy, r.w, wy});
-  addRect(cr, {r.x, r.y, wx, r.h});
-  addRect(cr, {r.right() - wx, r.y, wx, r.h});
-  cairo_fill(cr);
+void drawRing(Canvas& c, const PixelRect& r, rt::Color color, int width) {
+  drawBevel(c, r, color, color, width);
 }
 
-void drawBevel(cairo_t* cr, const PixelRect& r, rt::Color topLeft, rt::Color bottomRight, int width) {
+void drawBevel(Canvas& c, const PixelRect& r, rt::Color topLeft, rt::Color bottomRight, int width) {
   if (r.empty() || width <= 0) return;
   int wx = std::min(width, r.w), wy = std::min(width, r.h);
-  setColor(cr, topLeft);
-  addRect(cr, {r.x, r.y, r.w, wy});
-  addRect(cr, {r.x, r.y, wx, r.h});
-  cairo_fill(cr);
+  fillRect(c, {r.x, r.y, r.w, wy}, topLeft);
+  fillRect(c, {r.x, r.y, wx, r.h}, topLeft);
   // Over the light bands where they meet, as the shadow lies on top.
-  setColor(cr, bottomRight);
-  addRect(cr, {r.x, r.bottom() - wy, r.w, wy});
-  addRect(cr, {r.right() - wx, r.y, wx, r.h});
-  cairo_fill(cr);
+  fillRect(c, {r.x, r.bottom() - wy, r.w, wy}, bottomRight);
+  fillRect(c, {r.right() - wx, r.y, wx, r.h}, bottomRight);
 }
 
 namespace {
@@ -89,9 +76,16 @@ void showLayout(cairo_t* cr, const TextLayout& text, int x, int y) {
   cairo_new_path(cr);
 }
 
-void clipTo(cairo_t* cr, const PixelRect& r) {
-  cairo_rectangle(cr, r.x, r.y, std::max(0, r.w), std::max(0, r.h));
-  cairo_clip(cr);
+ClipScope::ClipScope(Canvas& c, const PixelRect& r) : c_(c), saved_(c.clip) {
+  cairo_save(c.cr);
+  cairo_rectangle(c.cr, r.x, r.y, std::max(0, r.w), std::max(0, r.h));
+  cairo_clip(c.cr);
+  c.clip = c.clip.intersected(r);
+}
+
+ClipScope::~ClipScope() {
+  cairo_restore(c_.cr);
+  c_.clip = saved_;
 }
 
 }  // namespace render

@@ -1,9 +1,11 @@
 #pragma once
-// Pixel-exact drawing primitives on a Cairo context: filled rectangles, rings and bevels.
+// Pixel-exact drawing primitives on a canvas: filled rectangles, rings, bevels, texts,
+// and the clip that every one of them keeps to.
 
 #include <cairo.h>
 #include <pango/pango.h>
 
+#include "render/canvas.h"
 #include "render/pixels.h"
 #include "render/text_layouts.h"
 #include "runtime/color.h"
@@ -11,15 +13,27 @@
 namespace render {
 
 void setColor(cairo_t* cr, rt::Color c);
-void fillRect(cairo_t* cr, const PixelRect& r, rt::Color c);
+void fillRect(Canvas& c, const PixelRect& r, rt::Color color);
 // A band `width` pixels wide just inside the edge of `r`.
-void drawRing(cairo_t* cr, const PixelRect& r, rt::Color c, int width);
+void drawRing(Canvas& c, const PixelRect& r, rt::Color color, int width);
 // Top and left bands in `topLeft`, bottom and right bands in `bottomRight`: raised when
 // the light colour is on top, pressed when the dark one is.
-void drawBevel(cairo_t* cr, const PixelRect& r, rt::Color topLeft, rt::Color bottomRight, int width);
+void drawBevel(Canvas& c, const PixelRect& r, rt::Color topLeft, rt::Color bottomRight, int width);
 // Draws `text` with its layout's top-left corner at pixel (x, y), leaving no path behind.
 void showLayout(cairo_t* cr, const TextLayout& text, int x, int y);
-// Clips `cr` further to `r` (the caller saves and restores).
-void clipTo(cairo_t* cr, const PixelRect& r);
+
+// Clips the canvas further to `r` while it lives: Cairo's clip, for what Cairo draws, and
+// the canvas's own, for the fills that write the pixels themselves.
+class ClipScope {
+ public:
+  ClipScope(Canvas& c, const PixelRect& r);
+  ~ClipScope();
+  ClipScope(const ClipScope&) = delete;
+  ClipScope& operator=(const ClipScope&) = delete;
+
+ private:
+  Canvas& c_;
+  PixelRect saved_;
+};
 
 }  // namespace render

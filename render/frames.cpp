@@ -14,33 +14,33 @@ namespace render {
 //   BannerFrame    a double rule: a ring of the frame colour, a gap that shows the fill,
 //                  and a second ring of the frame colour
 // Each keeps to the room rt::frameRoom gives it (1, 1, 1, 2, 2 and 3 times t).
-void drawFrame(cairo_t* cr, const PixelRect& r, const rt::Frame& frame, const PixelMap& px) {
-  int t = px.length(frame.thickness);
+void drawFrame(Canvas& canvas, const PixelRect& r, const rt::Frame& frame) {
+  int t = canvas.px.length(frame.thickness);
   if (t <= 0) return;
   const rt::Color c = frame.color;
   switch (frame.style) {
     case rt::FrameStyle::NoFrame:
       return;
     case rt::FrameStyle::SolidFrame:
-      drawRing(cr, r, c, t);
+      drawRing(canvas, r, c, t);
       return;
     case rt::FrameStyle::Inside3DFrame:
-      drawBevel(cr, r, rt::DarkGray, rt::White, t);
+      drawBevel(canvas, r, rt::DarkGray, rt::White, t);
       return;
     case rt::FrameStyle::PanelFrame:
-      drawBevel(cr, r, rt::White, c, t);
+      drawBevel(canvas, r, rt::White, c, t);
       return;
     case rt::FrameStyle::GroupFrame:
-      drawRing(cr, r, c, t);
-      drawRing(cr, r.inset(t), rt::White, t);
+      drawRing(canvas, r, c, t);
+      drawRing(canvas, r.inset(t), rt::White, t);
       return;
     case rt::FrameStyle::PageFrame:
-      drawRing(cr, r, c, t);
-      drawBevel(cr, r.inset(t), rt::DarkGray, rt::White, t);
+      drawRing(canvas, r, c, t);
+      drawBevel(canvas, r.inset(t), rt::DarkGray, rt::White, t);
       return;
     case rt::FrameStyle::BannerFrame:
-      drawRing(cr, r, c, t);
-      drawRing(cr, r.inset(2 * t), c, t);
+      drawRing(canvas, r, c, t);
+      drawRing(canvas, r.inset(2 * t), c, t);
       return;
   }
 }

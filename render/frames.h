@@ -1,13 +1,12 @@
 #pragma once
 // Draws an object's frame inside its rectangle, within the room rt::frameRoom gives it.
 
-#include <cairo.h>
-
+#include "render/canvas.h"
 #include "render/pixels.h"
 #include "runtime/style.h"
 
 namespace render {
 
-void drawFrame(cairo_t* cr, const PixelRect& r, const rt::Frame& frame, const PixelMap& px);
+void drawFrame(Canvas& c, const PixelRect& r, const rt::Frame& frame);
 
 }  // namespace render

@@ -50,10 +50,8 @@ std::optional<PlacedText> placeText(Canvas& c, const rt::Object& o, const PixelR
 }
 
 void paintText(Canvas& c, const PlacedText& t) {
-  cairo_save(c.cr);
-  clipTo(c.cr, t.area);
+  ClipScope clip(c, t.area);
   showLayout(c.cr, *t.text, t.x, t.y);
-  cairo_restore(c.cr);
 }
 
 void paintField(Canvas& c, const rt::Object& o, const PixelRect& r) {
@@ -65,31 +63,27 @@ void paintField(Canvas& c, const rt::Object& o, const PixelRect& r) {
   const TextLayout& text = c.text.content(o, c.px.scale());
   PangoLayout* layout = text.layout;
   int top = textArea.y + (textArea.h - text.logical.height) / 2;
-  cairo_save(c.cr);
-  clipTo(c.cr, textArea);
+  ClipScope clip(c, textArea);
   showLayout(c.cr, text, textArea.x, top);
   if (o.form().focus() == &o) {
     PangoRectangle strong;
     pango_layout_get_cursor_pos(layout, static_cast<int>(std::min(o.caret(), o.text().size())), &strong, nullptr);
     int x = textArea.x + PANGO_PIXELS(strong.x);
     int height = std::max(PANGO_PIXELS(strong.height), 1);
-    fillRect(c.cr, {x, top + PANGO_PIXELS(strong.y), c.unit(), height}, o.fontColor());
+    fillRect(c, {x, top + PANGO_PIXELS(strong.y), c.unit(), height}, o.fontColor());
   }
-  cairo_restore(c.cr);
 }
 
 void paintPicture(Canvas& c, const rt::Object& o, const PixelRect& r) {
   if (!o.picture() || o.picture()->width <= 0 || o.picture()->height <= 0) return;
   cairo_surface_t* s = c.pictures.surface(o.picture());
-  cairo_save(c.cr);
-  clipTo(c.cr, r);
+  ClipScope clip(c, r);
   cairo_translate(c.cr, r.x, r.y);
   cairo_scale(c.cr, c.px.scale(), c.px.scale());
   cairo_set_source_surface(c.cr, s, 0, 0);
   cairo_pattern_set_filter(cairo_get_source(c.cr), CAIRO_FILTER_NEAREST);
   cairo_rectangle(c.cr, 0, 0, o.picture()->width, o.picture()->height);
   cairo_fill(c.cr);
-  cairo_restore(c.cr);
 }
 
 // The line's pen is centred on its points. An odd-width upright or level line moves half
@@ -133,13 +127,13 @@ void paintLine(Canvas& c, const rt::Object& o, rt::Point origin) {
 
 void paintButtonFace(Canvas& c, const rt::Object& o, const PixelRect& r) {
   const int u = c.unit();
-  fillRect(c.cr, r, o.fill().value_or(rt::Gray));
-  drawRing(c.cr, r, rt::Black, u);
+  fillRect(c, r, o.fill().value_or(rt::Gray));
+  drawRing(c, r, rt::Black, u);
   if (o.pressed()) {
-    drawBevel(c.cr, r.inset(u), rt::DarkGray, o.fill().value_or(rt::Gray), u);
+    drawBevel(c, r.inset(u), rt::DarkGray, o.fill().value_or(rt::Gray), u);
   } else {
-    drawBevel(c.cr, r.inset(u), rt::White, rt::DarkGray, u);
-    drawBevel(c.cr, r.inset(2 * u), o.fill().value_or(rt::Gray), rt::DarkGray, u);
+    drawBevel(c, r.inset(u), rt::White, rt::DarkGray, u);
+    drawBevel(c, r.inset(2 * u), o.fill().value_or(rt::Gray), rt::DarkGray, u);
   }
 }
 
@@ -168,25 +162,23 @@ void paintObject(Canvas& c, const rt::Object& o, rt::Point screenOrigin, const P
   if (visible.empty() || !c.shows(visible)) return;
   const std::optional<PlacedText> text = o.kind() == rt::Kind::Text ? placeText(c, o, r, clip) : std::nullopt;
 
-  cairo_save(c.cr);
   // Everything but a text that stands out of its object keeps inside the object.
-  clipTo(c.cr, text ? visible.united(text->area) : visible);
+  ClipScope scope(c, text ? visible.united(text->area) : visible);
   if (o.kind() == rt::Kind::Button) {
     paintButtonFace(c, o, r);
   } else {
-    if (o.fill()) fillRect(c.cr, r, *o.fill());
+    if (o.fill()) fillRect(c, r, *o.fill());
     if (text) paintText(c, *text);
     if (o.kind() == rt::Kind::Field) paintField(c, o, r);
     if (o.kind() == rt::Kind::Bitmap) paintPicture(c, o, r);
     if (o.kind() == rt::Kind::Line) paintLine(c, o, screenOrigin);
-    drawFrame(c.cr, r, o.frame(), c.px);
+    drawFrame(c, r, o.frame());
   }
   // A pressed button's label moves one unit down and right, as the face sinks.
   rt::Point shift = (o.kind() == rt::Kind::Button && o.pressed()) ? rt::Point{TwipsPerPixel, TwipsPerPixel} : rt::Point{};
   for (const auto& child : o.children())
     paintObject(c, *child, screenOrigin + child->position() + shift, visible);
   if (o.kind() == rt::Kind::Button && o.form().focus() == &o) paintFocusRing(c, r);
-  cairo_restore(c.cr);
 }
 
 }  // namespace render

@@ -47,44 +47,39 @@ void paintBubble(Canvas& c, const std::string& text, rt::Point at) {
   const PangoRectangle& logical = label.logical;
   PixelRect box{room.x, room.y, std::min(room.w, logical.x + logical.width + 2 * pad),
                 std::min(room.h, logical.height + 2 * pad)};
-  cairo_save(c.cr);
-  clipTo(c.cr, box);
-  fillRect(c.cr, box, kBubbleFill);
-  drawRing(c.cr, box, rt::Black, u);
+  ClipScope clip(c, box);
+  fillRect(c, box, kBubbleFill);
+  drawRing(c, box, rt::Black, u);
   showLayout(c.cr, label, box.x + pad, box.y + pad);
-  cairo_restore(c.cr);
 }
 
 void paintMenu(Canvas& c, const rt::PopupMenu& menu) {
   const int u = c.unit();
   PixelRect r = c.px.rect(menu.rect);
   if (!c.shows(r)) return;
-  cairo_save(c.cr);
-  clipTo(c.cr, r);
-  fillRect(c.cr, r, rt::Gray);
-  drawBevel(c.cr, r, rt::Gray, rt::Black, u);
-  drawBevel(c.cr, r.inset(u), rt::White, rt::DarkGray, u);
+  ClipScope clip(c, r);
+  fillRect(c, r, rt::Gray);
+  drawBevel(c, r, rt::Gray, rt::Black, u);
+  drawBevel(c, r.inset(u), rt::White, rt::DarkGray, u);
   for (int i = 0; i < static_cast<int>(menu.items.size()); ++i) {
     PixelRect item = c.px.rect(menu.itemRect(i));
     PixelRect band{r.x + 3 * u, item.y, r.w - 6 * u, item.h};
     bool lit = i == menu.highlighted;
-    if (lit) fillRect(c.cr, band, ActiveTitle);
+    if (lit) fillRect(c, band, ActiveTitle);
     const TextLayout& label =
         c.text.label(menu.items[static_cast<std::size_t>(i)], kPlain, lit ? rt::White : rt::Black, c.px.scale());
     showLayout(c.cr, label, band.x + 10 * u, item.y + (item.h - label.logical.height) / 2);
   }
-  cairo_restore(c.cr);
 }
 
 void paintMessageBox(Canvas& c, const rt::MessageBox& box) {
   const int u = c.unit();
   PixelRect r = c.px.rect(box.rect);
   if (!c.shows(r)) return;
-  cairo_save(c.cr);
-  clipTo(c.cr, r);
-  fillRect(c.cr, r, rt::Gray);
-  drawBevel(c.cr, r, rt::Gray, rt::Black, u);
-  drawBevel(c.cr, r.inset(u), rt::White, rt::DarkGray, u);
+  ClipScope clip(c, r);
+  fillRect(c, r, rt::Gray);
+  drawBevel(c, r, rt::Gray, rt::Black, u);
+  drawBevel(c, r.inset(u), rt::White, rt::DarkGray, u);
   PixelRect inside = r.inset(3 * u);
   int barH = c.px.length(rt::Form::TitleBarHeight);
   paintTitleBar(c, {inside.x, inside.y, inside.w, barH}, box.title, true, false);
@@ -96,33 +91,30 @@ void paintMessageBox(Canvas& c, const rt::MessageBox& box) {
   int textLeft = static_cast<int>(inside.x + 24 * u + 2 * radius);
   int textWidth = inside.right() - 12 * u - textLeft;
   const TextLayout& text = c.text.label(box.text, kPlain, rt::Black, c.px.scale(), std::max(1, textWidth));
-  cairo_save(c.cr);
-  clipTo(c.cr, {textLeft, top, textWidth, ok.y - 6 * u - top});
-  showLayout(c.cr, text, textLeft, top);
-  cairo_restore(c.cr);
+  {
+    ClipScope textClip(c, {textLeft, top, textWidth, ok.y - 6 * u - top});
+    showLayout(c.cr, text, textLeft, top);
+  }
 
-  fillRect(c.cr, ok, rt::Gray);
-  drawRing(c.cr, ok, rt::Black, u);
-  drawBevel(c.cr, ok.inset(u), rt::White, rt::DarkGray, u);
+  fillRect(c, ok, rt::Gray);
+  drawRing(c, ok, rt::Black, u);
+  drawBevel(c, ok.inset(u), rt::White, rt::DarkGray, u);
   const TextLayout& label = c.text.label("OK", kBold, rt::Black, c.px.scale());
   showLayout(c.cr, label, ok.x + (ok.w - label.logical.width) / 2, ok.y + (ok.h - label.logical.height) / 2);
-  cairo_restore(c.cr);
 }
 
 void paintStatusStrip(Canvas& c, const rt::Rect& strip, const std::string& status) {
   const int u = c.unit();
   PixelRect r = c.px.rect(strip);
   if (!c.shows(r)) return;
-  cairo_save(c.cr);
-  clipTo(c.cr, r);
-  fillRect(c.cr, r, rt::Gray);
-  fillRect(c.cr, {r.x, r.y, r.w, u}, rt::White);
+  ClipScope clip(c, r);
+  fillRect(c, r, rt::Gray);
+  fillRect(c, {r.x, r.y, r.w, u}, rt::White);
   PixelRect well = {r.x + 2 * u, r.y + 3 * u, r.w - 4 * u, r.h - 5 * u};
-  drawBevel(c.cr, well, rt::DarkGray, rt::White, u);
+  drawBevel(c, well, rt::DarkGray, rt::White, u);
   const TextLayout& label = c.text.label(status, kPlain, rt::Black, c.px.scale());
-  clipTo(c.cr, well.inset(u));
+  ClipScope wellClip(c, well.inset(u));
   showLayout(c.cr, label, well.x + 4 * u, well.y + (well.h - label.logical.height) / 2);
-  cairo_restore(c.cr);
 }
 
 }  // namespace render

@@ -63,8 +63,15 @@ struct Renderer::Impl {
       bounds = bounds.united(a);
     }
     cairo_clip(cr);
-    Canvas c{cr, px, text, pictures, bounds, areas};
-    fillRect(cr, px.rect(runtime.application()), kWorkspace);
+    // The fills write the pixels themselves, between Cairo's own drawing. Marked dirty now
+    // too, or Cairo, taking a new surface for clear still, would copy text images onto it
+    // where it should blend them.
+    cairo_surface_flush(surface);
+    cairo_surface_mark_dirty(surface);
+    auto* pixels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface));
+    const int stride = cairo_image_surface_get_stride(surface) / 4;
+    Canvas c{cr, px, text, pictures, bounds, areas, pixels, stride, bounds};
+    fillRect(c, px.rect(runtime.application()), kWorkspace);
     const rt::Form* active = activeLook(runtime);
     for (const rt::Form* f : runtime.forms())
       if (f->visible()) paintWindow(c, *f, f == active);
@@ -73,7 +80,7 @@ struct Renderer::Impl {
     if (const rt::MessageBox* b = runtime.openMessageBox()) paintMessageBox(c, *b);
     paintStatusStrip(c, statusStripRect(runtime), runtime.status());
     cairo_destroy(cr);
-    cairo_surface_flush(surface);
+    cairo_surface_mark_dirty(surface);
   }
 
   int scale;

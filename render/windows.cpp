@@ -15,12 +15,12 @@ const rt::Font kTitleFont{"Arial", 9, true, false};
 void paintControlBox(Canvas& c, const PixelRect& box) {
   const int u = c.unit();
   PixelRect key = box.inset(u);
-  fillRect(c.cr, key, rt::Gray);
-  drawBevel(c.cr, key, rt::White, rt::DarkGray, u);
+  fillRect(c, key, rt::Gray);
+  drawBevel(c, key, rt::White, rt::DarkGray, u);
   int barW = key.w * 3 / 5, barH = 3 * u;
   PixelRect bar{key.x + (key.w - barW) / 2, key.y + (key.h - barH) / 2, barW, barH};
-  fillRect(c.cr, {bar.x + u, bar.y + u, bar.w, bar.h}, rt::Black);
-  fillRect(c.cr, bar, rt::White);
+  fillRect(c, {bar.x + u, bar.y + u, bar.w, bar.h}, rt::Black);
+  fillRect(c, bar, rt::White);
 }
 
 }  // namespace
@@ -28,17 +28,15 @@ void paintControlBox(Canvas& c, const PixelRect& box) {
 void paintTitleBar(Canvas& c, const PixelRect& bar, const std::string& title, bool active,
                    bool controlBox) {
   const int u = c.unit();
-  fillRect(c.cr, bar, active ? ActiveTitle : InactiveTitle);
+  fillRect(c, bar, active ? ActiveTitle : InactiveTitle);
   int textLeft = bar.x + 4 * u;
   if (controlBox) {
     paintControlBox(c, {bar.x, bar.y, bar.h, bar.h});
     textLeft = bar.x + bar.h + 4 * u;
   }
   const TextLayout& label = c.text.label(title, kTitleFont, rt::White, c.px.scale());
-  cairo_save(c.cr);
-  clipTo(c.cr, {textLeft, bar.y, bar.right() - textLeft - 2 * u, bar.h});
+  ClipScope clip(c, {textLeft, bar.y, bar.right() - textLeft - 2 * u, bar.h});
   showLayout(c.cr, label, textLeft, bar.y + (bar.h - label.logical.height) / 2);
-  cairo_restore(c.cr);
 }
 
 void paintWindow(Canvas& c, const rt::Form& form, bool active) {
@@ -48,15 +46,13 @@ void paintWindow(Canvas& c, const rt::Form& form, bool active) {
   const rt::Rect client = form.position();
   const PixelRect area = c.px.rect(client);
   if (!c.shows(area)) return;
-  cairo_save(c.cr);
-  clipTo(c.cr, area);
+  ClipScope clip(c, area);
   // What the page does not cover shows the window's own dark gray.
-  fillRect(c.cr, area, rt::DarkGray);
+  fillRect(c, area, rt::DarkGray);
   const rt::Object& root = form.root();
-  if (root.fill()) fillRect(c.cr, area, *root.fill());
+  if (root.fill()) fillRect(c, area, *root.fill());
   const rt::Object& page = form.page();
   paintObject(c, page, client.origin() + page.position(), area);
-  cairo_restore(c.cr);
 }
 
 }  // namespace render

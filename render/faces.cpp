@@ -15,6 +15,18 @@ struct FaceSubstitute {
   double lineHeightEms = 0;  // 0: the installed face's own
 };
 
+// The files of the installed faces, normal and bold (no form draws italics), as
+// fonts-liberation and fonts-dejavu-core install them; DejaVu Sans has the characters
+// that the others lack.
+constexpr std::array<std::string_view, 6> kFontFiles{
+    "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+    "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
+    "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Regular.ttf",
+    "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+};
+
 // Requested by name, not left to fontconfig's aliases, so that every machine with the
 // project's fonts draws the same pixels. "Small Fonts" was a narrow bitmap face for
 // small sizes; Liberation Sans Narrow keeps its width, and one em from line to line keeps
@@ -54,6 +66,24 @@ int lineHeightPixels(const rt::Font& font, int scale) {
   if (!f || f->lineHeightEms <= 0) return 0;
   // Whole pixels, so that every baseline falls on a pixel and the glyphs stay crisp.
   return static_cast<int>(std::lround(f->lineHeightEms * fontPixels(font.points, scale)));
+}
+
+}  // namespace render
+
+namespace render {
+
+// Reading the system's configuration (some fifty files, and caches of every font on the
+// machine) took about half of the demo's start-up; six files are all that is drawn with.
+FcConfig* installedFontConfig() {
+  FcConfig* config = FcConfigCreate();
+  for (std::string_view file : kFontFiles) {
+    const std::string path(file);
+    if (!FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str()))) {
+      FcConfigDestroy(config);
+      return nullptr;
+    }
+  }
+  return config;
 }
 
 }  // namespace render

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include <fontconfig/fontconfig.h>
 #include <pango/pango.h>
 
 #include "runtime/style.h"
@@ -22,5 +23,10 @@ PangoFontDescription* fontDescription(const rt::Font& font, int scale);
 // face sets its lines tighter than the installed face would; 0 where the installed face's
 // own line height stands.
 int lineHeightPixels(const rt::Font& font, int scale);
+
+// A new fontconfig configuration (the caller destroys it) that holds only the installed
+// faces' files and a fallback face for characters they lack; nullptr when a file is not
+// where the font packages put it, and the system's configuration has to serve.
+FcConfig* installedFontConfig();
 
 }  // namespace render

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
 
 #include "render/faces.h"
 #include "render/pixels.h"
@@ -93,7 +94,16 @@ TextLayouts::Entry::~Entry() {
   if (text.layout) g_object_unref(text.layout);
 }
 
-TextLayouts::TextLayouts() : fontMap_(pango_cairo_font_map_new()) {
+TextLayouts::TextLayouts() {
+  // The configuration must be the current one before the font map is made, or Pango
+  // loads the system's as the map starts.
+  FcConfig* config = installedFontConfig();
+  if (config) FcConfigSetCurrent(config);
+  fontMap_ = pango_cairo_font_map_new();
+  if (config) {
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap_), config);
+    FcConfigDestroy(config);
+  }
   context_ = pango_font_map_create_context(fontMap_);
   // Fixed options rather than the desktop's, so that goldens hold on every machine.
   cairo_font_options_t* options = cairo_font_options_create();

@@ -16,15 +16,13 @@ struct FaceSubstitute {
 };
 
 // The files of the installed faces, normal and bold (no form draws italics), as
-// fonts-liberation and fonts-dejavu-core install them; DejaVu Sans has the characters
-// that the others lack.
-constexpr std::array<std::string_view, 6> kFontFiles{
+// fonts-liberation installs them. They cover Latin, Greek and Cyrillic; a fallback face
+// for other scripts (DejaVu Sans) would add a tenth to the demo's start-up.
+constexpr std::array<std::string_view, 4> kFontFiles{
     "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
     "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
     "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Regular.ttf",
     "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Bold.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
 };
 
 // Requested by name, not left to fontconfig's aliases, so that every machine with the
@@ -73,7 +71,7 @@ int lineHeightPixels(const rt::Font& font, int scale) {
 namespace render {
 
 // Reading the system's configuration (some fifty files, and caches of every font on the
-// machine) took about half of the demo's start-up; six files are all that is drawn with.
+// machine) took a third of the demo's start-up; four files are all that is drawn with.
 FcConfig* installedFontConfig() {
   FcConfig* config = FcConfigCreate();
   for (std::string_view file : kFontFiles) {

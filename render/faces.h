@@ -12,7 +12,7 @@
 namespace render {
 
 // "Arial" -> "Liberation Sans", "Small Fonts" -> "Liberation Sans Narrow"; any other face
-// is passed to fontconfig as it stands.
+// is passed to fontconfig as it stands, which finds the nearest it has.
 std::string_view installedFace(std::string_view formFace);
 
 // A new description (the caller frees it) for `font` at `scale`; emphasis is not part of
@@ -25,8 +25,8 @@ PangoFontDescription* fontDescription(const rt::Font& font, int scale);
 int lineHeightPixels(const rt::Font& font, int scale);
 
 // A new fontconfig configuration (the caller destroys it) that holds only the installed
-// faces' files and a fallback face for characters they lack; nullptr when a file is not
-// where the font packages put it, and the system's configuration has to serve.
+// faces' files; nullptr when a file is not where the font package puts it, and the
+// system's configuration has to serve.
 FcConfig* installedFontConfig();
 
 }  // namespace render

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (a build of its own, the sanitizers on) and runs
-# each one for SECONDS (default 60) from its seed corpus in fuzz/corpus and the real form
-# files. New inputs go to a scratch corpus, not into the checkout; a crash leaves its
+# each one for SECONDS (default 60) from its seed corpus in fuzz/corpus, the real form
+# files and the session scripts of the tests. New inputs go to a scratch corpus, not into the checkout; a crash leaves its
 # input in the build directory and makes this script fail.
 #
 #   scripts/fuzz.sh [SECONDS]          BUILD_DIR=... overrides build/fuzz
@@ -16,7 +16,7 @@ cmake -S . -B "$build" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
   -DDP_BUILD_FUZZ=ON -DDP_BUILD_TESTS=OFF -DDP_BUILD_BENCH=OFF
-cmake --build "$build" --target fuzz_formfile fuzz_script -j "$jobs"
+cmake --build "$build" --target fuzz_formfile fuzz_script fuzz_session -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1"
@@ -30,7 +30,7 @@ fuzz() {
   # -timeout: one input may take 10 s at most (a hang); -rss_limit_mb: no input may make
   # the reader hold more than 2 GB; -max_len lets whole form files be mutated.
   "$build/fuzz/fuzz_$target" "$scratch" "$@" \
-    -dict="fuzz/$target.dict" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -dict="fuzz/${dict:-$target}.dict" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -max_len=65536 -artifact_prefix="$build/artifacts/$target-" -print_final_stats=1
 }
 
@@ -38,4 +38,7 @@ forms="$build/seed-forms"
 mkdir -p "$forms"
 cp picker/Calpick.form help/Calhint.form demo/Calshow.form "$forms/"
 fuzz formfile fuzz/corpus/formfile "$forms"
-fuzz script fuzz/corpus/script tests/script/sessions tests/demo/sessions tests/help/sessions
+sessions=(fuzz/corpus/script tests/script/sessions tests/demo/sessions tests/help/sessions)
+fuzz script "${sessions[@]}"
+# Whole sessions share the script words and seeds.
+dict=script fuzz session "${sessions[@]}"

@@ -20,12 +20,14 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/reliability/lsan.supp:print_suppres
 # sanitizer's allocator holds its lock hangs the child. Tests need no bus.
 export DBUS_SESSION_BUS_ADDRESS="disabled:"
 
-# Everything but the end-to-end tests, leaks included.
-ctest --test-dir "$build" --output-on-failure -j "$jobs" -E '^e2e\.' "$@"
-# The end-to-end tests run the real window: SDL loads the X11 and GL libraries with
-# dlopen and unloads them at exit, so LeakSanitizer sees their one-off allocations
-# (about 250 bytes) but can no longer name the library to suppress them by. Memory
-# errors and undefined behaviour are still caught; leaks of our own code are caught by
-# the headless runs of the same program above.
+# Tests that open real windows (under Xvfb): SDL's renderer loads Mesa's software GL
+# driver (swrast_dri.so) through GLX and unloads it at exit, so LeakSanitizer sees its
+# one-off allocations (about 250 bytes) but can no longer name the library to suppress
+# them by. They run with leak checks off; memory errors and undefined behaviour are
+# still caught, and leaks of our own code are caught by the headless runs of the same
+# programs in the first pass.
+windows='^e2e\.|^calpick\.CalpickWindow\.'
+
+ctest --test-dir "$build" --output-on-failure -j "$jobs" -E "$windows" "$@"
 ASAN_OPTIONS="${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}" \
-  ctest --test-dir "$build" --output-on-failure -j "$jobs" -R '^e2e\.' "$@"
+  ctest --test-dir "$build" --output-on-failure -j "$jobs" -R "$windows" "$@"

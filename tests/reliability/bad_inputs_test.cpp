@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -268,7 +269,13 @@ INSTANTIATE_TEST_SUITE_P(Years, TypedAtTheEdges,
                                            EdgeDate{"1/1/1", "1/1/1", "1/1/1"},
                                            EdgeDate{"1/1/1", "12/31/0", nullptr},  // the year 0
                                            EdgeDate{"1/1/1", "1/1/95", nullptr},   // the year -5
-                                           EdgeDate{"1/1/1", "1/1/0000", nullptr}));
+                                           EdgeDate{"1/1/1", "1/1/0000", nullptr}),
+                         [](const auto& info) {
+                           std::string name = std::string("Typed") + info.param.typed + "On" + info.param.today;
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
 
 // -- The picker held at the ends of the years ------------------------------------------
 
@@ -308,6 +315,22 @@ TEST_F(Installed, ThePickerStopsAtTheEndsOfTheYearsAndStillGivesItsDate) {
     EXPECT_EQ(rt::Date::tryParse(field("Box1").text()), rt::Date::tryParse(c.start)) << c.arrow;
   }
   EXPECT_TRUE(runtime.errors().empty()) << runtime.errors().front();
+}
+
+// -- Control menus ---------------------------------------------------------------------
+
+// The picker has no control menu: Alt+Space during a request opens nothing, and the
+// request goes on to give its date.
+TEST_F(Installed, AltSpaceInThePickerOpensNoMenuAndTheRequestGoesOn) {
+  openDemo();
+  bool menuOpened = true;
+  whenPickerWaits({[this] { key(rt::VK_Space, {.alt = true}); },
+                   [&] { menuOpened = runtime.openMenu() != nullptr; },
+                   [this] { key(rt::VK_Right); }});
+  click(demo->get("#Button35"));
+  EXPECT_FALSE(menuOpened);
+  EXPECT_EQ(field("#Box34").text(), today.plusDays(1).text());
+  EXPECT_TRUE(runtime.errors().empty());
 }
 
 }  // namespace

@@ -13,8 +13,10 @@
 
 namespace render {
 
+class ClipScope;
+
 struct Canvas {
-  cairo_t* cr;
+  cairo_t* context;  // through cairo(), which applies the clip
   PixelMap px;
   TextLayouts& text;
   Pictures& pictures;
@@ -25,6 +27,11 @@ struct Canvas {
   int stride;
   // Where drawing shows now: `bounds` cut by each ClipScope (draw.h) that is open.
   PixelRect clip;
+  ClipScope* innermost = nullptr;
+
+  // The Cairo context, clipped to `clip`. The clip is given to Cairo only here, as most
+  // objects are fills that never ask for it, and a Cairo clip costs as much as a fill.
+  cairo_t* cairo();
 
   // Whether anything painted in `r` shows. Far-apart areas (the old and the new day cell,
   // say) make a bounding box that holds much that is not repainted at all.

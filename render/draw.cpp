@@ -76,16 +76,29 @@ void showLayout(cairo_t* cr, const TextLayout& text, int x, int y) {
   cairo_new_path(cr);
 }
 
-ClipScope::ClipScope(Canvas& c, const PixelRect& r) : c_(c), saved_(c.clip) {
-  cairo_save(c.cr);
-  cairo_rectangle(c.cr, r.x, r.y, std::max(0, r.w), std::max(0, r.h));
-  cairo_clip(c.cr);
+ClipScope::ClipScope(Canvas& c, const PixelRect& r) : c_(c), saved_(c.clip), outer_(c.innermost) {
   c.clip = c.clip.intersected(r);
+  c.innermost = this;
 }
 
 ClipScope::~ClipScope() {
-  cairo_restore(c_.cr);
+  if (applied_) cairo_restore(c_.context);
   c_.clip = saved_;
+  c_.innermost = outer_;
+}
+
+// The canvas's clip is the scopes' rectangles cut by one another, so clipping to it
+// alone gives Cairo the clip of every scope still open.
+void ClipScope::apply() {
+  cairo_save(c_.context);
+  cairo_rectangle(c_.context, c_.clip.x, c_.clip.y, std::max(0, c_.clip.w), std::max(0, c_.clip.h));
+  cairo_clip(c_.context);
+  applied_ = true;
+}
+
+cairo_t* Canvas::cairo() {
+  if (innermost && !innermost->applied_) innermost->apply();
+  return context;
 }
 
 }  // namespace render

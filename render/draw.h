@@ -22,8 +22,8 @@ void drawBevel(Canvas& c, const PixelRect& r, rt::Color topLeft, rt::Color botto
 // Draws `text` with its layout's top-left corner at pixel (x, y), leaving no path behind.
 void showLayout(cairo_t* cr, const TextLayout& text, int x, int y);
 
-// Clips the canvas further to `r` while it lives: Cairo's clip, for what Cairo draws, and
-// the canvas's own, for the fills that write the pixels themselves.
+// Clips the canvas further to `r` while it lives: its own clip, for the fills that write
+// the pixels themselves, and Cairo's, once Canvas::cairo() asks for it.
 class ClipScope {
  public:
   ClipScope(Canvas& c, const PixelRect& r);
@@ -32,8 +32,13 @@ class ClipScope {
   ClipScope& operator=(const ClipScope&) = delete;
 
  private:
+  friend struct Canvas;
+  void apply();
+
   Canvas& c_;
   PixelRect saved_;
+  ClipScope* outer_;
+  bool applied_ = false;
 };
 
 }  // namespace render

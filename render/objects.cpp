@@ -51,7 +51,7 @@ std::optional<PlacedText> placeText(Canvas& c, const rt::Object& o, const PixelR
 
 void paintText(Canvas& c, const PlacedText& t) {
   ClipScope clip(c, t.area);
-  showLayout(c.cr, *t.text, t.x, t.y);
+  showLayout(c.cairo(), *t.text, t.x, t.y);
 }
 
 void paintField(Canvas& c, const rt::Object& o, const PixelRect& r) {
@@ -64,7 +64,7 @@ void paintField(Canvas& c, const rt::Object& o, const PixelRect& r) {
   PangoLayout* layout = text.layout;
   int top = textArea.y + (textArea.h - text.logical.height) / 2;
   ClipScope clip(c, textArea);
-  showLayout(c.cr, text, textArea.x, top);
+  showLayout(c.cairo(), text, textArea.x, top);
   if (o.form().focus() == &o) {
     PangoRectangle strong;
     pango_layout_get_cursor_pos(layout, static_cast<int>(std::min(o.caret(), o.text().size())), &strong, nullptr);
@@ -78,12 +78,13 @@ void paintPicture(Canvas& c, const rt::Object& o, const PixelRect& r) {
   if (!o.picture() || o.picture()->width <= 0 || o.picture()->height <= 0) return;
   cairo_surface_t* s = c.pictures.surface(o.picture());
   ClipScope clip(c, r);
-  cairo_translate(c.cr, r.x, r.y);
-  cairo_scale(c.cr, c.px.scale(), c.px.scale());
-  cairo_set_source_surface(c.cr, s, 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(c.cr), CAIRO_FILTER_NEAREST);
-  cairo_rectangle(c.cr, 0, 0, o.picture()->width, o.picture()->height);
-  cairo_fill(c.cr);
+  cairo_t* cr = c.cairo();
+  cairo_translate(cr, r.x, r.y);
+  cairo_scale(cr, c.px.scale(), c.px.scale());
+  cairo_set_source_surface(cr, s, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_rectangle(cr, 0, 0, o.picture()->width, o.picture()->height);
+  cairo_fill(cr);
 }
 
 // The line's pen is centred on its points. An odd-width upright or level line moves half
@@ -102,27 +103,28 @@ void paintLine(Canvas& c, const rt::Object& o, rt::Point origin) {
   double dx = x1 - x0, dy = y1 - y0;
   double length = std::hypot(dx, dy);
   if (length == 0) return;
-  setColor(c.cr, line.color);
-  cairo_set_line_cap(c.cr, CAIRO_LINE_CAP_BUTT);
-  cairo_set_line_width(c.cr, t);
+  cairo_t* cr = c.cairo();
+  setColor(cr, line.color);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_width(cr, t);
   double endX = x1, endY = y1;
   if (line.arrowAtEnd) {
     double head = std::min<double>(c.px.length(arrowLength(line.thickness)), length);
     double ux = dx / length, uy = dy / length;
     double baseX = x1 - ux * head, baseY = y1 - uy * head;
     double half = head * kArrowHalfWidthRatio;
-    cairo_move_to(c.cr, x1, y1);
-    cairo_line_to(c.cr, baseX - uy * half, baseY + ux * half);
-    cairo_line_to(c.cr, baseX + uy * half, baseY - ux * half);
-    cairo_close_path(c.cr);
-    cairo_fill(c.cr);
+    cairo_move_to(cr, x1, y1);
+    cairo_line_to(cr, baseX - uy * half, baseY + ux * half);
+    cairo_line_to(cr, baseX + uy * half, baseY - ux * half);
+    cairo_close_path(cr);
+    cairo_fill(cr);
     // Stop the shaft inside the head so its square end cannot poke out beside the tip.
     endX = baseX + ux * head * 0.5;
     endY = baseY + uy * head * 0.5;
   }
-  cairo_move_to(c.cr, x0, y0);
-  cairo_line_to(c.cr, endX, endY);
-  cairo_stroke(c.cr);
+  cairo_move_to(cr, x0, y0);
+  cairo_line_to(cr, endX, endY);
+  cairo_stroke(cr);
 }
 
 void paintButtonFace(Canvas& c, const rt::Object& o, const PixelRect& r) {
@@ -140,15 +142,16 @@ void paintButtonFace(Canvas& c, const rt::Object& o, const PixelRect& r) {
 void paintFocusRing(Canvas& c, const PixelRect& r) {
   PixelRect f = r.inset(4 * c.unit());
   if (f.empty()) return;
-  cairo_save(c.cr);
-  setColor(c.cr, rt::Black);
+  cairo_t* cr = c.cairo();
+  cairo_save(cr);
+  setColor(cr, rt::Black);
   double dash = c.unit();
-  cairo_set_dash(c.cr, &dash, 1, 0);
-  cairo_set_line_width(c.cr, c.unit());
+  cairo_set_dash(cr, &dash, 1, 0);
+  cairo_set_line_width(cr, c.unit());
   double half = c.unit() / 2.0;
-  cairo_rectangle(c.cr, f.x + half, f.y + half, f.w - c.unit(), f.h - c.unit());
-  cairo_stroke(c.cr);
-  cairo_restore(c.cr);
+  cairo_rectangle(cr, f.x + half, f.y + half, f.w - c.unit(), f.h - c.unit());
+  cairo_stroke(cr);
+  cairo_restore(cr);
 }
 
 }  // namespace

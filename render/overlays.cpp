@@ -18,23 +18,24 @@ constexpr rt::Color kStopRed{192, 0, 0};
 
 // The stop sign of a stop box: a red disc with a white cross.
 void paintStopSign(Canvas& c, double cx, double cy, double radius) {
-  cairo_save(c.cr);
-  setColor(c.cr, kStopRed);
-  cairo_new_path(c.cr);
-  cairo_arc(c.cr, cx, cy, radius, 0, 2 * M_PI);
-  cairo_fill_preserve(c.cr);
-  setColor(c.cr, rt::Black);
-  cairo_set_line_width(c.cr, c.unit());
-  cairo_stroke(c.cr);
-  setColor(c.cr, rt::White);
-  cairo_set_line_width(c.cr, 3 * c.unit());
+  cairo_t* cr = c.cairo();
+  cairo_save(cr);
+  setColor(cr, kStopRed);
+  cairo_new_path(cr);
+  cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
+  cairo_fill_preserve(cr);
+  setColor(cr, rt::Black);
+  cairo_set_line_width(cr, c.unit());
+  cairo_stroke(cr);
+  setColor(cr, rt::White);
+  cairo_set_line_width(cr, 3 * c.unit());
   double arm = radius * 0.45;
-  cairo_move_to(c.cr, cx - arm, cy - arm);
-  cairo_line_to(c.cr, cx + arm, cy + arm);
-  cairo_move_to(c.cr, cx + arm, cy - arm);
-  cairo_line_to(c.cr, cx - arm, cy + arm);
-  cairo_stroke(c.cr);
-  cairo_restore(c.cr);
+  cairo_move_to(cr, cx - arm, cy - arm);
+  cairo_line_to(cr, cx + arm, cy + arm);
+  cairo_move_to(cr, cx + arm, cy - arm);
+  cairo_line_to(cr, cx - arm, cy + arm);
+  cairo_stroke(cr);
+  cairo_restore(cr);
 }
 
 }  // namespace
@@ -50,7 +51,7 @@ void paintBubble(Canvas& c, const std::string& text, rt::Point at) {
   ClipScope clip(c, box);
   fillRect(c, box, kBubbleFill);
   drawRing(c, box, rt::Black, u);
-  showLayout(c.cr, label, box.x + pad, box.y + pad);
+  showLayout(c.cairo(), label, box.x + pad, box.y + pad);
 }
 
 void paintMenu(Canvas& c, const rt::PopupMenu& menu) {
@@ -68,7 +69,7 @@ void paintMenu(Canvas& c, const rt::PopupMenu& menu) {
     if (lit) fillRect(c, band, ActiveTitle);
     const TextLayout& label =
         c.text.label(menu.items[static_cast<std::size_t>(i)], kPlain, lit ? rt::White : rt::Black, c.px.scale());
-    showLayout(c.cr, label, band.x + 10 * u, item.y + (item.h - label.logical.height) / 2);
+    showLayout(c.cairo(), label, band.x + 10 * u, item.y + (item.h - label.logical.height) / 2);
   }
 }
 
@@ -93,14 +94,14 @@ void paintMessageBox(Canvas& c, const rt::MessageBox& box) {
   const TextLayout& text = c.text.label(box.text, kPlain, rt::Black, c.px.scale(), std::max(1, textWidth));
   {
     ClipScope textClip(c, {textLeft, top, textWidth, ok.y - 6 * u - top});
-    showLayout(c.cr, text, textLeft, top);
+    showLayout(c.cairo(), text, textLeft, top);
   }
 
   fillRect(c, ok, rt::Gray);
   drawRing(c, ok, rt::Black, u);
   drawBevel(c, ok.inset(u), rt::White, rt::DarkGray, u);
   const TextLayout& label = c.text.label("OK", kBold, rt::Black, c.px.scale());
-  showLayout(c.cr, label, ok.x + (ok.w - label.logical.width) / 2, ok.y + (ok.h - label.logical.height) / 2);
+  showLayout(c.cairo(), label, ok.x + (ok.w - label.logical.width) / 2, ok.y + (ok.h - label.logical.height) / 2);
 }
 
 void paintStatusStrip(Canvas& c, const rt::Rect& strip, const std::string& status) {
@@ -114,7 +115,7 @@ void paintStatusStrip(Canvas& c, const rt::Rect& strip, const std::string& statu
   drawBevel(c, well, rt::DarkGray, rt::White, u);
   const TextLayout& label = c.text.label(status, kPlain, rt::Black, c.px.scale());
   ClipScope wellClip(c, well.inset(u));
-  showLayout(c.cr, label, well.x + 4 * u, well.y + (well.h - label.logical.height) / 2);
+  showLayout(c.cairo(), label, well.x + 4 * u, well.y + (well.h - label.logical.height) / 2);
 }
 
 }  // namespace render

@@ -4,20 +4,22 @@
 #include <cstdint>
 
 #include <pango/pangocairo.h>
+#include <pixman.h>
 
 namespace render {
 
 void setColor(cairo_t* cr, rt::Color c) { cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0); }
 
-// Fills write the pixels themselves: they are most of what is painted, and a Cairo fill
-// costs some thousand instructions however small the rectangle.
+// Fills write the pixels themselves (with pixman, as Cairo would in the end): they are
+// most of what is painted, and a Cairo fill costs some thousand instructions however
+// small the rectangle.
 void fillRect(Canvas& c, const PixelRect& r, rt::Color color) {
   const PixelRect inClip = r.intersected(c.clip);
   if (inClip.empty()) return;
   const std::uint32_t pixel = 0xff000000u | std::uint32_t{color.r} << 16 | std::uint32_t{color.g} << 8 | color.b;
   for (const PixelRect& area : c.areas) {
     const PixelRect box = inClip.intersected(area);
-    for (int y = box.y; y < box.bottom(); ++y) std::fill_n(c.pixels + y * c.stride + box.x, box.w, pixel);
+    if (!box.empty()) pixman_fill(c.pixels, c.stride, 32, box.x, box.y, box.w, box.h, pixel);
   }
 }
 

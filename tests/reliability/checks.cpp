@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <functional>
+#include <string_view>
+#include <vector>
 
 #include "runtime/color.h"
 #include "runtime/date.h"

@@ -46,7 +46,7 @@ std::size_t objectsIn(const rt::Object& o) {
 int main(int argc, char** argv) {
   const std::size_t lines = argc > 1 ? std::stoull(argv[1]) : 1000000;
   const std::uint64_t seed = argc > 2 ? std::stoull(argv[2]) : 1;
-  const reliability::SessionSetup setup{DP_FORMS_DIR};
+  const reliability::SessionSetup setup = reliability::setupForSeed(seed, DP_FORMS_DIR);
 
   std::printf("%10s %10s %6s %8s\n", "lines", "RSS (MB)", "forms", "objects");
   double warm = 0, last = 0, peak = 0;

@@ -27,6 +27,11 @@ const std::vector<std::string> kTexts{
 
 const std::vector<int> kWaits{1, 5, 20, 39, 40, 41, 100, 399, 400, 405, 1000};
 
+const std::vector<std::string> kArrows{"RightBit", "LeftBit", "RightBit1", "LeftBit1"};
+// The demo's date fields and the buttons of their boxes.
+const std::vector<std::string> kFields{"#Box34.thedate", "fred.thedate", "Box3.thedate", "Box1.thedate"};
+const std::vector<std::string> kButtons{"#Button35", "#Button51", "#Button43", "#Button47"};
+
 // How often users aim at each kind of object.
 int weightOf(const rt::Object& o) {
   const std::string_view name = o.name();
@@ -107,14 +112,11 @@ void RandomUser::plan(const rt::Runtime& runtime) {
       planned_.push_back("up");
     }
   } else if (choice < 36) {  // hold an arrow down and let it repeat
-    static const std::vector<std::string> arrows{"RightBit", "LeftBit", "RightBit1", "LeftBit1"};
-    if (const rt::Object* arrow = named(runtime, "Calpick", pick(arrows)))
+    if (const rt::Object* arrow = named(runtime, "Calpick", pick(kArrows)))
       planned_ = {pointAt(runtime, *arrow), "down", "wait " + std::to_string(pick(kWaits)),
                   "wait " + std::to_string(pick(kWaits)), "up"};
   } else if (choice < 46) {  // type into a date field, and mostly press Return
-    if (const rt::Object* field = named(runtime, "Calshow", pick(std::vector<std::string>{
-                                                             "#Box34.thedate", "fred.thedate", "Box3.thedate",
-                                                             "Box1.thedate"}))) {
+    if (const rt::Object* field = named(runtime, "Calshow", pick(kFields))) {
       planned_ = {pointAt(runtime, *field), "down", "up"};
       if (chance(30)) planned_.push_back("key End");
       for (int i = below(12); i > 0; --i) planned_.push_back("key Backspace");
@@ -122,8 +124,7 @@ void RandomUser::plan(const rt::Runtime& runtime) {
       if (chance(75)) planned_.push_back("key Return");
     }
   } else if (choice < 54) {  // the button of a date box: a request to the picker
-    static const std::vector<std::string> buttons{"#Button35", "#Button51", "#Button43", "#Button47"};
-    if (const rt::Object* button = named(runtime, "Calshow", pick(buttons)))
+    if (const rt::Object* button = named(runtime, "Calshow", pick(kButtons)))
       planned_ = {pointAt(runtime, *button), "down", "up"};
   } else if (choice < 58) {  // the help bubble
     if (const rt::Object* o = target(runtime)) planned_ = {pointAt(runtime, *o), "down right", "up right"};

@@ -11,8 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/geometry.h"
-
 namespace rt {
 class Object;
 class Runtime;

@@ -16,12 +16,6 @@
 namespace reliability {
 namespace {
 
-// Days that put the picker and the two-digit years at their edges.
-const std::vector<rt::Date> kTodays{
-    rt::Date::fromYmd(2024, 3, 15), rt::Date::fromYmd(1, 1, 1),   rt::Date::fromYmd(9999, 12, 31),
-    rt::Date::fromYmd(1996, 2, 29), rt::Date::fromYmd(2000, 1, 31), rt::Date::fromYmd(1994, 10, 1),
-};
-
 std::size_t fromEnvironment(const char* name, std::size_t otherwise) {
   const char* v = std::getenv(name);
   return v && *v ? std::stoull(v) : otherwise;
@@ -32,10 +26,12 @@ class RandomUserTest : public ::testing::TestWithParam<std::uint64_t> {};
 TEST_P(RandomUserTest, NothingTheUserReliesOnBreaks) {
   const std::uint64_t seed = fromEnvironment("RELIABILITY_SEED", GetParam());
   const std::size_t lines = fromEnvironment("RELIABILITY_LINES", 3000);
-  SessionSetup setup{DP_FORMS_DIR, kTodays[seed % kTodays.size()]};
+  const SessionSetup setup = setupForSeed(seed, DP_FORMS_DIR);
 
   RandomUser user(seed);
-  SessionResult result = UserSession(setup).run({}, &user, RunOptions{.randomLines = lines, .closing = {}, .keepLines = true, .every = 0, .progress = {}});
+  RunOptions options;
+  options.randomLines = lines;
+  const SessionResult result = UserSession(setup).run({}, &user, options);
   ASSERT_FALSE(result.unperformable) << "seed " << seed << ": the user made a line it cannot perform: "
                                      << *result.unperformable;
   if (!result.violation) return;

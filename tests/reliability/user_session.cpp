@@ -116,6 +116,17 @@ bool pressesPairUp(const std::vector<std::string>& lines) {
 
 }  // namespace
 
+SessionSetup setupForSeed(std::uint64_t seed, std::filesystem::path formsDir) {
+  const std::vector<rt::Date> todays{
+      rt::Date::fromYmd(2024, 3, 15), rt::Date::fromYmd(1, 1, 1),    rt::Date::fromYmd(9999, 12, 31),
+      rt::Date::fromYmd(1996, 2, 29), rt::Date::fromYmd(2000, 1, 31), rt::Date::fromYmd(1994, 10, 1),
+  };
+  SessionSetup setup;
+  setup.formsDir = std::move(formsDir);
+  setup.today = todays[seed % todays.size()];
+  return setup;
+}
+
 UserSession::UserSession(const SessionSetup& setup) {
   if (setup.paint) {
     screen_ = std::make_unique<render::Renderer>();

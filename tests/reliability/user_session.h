@@ -5,6 +5,7 @@
 // down to a short script that still shows it.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -28,6 +29,10 @@ struct SessionSetup {
   // layout, and painting itself is exercised.
   bool paint = true;
 };
+
+// The set-up a seed runs with: today's date goes with the seed, so that seeds also try
+// the picker and the short years at the ends of the years 1 to 9999.
+SessionSetup setupForSeed(std::uint64_t seed, std::filesystem::path formsDir);
 
 struct SessionResult {
   std::vector<std::string> lines;           // performed, oldest first (when kept)

@@ -6,6 +6,7 @@
 #include <span>
 
 #include <cairo.h>
+#include <pixman.h>
 
 #include "render/pictures.h"
 #include "render/pixels.h"
@@ -21,10 +22,12 @@ struct Canvas {
   TextLayouts& text;
   Pictures& pictures;
   PixelRect bounds;  // the bounding box of the areas being painted; nothing outside shows
-  std::span<const PixelRect> areas;  // the areas themselves
-  // The image's pixels (Cairo's ARGB32), `stride` pixels to a row, for the fills.
+  std::span<const PixelRect> areas;  // the areas themselves, none overlapping another
+  // The image's pixels (Cairo's ARGB32), `stride` pixels to a row, for the fills and, as
+  // pixman sees them, for the text images.
   std::uint32_t* pixels;
   int stride;
+  pixman_image_t* target;
   // Where drawing shows now: `bounds` cut by each ClipScope (draw.h) that is open.
   PixelRect clip;
   ClipScope* innermost = nullptr;

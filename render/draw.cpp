@@ -60,19 +60,31 @@ bool makeImage(const TextLayout& text) {
   cairo_destroy(cr);
   cairo_surface_flush(image);
   text.image = image;
+  text.pixels = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h,
+                                         reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(image)),
+                                         cairo_image_surface_get_stride(image));
   text.imageAt = {left, top, w, h};
   return true;
 }
 
 }  // namespace
 
-void showLayout(cairo_t* cr, const TextLayout& text, int x, int y) {
-  if (text.image || makeImage(text)) {
-    cairo_set_source_surface(cr, text.image, x + text.imageAt.x, y + text.imageAt.y);
-    cairo_rectangle(cr, x + text.imageAt.x, y + text.imageAt.y, text.imageAt.width, text.imageAt.height);
-    cairo_fill(cr);
+// The image is blended in with pixman, as Cairo does, without Cairo's clip and pattern
+// set up for each text; the canvas's areas do not overlap, so no pixel is blended twice.
+void showLayout(Canvas& c, const TextLayout& text, int x, int y) {
+  if (text.pixels || makeImage(text)) {
+    const PixelRect at{x + text.imageAt.x, y + text.imageAt.y, text.imageAt.width, text.imageAt.height};
+    const PixelRect inClip = at.intersected(c.clip);
+    if (inClip.empty()) return;
+    for (const PixelRect& area : c.areas) {
+      const PixelRect box = inClip.intersected(area);
+      if (!box.empty())
+        pixman_image_composite32(PIXMAN_OP_OVER, text.pixels, nullptr, c.target, box.x - at.x, box.y - at.y, 0, 0,
+                                 box.x, box.y, box.w, box.h);
+    }
     return;
   }
+  cairo_t* cr = c.cairo();
   cairo_move_to(cr, x, y);
   pango_cairo_show_layout(cr, text.layout);
   cairo_new_path(cr);

@@ -20,7 +20,7 @@ void drawRing(Canvas& c, const PixelRect& r, rt::Color color, int width);
 // the light colour is on top, pressed when the dark one is.
 void drawBevel(Canvas& c, const PixelRect& r, rt::Color topLeft, rt::Color bottomRight, int width);
 // Draws `text` with its layout's top-left corner at pixel (x, y), leaving no path behind.
-void showLayout(cairo_t* cr, const TextLayout& text, int x, int y);
+void showLayout(Canvas& c, const TextLayout& text, int x, int y);
 
 // Clips the canvas further to `r` while it lives: its own clip, for the fills that write
 // the pixels themselves, and Cairo's, once Canvas::cairo() asks for it.

@@ -51,7 +51,7 @@ std::optional<PlacedText> placeText(Canvas& c, const rt::Object& o, const PixelR
 
 void paintText(Canvas& c, const PlacedText& t) {
   ClipScope clip(c, t.area);
-  showLayout(c.cairo(), *t.text, t.x, t.y);
+  showLayout(c, *t.text, t.x, t.y);
 }
 
 void paintField(Canvas& c, const rt::Object& o, const PixelRect& r) {
@@ -64,7 +64,7 @@ void paintField(Canvas& c, const rt::Object& o, const PixelRect& r) {
   PangoLayout* layout = text.layout;
   int top = textArea.y + (textArea.h - text.logical.height) / 2;
   ClipScope clip(c, textArea);
-  showLayout(c.cairo(), text, textArea.x, top);
+  showLayout(c, text, textArea.x, top);
   if (o.form().focus() == &o) {
     PangoRectangle strong;
     pango_layout_get_cursor_pos(layout, static_cast<int>(std::min(o.caret(), o.text().size())), &strong, nullptr);

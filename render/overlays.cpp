@@ -51,7 +51,7 @@ void paintBubble(Canvas& c, const std::string& text, rt::Point at) {
   ClipScope clip(c, box);
   fillRect(c, box, kBubbleFill);
   drawRing(c, box, rt::Black, u);
-  showLayout(c.cairo(), label, box.x + pad, box.y + pad);
+  showLayout(c, label, box.x + pad, box.y + pad);
 }
 
 void paintMenu(Canvas& c, const rt::PopupMenu& menu) {
@@ -69,7 +69,7 @@ void paintMenu(Canvas& c, const rt::PopupMenu& menu) {
     if (lit) fillRect(c, band, ActiveTitle);
     const TextLayout& label =
         c.text.label(menu.items[static_cast<std::size_t>(i)], kPlain, lit ? rt::White : rt::Black, c.px.scale());
-    showLayout(c.cairo(), label, band.x + 10 * u, item.y + (item.h - label.logical.height) / 2);
+    showLayout(c, label, band.x + 10 * u, item.y + (item.h - label.logical.height) / 2);
   }
 }
 
@@ -94,14 +94,14 @@ void paintMessageBox(Canvas& c, const rt::MessageBox& box) {
   const TextLayout& text = c.text.label(box.text, kPlain, rt::Black, c.px.scale(), std::max(1, textWidth));
   {
     ClipScope textClip(c, {textLeft, top, textWidth, ok.y - 6 * u - top});
-    showLayout(c.cairo(), text, textLeft, top);
+    showLayout(c, text, textLeft, top);
   }
 
   fillRect(c, ok, rt::Gray);
   drawRing(c, ok, rt::Black, u);
   drawBevel(c, ok.inset(u), rt::White, rt::DarkGray, u);
   const TextLayout& label = c.text.label("OK", kBold, rt::Black, c.px.scale());
-  showLayout(c.cairo(), label, ok.x + (ok.w - label.logical.width) / 2, ok.y + (ok.h - label.logical.height) / 2);
+  showLayout(c, label, ok.x + (ok.w - label.logical.width) / 2, ok.y + (ok.h - label.logical.height) / 2);
 }
 
 void paintStatusStrip(Canvas& c, const rt::Rect& strip, const std::string& status) {
@@ -115,7 +115,7 @@ void paintStatusStrip(Canvas& c, const rt::Rect& strip, const std::string& statu
   drawBevel(c, well, rt::DarkGray, rt::White, u);
   const TextLayout& label = c.text.label(status, kPlain, rt::Black, c.px.scale());
   ClipScope wellClip(c, well.inset(u));
-  showLayout(c.cairo(), label, well.x + 4 * u, well.y + (well.h - label.logical.height) / 2);
+  showLayout(c, label, well.x + 4 * u, well.y + (well.h - label.logical.height) / 2);
 }
 
 }  // namespace render

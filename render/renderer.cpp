@@ -1,6 +1,7 @@
 #include "render/renderer.h"
 
 #include <pango/pangocairo.h>
+#include <pixman.h>
 
 #include "render/canvas.h"
 #include "render/chrome.h"
@@ -24,6 +25,21 @@ const rt::Form* activeLook(const rt::Runtime& runtime) {
   for (auto it = forms.rbegin(); it != forms.rend(); ++it)
     if ((*it)->visible()) return *it;
   return nullptr;
+}
+
+// The same pixels in rectangles that do not overlap: dirty areas widened to whole pixels
+// may share a row or a column, and a text image blended twice there would come out darker.
+std::vector<PixelRect> disjoint(const std::vector<PixelRect>& areas) {
+  pixman_region32_t region;
+  pixman_region32_init(&region);
+  for (const PixelRect& a : areas) pixman_region32_union_rect(&region, &region, a.x, a.y, a.w, a.h);
+  int n = 0;
+  const pixman_box32_t* boxes = pixman_region32_rectangles(&region, &n);
+  std::vector<PixelRect> out;
+  out.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) out.push_back({boxes[i].x1, boxes[i].y1, boxes[i].x2 - boxes[i].x1, boxes[i].y2 - boxes[i].y1});
+  pixman_region32_fini(&region);
+  return out;
 }
 
 }  // namespace
@@ -55,7 +71,8 @@ struct Renderer::Impl {
     activeSerial = serial;
   }
 
-  void paintAreas(const rt::Runtime& runtime, const PixelMap& px, const std::vector<PixelRect>& areas) {
+  void paintAreas(const rt::Runtime& runtime, const PixelMap& px, const std::vector<PixelRect>& dirty) {
+    const std::vector<PixelRect> areas = disjoint(dirty);
     cairo_t* cr = cairo_create(surface);
     PixelRect bounds = areas.front();
     for (const auto& a : areas) {
@@ -70,7 +87,10 @@ struct Renderer::Impl {
     cairo_surface_mark_dirty(surface);
     auto* pixels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface));
     const int stride = cairo_image_surface_get_stride(surface) / 4;
-    Canvas c{cr, px, text, pictures, bounds, areas, pixels, stride, bounds};
+    pixman_image_t* target = pixman_image_create_bits(PIXMAN_a8r8g8b8, cairo_image_surface_get_width(surface),
+                                                      cairo_image_surface_get_height(surface), pixels,
+                                                      cairo_image_surface_get_stride(surface));
+    Canvas c{cr, px, text, pictures, bounds, areas, pixels, stride, target, bounds};
     fillRect(c, px.rect(runtime.application()), kWorkspace);
     const rt::Form* active = activeLook(runtime);
     for (const rt::Form* f : runtime.forms())
@@ -79,6 +99,7 @@ struct Renderer::Impl {
     if (const rt::PopupMenu* m = runtime.openMenu()) paintMenu(c, *m);
     if (const rt::MessageBox* b = runtime.openMessageBox()) paintMessageBox(c, *b);
     paintStatusStrip(c, statusStripRect(runtime), runtime.status());
+    pixman_image_unref(target);
     cairo_destroy(cr);
     cairo_surface_mark_dirty(surface);
   }

@@ -90,6 +90,7 @@ bool TextLayouts::Equal::same(const View& a, const View& b) {
 }
 
 TextLayouts::Entry::~Entry() {
+  if (text.pixels) pixman_image_unref(text.pixels);
   if (text.image) cairo_surface_destroy(text.image);
   if (text.layout) g_object_unref(text.layout);
 }

@@ -15,6 +15,7 @@
 
 #include <cairo.h>
 #include <pango/pango.h>
+#include <pixman.h>
 
 #include "runtime/object.h"
 #include "runtime/style.h"
@@ -28,8 +29,9 @@ struct TextLayout {
   PangoRectangle ink{};
   PangoRectangle logical{};
   // The drawn text on a transparent ground, its top-left corner at `imageAt` from the
-  // layout's; made by showLayout (draw.h).
+  // layout's, and the same pixels as pixman sees them; made by showLayout (draw.h).
   mutable cairo_surface_t* image = nullptr;
+  mutable pixman_image_t* pixels = nullptr;
   mutable PangoRectangle imageAt{};
 };
 

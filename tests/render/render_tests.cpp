@@ -174,6 +174,24 @@ TEST(RenderModel, DirtyAreaPaintEqualsFullPaint) {
     }
 }
 
+// Dirty areas that overlap over a text (the runtime's areas, widened to whole pixels, may
+// share pixels) still give the pixels of one paint of the whole: nothing is drawn twice.
+TEST(RenderModel, OverlappingDirtyAreasPaintEachPixelOnce) {
+  Sample s;
+  const rt::Rect text = s.get("Runs").screenRect();
+  const std::vector<rt::Rect> overlapping{{text.x, text.y, text.w / 2 + 20, text.h},
+                                          {text.x + text.w / 2 - 20, text.y, text.w / 2 + 20, text.h},
+                                          {text.x + 100, text.y + 100, 600, 300}};
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    render::Renderer full(scale), parts(scale);
+    full.paintAll(s.runtime);
+    parts.paintAll(s.runtime);
+    parts.paint(s.runtime, overlapping);
+    EXPECT_EQ(differingPixels(parts, full), 0);
+  }
+}
+
 // [SECTION] Looks ------------------------------------------------------------------------
 
 TEST(RenderLooks, ButtonIsRaisedAndSinksWhilePressed) {

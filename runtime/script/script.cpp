@@ -21,6 +21,8 @@ struct Token {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
+constexpr int MaxCoordinate = 1'000'000;
+
 // A reason for a line that cannot be read; the caller adds the line number.
 struct LineError {
   std::string reason;
@@ -91,6 +93,15 @@ class Args {
     auto n = toInt(w);
     if (!n) throw LineError{std::string(what) + " must be a whole number, not \"" + w + "\""};
     return *n;
+  }
+
+  // A screen coordinate or offset in twips, bounded as form files bound theirs, so that
+  // sums of them cannot overflow.
+  int coordinate(std::string_view what) {
+    int n = integer(what);
+    if (n < -MaxCoordinate || n > MaxCoordinate)
+      throw LineError{std::string(what) + " must lie within -1000000 to 1000000 twips, not " + std::to_string(n)};
+    return n;
   }
 
   // The rest of the line as written (inner spacing kept), or one quoted string.
@@ -215,14 +226,14 @@ Action parsePointer(Args& a) {
   if (a.left() == 2) {
     auto x = Args::toInt(a.peek()->text);
     if (x) {
-      int px = a.integer("X");
-      return PointerAt{{px, a.integer("Y")}};
+      int px = a.coordinate("X");
+      return PointerAt{{px, a.coordinate("Y")}};
     }
   }
   PointerOnObject p{objectRef(a), std::nullopt};
   if (a.left() > 0) {
-    int dx = a.integer("DX");
-    p.offset = Point{dx, a.integer("DY")};
+    int dx = a.coordinate("DX");
+    p.offset = Point{dx, a.coordinate("DY")};
   }
   return p;
 }
@@ -247,7 +258,7 @@ struct ActionEntry {
 constexpr ActionEntry kActions[] = {
     {"app",
      [](Args& a, const ParseOptions&) -> Action {
-       int x = a.integer("X"), y = a.integer("Y"), w = a.integer("W"), h = a.integer("H");
+       int x = a.coordinate("X"), y = a.coordinate("Y"), w = a.coordinate("W"), h = a.coordinate("H");
        if (w <= 0 || h <= 0) throw LineError{"the application window needs a positive width and height"};
        return SetApplication{{x, y, w, h}};
      }},

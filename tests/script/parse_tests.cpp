@@ -34,6 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"wait soon", "line 4: MS must be a whole number, not \"soon\""},
         BadScript{"wait -5", "line 4: cannot wait a negative time"},
         BadScript{"app 0 0 0 100", "line 4: the application window needs a positive width and height"},
+        BadScript{"app 2147483000 0 1000 1000", "line 4: X must lie within -1000000 to 1000000 twips, not 2147483000"},
+        BadScript{"pointer Main day 2147483647 0", "line 4: DX must lie within -1000000 to 1000000 twips, not 2147483647"},
         BadScript{"key Hyper+A", "line 4: unknown modifier \"Hyper\" (Shift, Ctrl or Alt)"},
         BadScript{"key Ctrl+Fn", "line 4: unknown key \"Fn\""},
         BadScript{"type \"abc", "line 4: string is not closed"},

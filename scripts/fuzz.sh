@@ -7,6 +7,7 @@
 #   scripts/fuzz.sh [SECONDS]          BUILD_DIR=... overrides build/fuzz
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install-deps.sh
 seconds="${1:-60}"
 build="${BUILD_DIR:-build/fuzz}"
 jobs="$(nproc)"

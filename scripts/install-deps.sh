@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
   xvfb xdotool xauth
+  clang-14 libclang-rt-14-dev time
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #   scripts/test-sanitizers.sh [CTEST ARGS...]     BUILD_DIR=... overrides build/asan
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install-deps.sh
 build="${BUILD_DIR:-build/asan}"
 jobs="$(nproc)"
 

@@ -4,7 +4,6 @@
 #include <functional>
 
 #include <pango/pangocairo.h>
-#include <pango/pangofc-fontmap.h>
 
 #include "render/faces.h"
 #include "render/pixels.h"
@@ -96,15 +95,14 @@ TextLayouts::Entry::~Entry() {
 }
 
 TextLayouts::TextLayouts() {
-  // The configuration must be the current one before the font map is made, or Pango
-  // loads the system's as the map starts.
-  FcConfig* config = installedFontConfig();
-  if (config) FcConfigSetCurrent(config);
-  fontMap_ = pango_cairo_font_map_new();
-  if (config) {
-    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap_), config);
+  // Made fontconfig's current configuration before the font map is made, which then
+  // uses it: a map made first starts loading the system's. (A configuration handed to
+  // the map itself is never let go.)
+  if (FcConfig* config = installedFontConfig()) {
+    FcConfigSetCurrent(config);
     FcConfigDestroy(config);
   }
+  fontMap_ = pango_cairo_font_map_new();
   context_ = pango_font_map_create_context(fontMap_);
   // Fixed options rather than the desktop's, so that goldens hold on every machine.
   cairo_font_options_t* options = cairo_font_options_create();

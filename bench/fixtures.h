@@ -5,44 +5,25 @@
 
 #include <benchmark/benchmark.h>
 
-#include <deque>
-#include <functional>
 
 #include "demo/library.h"
 #include "help/library.h"
 #include "picker/library.h"
 #include "render/renderer.h"
 #include "runtime/constants.h"
+#include "runtime/queued_input.h"
 #include "runtime/runtime.h"
 
 namespace bench {
-
-// Answers a nested loop's call for input with the next queued step (Return while the
-// picker waits, say).
-class QueuedUser final : public rt::InputSource {
- public:
-  void then(std::function<void(rt::Runtime&)> step) { steps_.push_back(std::move(step)); }
-  bool deliverNext(rt::Runtime& runtime) override {
-    if (steps_.empty()) return false;
-    auto step = std::move(steps_.front());
-    steps_.pop_front();
-    step(runtime);
-    return true;
-  }
-
- private:
-  std::deque<std::function<void(rt::Runtime&)>> steps_;
-};
 
 struct App {
   rt::VirtualClock clock;
   rt::Runtime runtime{clock};
   render::Renderer renderer;
-  QueuedUser user;
+  rt::QueuedInput user{runtime};
 
   explicit App(const benchmark::State& state) : renderer(static_cast<int>(state.range(0))) {
     runtime.setScreen(&renderer);
-    runtime.setInput(&user);
     runtime.setWorkingDirectory(DP_FORMS_DIR);
     picker::registerLibrary(runtime);
     help::registerLibrary(runtime);

@@ -1,30 +1,15 @@
 #pragma once
-// A user for tests: each time an event loop needs input, the next queued step runs.
-// Lets a test press keys or pick menu items while a Wait or a popup menu is running.
+// Helpers for tests: the queued user, objects built in code, keys as the host sends them.
 
-#include <deque>
-#include <functional>
+#include <memory>
+#include <string>
 
+#include "runtime/queued_input.h"
 #include "runtime/runtime.h"
 
 namespace testing_support {
 
-class QueuedInput final : public rt::InputSource {
- public:
-  explicit QueuedInput(rt::Runtime& runtime) { runtime.setInput(this); }
-  void then(std::function<void(rt::Runtime&)> step) { steps_.push_back(std::move(step)); }
-  bool deliverNext(rt::Runtime& runtime) override {
-    if (steps_.empty()) return false;
-    auto step = std::move(steps_.front());
-    steps_.pop_front();
-    step(runtime);
-    return true;
-  }
-  bool empty() const { return steps_.empty(); }
-
- private:
-  std::deque<std::function<void(rt::Runtime&)>> steps_;
-};
+using rt::QueuedInput;
 
 // Adds an object to `parent` in code, as a form file would.
 inline rt::Object& addObject(rt::Object& parent, rt::Kind kind, std::string name, rt::Rect rect) {

@@ -1,15 +1,13 @@
 #include "apps/launcher.h"
 
+#include <dlfcn.h>
+
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
 
-#include "host/desktop.h"
+#include "host/host.h"
 #include "host/real_clock.h"
-#include "host/sdl_input.h"
-#include "host/window.h"
-#include "host/window_screen.h"
-#include "render/chrome.h"
 #include "render/renderer.h"
 #include "runtime/error.h"
 #include "runtime/runtime.h"
@@ -81,50 +79,61 @@ int runHeadless(const Program& program, const Options& o) {
   return status;
 }
 
-// A window of each form on the desktop, which is the application window.
-int runOnDesktop(const Program& program, const Options& o) {
-  host::RealClock clock;
-  rt::Runtime runtime(clock);
-  render::Renderer renderer(o.scale);
-  std::string whyNot;
-  std::unique_ptr<host::Desktop> desktop = host::Desktop::open(renderer, *program.desktop, whyNot);
-  if (!desktop) {
-    std::cerr << program.name << ": no display: " << whyNot << std::endl;
-    return program.failureStatus;
-  }
-  runtime.setApplication(desktop->usableArea());
-  runtime.pointerTo(desktop->pointer());
-  host::SdlInput input(*desktop, clock);
-  runtime.setScreen(desktop.get());
-  runtime.setInput(&input);
-  runtime.setInteractive(true);
-  prepare(runtime, program, o);
-  runWithUser(runtime, program, o);
-  writeOutputs(renderer, runtime, o);
-  return 0;
+// The executable's own directory, where the installed files are found from.
+std::filesystem::path selfDir() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : self.parent_path();
 }
 
+// Loads the window host, which brings SDL; nullptr with the reason, naming the file, in
+// `whyNot`. The module stays loaded until the process ends: the host's objects and SDL's
+// exit handlers run its code.
+std::unique_ptr<host::Host> loadHost(std::string& whyNot) {
+  const std::string file = (selfDir() / DP_INSTALLED_HOST).lexically_normal().string();
+  void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  auto make = module ? reinterpret_cast<decltype(&dp_host_make)>(dlsym(module, host::EntryPoint)) : nullptr;
+  if (!make) {
+    std::string reason = dlerror();
+    // dlerror mostly names the file itself.
+    if (reason.starts_with(file + ": ")) reason.erase(0, file.size() + 2);
+    whyNot = "cannot load " + file + ": " + reason;
+    return nullptr;
+  }
+  return std::unique_ptr<host::Host>(make());
+}
+
+// No window to run in: a desktop program fails; the others still show what the form
+// looks like, by the same run headless.
+int runWithoutWindow(const Program& program, const Options& o) {
+  if (program.desktop) return program.failureStatus;
+  Options headless = o;
+  headless.headless = true;
+  if (!headless.screenshot) headless.screenshot = program.name + ".png";
+  int status = runHeadless(program, headless);
+  std::cout << program.name << ": no display; wrote screenshot to " << headless.screenshot->string() << std::endl;
+  return status;
+}
+
+// In a window: a window of each form on the desktop when the program asks for that, else
+// the one application window.
 int runInteractive(const Program& program, const Options& o) {
-  if (program.desktop) return runOnDesktop(program, o);
+  std::string whyNot;
+  std::unique_ptr<host::Host> host = loadHost(whyNot);
+  if (!host) {
+    std::cerr << program.name << ": " << whyNot << std::endl;
+    return runWithoutWindow(program, o);
+  }
   host::RealClock clock;
   rt::Runtime runtime(clock);
   render::Renderer renderer(o.scale);
-  render::PixelRect size = renderer.pixelMap(runtime).rect(render::imageArea(runtime));
-  std::string whyNot;
-  std::unique_ptr<host::Window> window = host::Window::open(program.name, size.w, size.h, whyNot);
-  if (!window) {
-    // Still show what the form looks like: the same run, headless.
-    Options headless = o;
-    headless.headless = true;
-    if (!headless.screenshot) headless.screenshot = program.name + ".png";
-    int status = runHeadless(program, headless);
-    std::cout << program.name << ": no display; wrote screenshot to " << headless.screenshot->string() << std::endl;
-    return status;
+  std::unique_ptr<host::Display> display =
+      program.desktop ? host->openDesktop(*program.desktop, runtime, renderer, clock, whyNot)
+                      : host->openWindow(program.name, runtime, renderer, clock, whyNot);
+  if (!display) {
+    if (program.desktop) std::cerr << program.name << ": no display: " << whyNot << std::endl;
+    return runWithoutWindow(program, o);
   }
-  host::WindowScreen screen(renderer, *window);
-  host::SdlInput input(*window, renderer, clock);
-  runtime.setScreen(&screen);
-  runtime.setInput(&input);
   runtime.setInteractive(true);
   prepare(runtime, program, o);
   runWithUser(runtime, program, o);
@@ -184,9 +193,8 @@ int run(const Program& program, const Options& options) {
 
 std::filesystem::path defaultFormsDir(std::filesystem::path buildFormsDir) {
   std::error_code ec;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const std::filesystem::path installed = self.parent_path() / DP_INSTALLED_FORMS_DIR;
+  if (const std::filesystem::path self = selfDir(); !self.empty()) {
+    const std::filesystem::path installed = self / DP_INSTALLED_FORMS_DIR;
     if (std::filesystem::is_directory(installed, ec)) return installed.lexically_normal();
   }
   return buildFormsDir;

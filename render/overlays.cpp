@@ -54,14 +54,22 @@ void paintBubble(Canvas& c, const std::string& text, rt::Point at) {
   showLayout(c, label, box.x + pad, box.y + pad);
 }
 
+namespace {
+// The raised gray body that menus and message boxes share.
+void paintRaisedBody(Canvas& c, const PixelRect& r) {
+  const int u = c.unit();
+  fillRect(c, r, rt::Gray);
+  drawBevel(c, r, rt::Gray, rt::Black, u);
+  drawBevel(c, r.inset(u), rt::White, rt::DarkGray, u);
+}
+}  // namespace
+
 void paintMenu(Canvas& c, const rt::PopupMenu& menu) {
   const int u = c.unit();
   PixelRect r = c.px.rect(menu.rect);
   if (!c.shows(r)) return;
   ClipScope clip(c, r);
-  fillRect(c, r, rt::Gray);
-  drawBevel(c, r, rt::Gray, rt::Black, u);
-  drawBevel(c, r.inset(u), rt::White, rt::DarkGray, u);
+  paintRaisedBody(c, r);
   for (int i = 0; i < static_cast<int>(menu.items.size()); ++i) {
     PixelRect item = c.px.rect(menu.itemRect(i));
     PixelRect band{r.x + 3 * u, item.y, r.w - 6 * u, item.h};
@@ -78,9 +86,7 @@ void paintMessageBox(Canvas& c, const rt::MessageBox& box) {
   PixelRect r = c.px.rect(box.rect);
   if (!c.shows(r)) return;
   ClipScope clip(c, r);
-  fillRect(c, r, rt::Gray);
-  drawBevel(c, r, rt::Gray, rt::Black, u);
-  drawBevel(c, r.inset(u), rt::White, rt::DarkGray, u);
+  paintRaisedBody(c, r);
   PixelRect inside = r.inset(3 * u);
   int barH = c.px.length(rt::Form::TitleBarHeight);
   paintTitleBar(c, {inside.x, inside.y, inside.w, barH}, box.title, true, false);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -213,7 +214,11 @@ TEST_F(E2E, InAWindowAButtonFetchesTodayFromThePicker) {
   ASSERT_NE(demo, nullptr);
   auto field = objectAt(*demo, {"MainPage", "a_Tab1", "#Box58", "#Box34", "#Box36", "thedate"});
   ASSERT_TRUE(field);
-  const auto today = rt::Date::fromDays(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
+  // Today as the runtime takes it: the local calendar day.
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const auto today = rt::Date::fromYmd(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
   EXPECT_EQ(field->first["value"], today.text());
   const json* picker = formIn(after, "Calpick");
   ASSERT_NE(picker, nullptr) << "the picker was never opened";

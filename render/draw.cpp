@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include <pango/pangocairo.h>
 #include <pixman.h>
 
 namespace render {
@@ -46,17 +45,13 @@ constexpr int kMaxImagePixels = 32 * 1024;
 // metrics, whole-pixel origins), and drawing over a ground is associative, so copying the
 // image gives the pixels that drawing the glyphs in place would.
 bool makeImage(const TextLayout& text) {
-  const PangoRectangle& i = text.ink;
-  const PangoRectangle& l = text.logical;
   // The ink and the logical box both, and a pixel around them for antialiasing.
-  int left = std::min(i.x, l.x) - 1, top = std::min(i.y, l.y) - 1;
-  int right = std::max(i.x + i.width, l.x + l.width) + 1, bottom = std::max(i.y + i.height, l.y + l.height) + 1;
-  int w = right - left, h = bottom - top;
+  const PixelRect box = text.ink().united(text.logical()).inset(-1);
+  const int left = box.x, top = box.y, w = box.w, h = box.h;
   if (w <= 0 || h <= 0 || w * h > kMaxImagePixels) return false;
   cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   cairo_t* cr = cairo_create(image);
-  cairo_move_to(cr, -left, -top);
-  pango_cairo_show_layout(cr, text.layout);
+  text.draw(cr, -left, -top);
   cairo_destroy(cr);
   cairo_surface_flush(image);
   text.image = image;
@@ -73,7 +68,7 @@ bool makeImage(const TextLayout& text) {
 // set up for each text; the canvas's areas do not overlap, so no pixel is blended twice.
 void showLayout(Canvas& c, const TextLayout& text, int x, int y) {
   if (text.pixels || makeImage(text)) {
-    const PixelRect at{x + text.imageAt.x, y + text.imageAt.y, text.imageAt.width, text.imageAt.height};
+    const PixelRect at{x + text.imageAt.x, y + text.imageAt.y, text.imageAt.w, text.imageAt.h};
     const PixelRect inClip = at.intersected(c.clip);
     if (inClip.empty()) return;
     for (const PixelRect& area : c.areas) {
@@ -84,10 +79,7 @@ void showLayout(Canvas& c, const TextLayout& text, int x, int y) {
     }
     return;
   }
-  cairo_t* cr = c.cairo();
-  cairo_move_to(cr, x, y);
-  pango_cairo_show_layout(cr, text.layout);
-  cairo_new_path(cr);
+  text.draw(c.cairo(), x, y);
 }
 
 ClipScope::ClipScope(Canvas& c, const PixelRect& r) : c_(c), saved_(c.clip), outer_(c.innermost) {

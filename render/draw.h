@@ -3,7 +3,6 @@
 // and the clip that every one of them keeps to.
 
 #include <cairo.h>
-#include <pango/pango.h>
 
 #include "render/canvas.h"
 #include "render/pixels.h"

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <optional>
 
-#include <pango/pangocairo.h>
-
 #include "render/draw.h"
 #include "render/frames.h"
 #include "runtime/form.h"
@@ -38,13 +36,14 @@ std::optional<PlacedText> placeText(Canvas& c, const rt::Object& o, const PixelR
   PixelRect inner = roomInside(o, r, c.px);
   if (inner.empty() || o.text().empty()) return std::nullopt;
   const TextLayout& text = c.text.content(o, c.px.scale());
-  const PangoRectangle &ink = text.ink, &logical = text.logical;
+  const PixelRect& logical = text.logical();
   PlacedText t{&text, inner.x, inner.y - c.px.length(o.scrollY()), inner.intersected(clip)};
-  if (logical.x + logical.width <= inner.w) return t;
-  // Pango sets a line wider than the layout from the left edge; centre it on the object,
-  // rounding down as Pango does for the lines that fit.
-  if (o.align() == rt::Align::Center) t.x -= (logical.x + logical.width - inner.w + 1) / 2;
-  int left = std::min(inner.x, t.x + ink.x), right = std::max(inner.right(), t.x + ink.x + ink.width);
+  if (logical.right() <= inner.w) return t;
+  // A line wider than the layout is set from its left edge; centre it on the object,
+  // halves rounded as for the lines that fit.
+  if (o.align() == rt::Align::Center) t.x -= (logical.right() - inner.w + 1) / 2;
+  const PixelRect& ink = text.ink();
+  int left = std::min(inner.x, t.x + ink.x), right = std::max(inner.right(), t.x + ink.right());
   t.area = PixelRect{left, inner.y, right - left, inner.h}.intersected(clip);
   return t;
 }
@@ -61,16 +60,12 @@ void paintField(Canvas& c, const rt::Object& o, const PixelRect& r) {
   PixelRect textArea{inner.x + pad, inner.y, inner.w - 2 * pad, inner.h};
   if (textArea.empty()) return;
   const TextLayout& text = c.text.content(o, c.px.scale());
-  PangoLayout* layout = text.layout;
-  int top = textArea.y + (textArea.h - text.logical.height) / 2;
+  int top = textArea.y + (textArea.h - text.logical().h) / 2;
   ClipScope clip(c, textArea);
   showLayout(c, text, textArea.x, top);
   if (o.form().focus() == &o) {
-    PangoRectangle strong;
-    pango_layout_get_cursor_pos(layout, static_cast<int>(std::min(o.caret(), o.text().size())), &strong, nullptr);
-    int x = textArea.x + PANGO_PIXELS(strong.x);
-    int height = std::max(PANGO_PIXELS(strong.height), 1);
-    fillRect(c, {x, top + PANGO_PIXELS(strong.y), c.unit(), height}, o.fontColor());
+    const PixelRect caret = text.caret(std::min(o.caret(), o.text().size()));
+    fillRect(c, {textArea.x + caret.x, top + caret.y, c.unit(), std::max(caret.h, 1)}, o.fontColor());
   }
 }
 

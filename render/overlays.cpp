@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <pango/pangocairo.h>
-
 #include "render/draw.h"
 #include "render/windows.h"
 
@@ -45,9 +43,9 @@ void paintBubble(Canvas& c, const std::string& text, rt::Point at) {
   PixelRect room = c.px.rect({at.x, at.y, BubbleRoom.w, BubbleRoom.h});
   if (!c.shows(room)) return;
   const TextLayout& label = c.text.label(text, kPlain, rt::Black, c.px.scale(), room.w - 2 * pad);
-  const PangoRectangle& logical = label.logical;
-  PixelRect box{room.x, room.y, std::min(room.w, logical.x + logical.width + 2 * pad),
-                std::min(room.h, logical.height + 2 * pad)};
+  const PixelRect& logical = label.logical();
+  PixelRect box{room.x, room.y, std::min(room.w, logical.right() + 2 * pad),
+                std::min(room.h, logical.h + 2 * pad)};
   ClipScope clip(c, box);
   fillRect(c, box, kBubbleFill);
   drawRing(c, box, rt::Black, u);
@@ -77,7 +75,7 @@ void paintMenu(Canvas& c, const rt::PopupMenu& menu) {
     if (lit) fillRect(c, band, ActiveTitle);
     const TextLayout& label =
         c.text.label(menu.items[static_cast<std::size_t>(i)], kPlain, lit ? rt::White : rt::Black, c.px.scale());
-    showLayout(c, label, band.x + 10 * u, item.y + (item.h - label.logical.height) / 2);
+    showLayout(c, label, band.x + 10 * u, item.y + (item.h - label.logical().h) / 2);
   }
 }
 
@@ -107,7 +105,7 @@ void paintMessageBox(Canvas& c, const rt::MessageBox& box) {
   drawRing(c, ok, rt::Black, u);
   drawBevel(c, ok.inset(u), rt::White, rt::DarkGray, u);
   const TextLayout& label = c.text.label("OK", kBold, rt::Black, c.px.scale());
-  showLayout(c, label, ok.x + (ok.w - label.logical.width) / 2, ok.y + (ok.h - label.logical.height) / 2);
+  showLayout(c, label, ok.x + (ok.w - label.logical().w) / 2, ok.y + (ok.h - label.logical().h) / 2);
 }
 
 void paintStatusStrip(Canvas& c, const rt::Rect& strip, const std::string& status) {
@@ -121,7 +119,7 @@ void paintStatusStrip(Canvas& c, const rt::Rect& strip, const std::string& statu
   drawBevel(c, well, rt::DarkGray, rt::White, u);
   const TextLayout& label = c.text.label(status, kPlain, rt::Black, c.px.scale());
   ClipScope wellClip(c, well.inset(u));
-  showLayout(c, label, well.x + 4 * u, well.y + (well.h - label.logical.height) / 2);
+  showLayout(c, label, well.x + 4 * u, well.y + (well.h - label.logical().h) / 2);
 }
 
 }  // namespace render

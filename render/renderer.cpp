@@ -1,6 +1,5 @@
 #include "render/renderer.h"
 
-#include <pango/pangocairo.h>
 #include <pixman.h>
 
 #include "render/canvas.h"
@@ -150,7 +149,7 @@ void Renderer::paintAll(const rt::Runtime& runtime) { paint(runtime, {imageArea(
 int Renderer::contentHeight(const rt::Object& text) const {
   // Measured at scale 1 so that scrolling, which is model state, does not depend on the
   // scale a screen happens to use.
-  return impl_->text.content(text, 1).logical.height * TwipsPerPixel;
+  return impl_->text.content(text, 1).logical().h * TwipsPerPixel;
 }
 
 void Renderer::writePng(const rt::Runtime& runtime, const std::filesystem::path& file) {

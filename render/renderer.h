@@ -1,5 +1,5 @@
 #pragma once
-// Paints the runtime's application window and its forms with Cairo and Pango into an
+// Paints the runtime's application window and its forms with Cairo into an
 // image, at 15 twips to the pixel times the scale factor. Reads the model, never changes it.
 // The image is the application area with the status strip below it.
 

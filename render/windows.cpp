@@ -1,7 +1,5 @@
 #include "render/windows.h"
 
-#include <pango/pangocairo.h>
-
 #include "render/chrome.h"
 #include "render/draw.h"
 #include "render/objects.h"
@@ -36,7 +34,7 @@ void paintTitleBar(Canvas& c, const PixelRect& bar, const std::string& title, bo
   }
   const TextLayout& label = c.text.label(title, kTitleFont, rt::White, c.px.scale());
   ClipScope clip(c, {textLeft, bar.y, bar.right() - textLeft - 2 * u, bar.h});
-  showLayout(c, label, textLeft, bar.y + (bar.h - label.logical.height) / 2);
+  showLayout(c, label, textLeft, bar.y + (bar.h - label.logical().h) / 2);
 }
 
 void paintWindow(Canvas& c, const rt::Form& form, bool active) {

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libcairo2-dev libpango1.0-dev libsdl2-dev nlohmann-json3-dev
+  libcairo2-dev libharfbuzz-dev libfreetype-dev libsdl2-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
   xvfb xdotool xauth

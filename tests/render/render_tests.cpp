@@ -6,11 +6,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <pango/pangocairo.h>
 
 #include "golden.h"
 #include "render/chrome.h"
-#include "render/faces.h"
+#include "render/fonts.h"
 #include "render/renderer.h"
 #include "runtime/constants.h"
 #include "runtime/error.h"
@@ -389,23 +388,30 @@ TEST(RenderText, EmphasisIsAnUnderline) {
 }
 
 TEST(RenderText, FormFacesAreDrawnWithTheInstalledFaces) {
-  PangoFontMap* map = pango_cairo_font_map_new();
-  PangoContext* context = pango_font_map_create_context(map);
-  for (const char* face : {"Arial", "Small Fonts"}) {
-    SCOPED_TRACE(face);
-    PangoFontDescription* d = render::fontDescription({face, 9, false, false}, 1);
-    PangoFont* font = pango_font_map_load_font(map, context, d);
-    ASSERT_NE(font, nullptr);
-    PangoFontDescription* got = pango_font_describe(font);
-    EXPECT_EQ(std::string(pango_font_description_get_family(got)), render::installedFace(face));
-    // 12 pixels is 9 points at the 96 dpi of a fresh context.
-    EXPECT_EQ(pango_font_description_get_size(got), 9 * PANGO_SCALE);
-    pango_font_description_free(got);
-    g_object_unref(font);
-    pango_font_description_free(d);
+  render::Fonts fonts;
+  struct Case {
+    rt::Font font;
+    int scale;
+    std::string_view family;
+    bool bold;
+    double pixels;  // 20 twips to the point, 15 to the pixel
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {{"Arial", 9, false, false}, 1, "Liberation Sans", false, 12},
+           {{"ARIAL", 9, true, false}, 2, "Liberation Sans", true, 24},
+           {{"Small Fonts", 6, false, false}, 1, "Liberation Sans Narrow", false, 8},
+           {{"Small Fonts", 8, true, true}, 1, "Liberation Sans Narrow", true, 32.0 / 3},
+           {{"Courier New", 9, false, false}, 1, "Liberation Sans", false, 12},
+       }) {
+    SCOPED_TRACE(c.font.face + " " + std::to_string(c.font.points));
+    const render::SizedFont& f = fonts.at(c.font, c.scale);
+    EXPECT_EQ(f.family, c.family);
+    EXPECT_EQ(f.bold, c.bold);
+    cairo_matrix_t size;
+    cairo_scaled_font_get_font_matrix(f.glyphs, &size);
+    EXPECT_DOUBLE_EQ(size.yy, c.pixels);
+    EXPECT_EQ(&fonts.at(c.font, c.scale), &f) << "a size is made once";
   }
-  g_object_unref(context);
-  g_object_unref(map);
 }
 
 // [SECTION] Output -------------------------------------------------------------------------

@@ -1,0 +1,180 @@
+#include "render/fonts.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include <cairo-ft.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_MODULE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include "runtime/error.h"
+#include "runtime/object.h"
+
+namespace render {
+namespace {
+
+struct FaceSubstitute {
+  std::string_view formFace;
+  std::array<std::string_view, 2> files;  // normal, bold: no form draws italics
+  double lineHeightEms = 0;               // 0: the installed face's own
+};
+
+// Where fonts-liberation installs its files. Liberation Sans has Arial's metrics. "Small
+// Fonts" was a narrow bitmap face for small sizes; Liberation Sans Narrow keeps its width,
+// and one em from line to line keeps its close setting (the help form's 28-line key
+// reference fits its frame only so). The faces cover Latin, Greek and Cyrillic.
+constexpr std::string_view kFontDir = "/usr/share/fonts/truetype/liberation/";
+constexpr std::array<FaceSubstitute, 2> kFaces{{
+    {"Arial", {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf"}},
+    {"Small Fonts", {"LiberationSansNarrow-Regular.ttf", "LiberationSansNarrow-Bold.ttf"}, 1.0},
+}};
+
+std::size_t substituteFor(std::string_view formFace) {
+  for (std::size_t i = 0; i < kFaces.size(); ++i)
+    if (rt::sameName(kFaces[i].formFace, formFace)) return i;
+  return 0;
+}
+
+// 20 twips to the point, 15 twips to the pixel: 9 pt is 12 pixels at scale 1.
+double fontPixels(int points, int scale) { return points * 20.0 * scale / 15.0; }
+
+// The FreeType face goes when Cairo lets go of its font face, which may be after the
+// Fonts that made it (Cairo keeps recently used fonts), so each face holds a reference
+// to the library.
+struct FreeTypeFace {
+  FT_Library library;
+  FT_Face face;
+};
+const cairo_user_data_key_t kFreeTypeFaceKey{};
+
+void releaseFreeTypeFace(void* data) {
+  auto* f = static_cast<FreeTypeFace*>(data);
+  FT_Done_Face(f->face);
+  FT_Done_Library(f->library);
+  delete f;
+}
+
+// The underline's thickness in whole pixels and its top below the baseline, from the
+// face's top edge above the baseline and thickness in pixels: both edges on pixel
+// boundaries, so that it stays one crisp band. Worked in 1/1024 pixel, where a band's
+// centre falls on a pixel's centre when the band is odd, on a boundary when it is even.
+void quantizeUnderline(double topAbove, double thickness, int& top, int& height) {
+  constexpr int kUnit = 1024;
+  const int t = static_cast<int>(std::lround(thickness * kUnit));
+  const int p = static_cast<int>(std::lround(topAbove * kUnit));
+  height = std::max(1, (t + kUnit / 2) / kUnit);
+  const int centre = height % 2 ? ((p - t / 2) & ~(kUnit - 1)) + kUnit / 2 : (p - t / 2 + kUnit / 2) & ~(kUnit - 1);
+  top = -(centre + kUnit * height / 2) / kUnit;
+}
+
+}  // namespace
+
+struct Fonts::Face {
+  std::string path;
+  FT_Face ft = nullptr;
+  cairo_font_face_t* cairo = nullptr;
+  hb_face_t* hb = nullptr;
+  double lineHeightEms = 0;
+  ~Face() {
+    if (hb) hb_face_destroy(hb);
+    if (cairo) cairo_font_face_destroy(cairo);
+  }
+};
+
+struct Fonts::Size {
+  const Face* face = nullptr;
+  double px = 0;
+  SizedFont font;
+  ~Size() {
+    hb_font_destroy(font.shaper);
+    cairo_scaled_font_destroy(font.glyphs);
+  }
+};
+
+Fonts::Fonts() {
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) throw rt::Error("fonts: cannot start FreeType");
+  // The faces hold the library from here on.
+  struct LibraryRef {
+    FT_Library l;
+    ~LibraryRef() { FT_Done_Library(l); }
+  } ref{library};
+  for (const FaceSubstitute& substitute : kFaces)
+    for (std::string_view file : substitute.files) {
+      auto face = std::make_unique<Face>();
+      face->path = std::string(kFontDir) + std::string(file);
+      face->lineHeightEms = substitute.lineHeightEms;
+      if (FT_New_Face(library, face->path.c_str(), 0, &face->ft) != 0)
+        throw rt::Error(face->path + ": cannot read the font");
+      FT_Reference_Library(library);
+      auto* owned = new FreeTypeFace{library, face->ft};
+      face->cairo = cairo_ft_font_face_create_for_ft_face(face->ft, 0);
+      if (cairo_font_face_set_user_data(face->cairo, &kFreeTypeFaceKey, owned, releaseFreeTypeFace) !=
+          CAIRO_STATUS_SUCCESS) {
+        releaseFreeTypeFace(owned);
+        throw rt::Error(face->path + ": cannot draw with the font");
+      }
+      hb_blob_t* blob = hb_blob_create_from_file_or_fail(face->path.c_str());
+      if (!blob) throw rt::Error(face->path + ": cannot read the font");
+      face->hb = hb_face_create(blob, 0);
+      hb_blob_destroy(blob);
+      faces_.push_back(std::move(face));
+    }
+  // Fixed options rather than the desktop's, so that goldens hold on every machine.
+  options_ = cairo_font_options_create();
+  cairo_font_options_set_antialias(options_, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(options_, CAIRO_HINT_STYLE_SLIGHT);
+  cairo_font_options_set_hint_metrics(options_, CAIRO_HINT_METRICS_ON);
+  cairo_font_options_set_subpixel_order(options_, CAIRO_SUBPIXEL_ORDER_DEFAULT);
+}
+
+Fonts::~Fonts() {
+  sizes_.clear();
+  faces_.clear();
+  cairo_font_options_destroy(options_);
+}
+
+const SizedFont& Fonts::at(const rt::Font& font, int scale) {
+  const Face& face = *faces_[substituteFor(font.face) * 2 + (font.bold ? 1 : 0)];
+  const double px = fontPixels(font.points, scale);
+  for (const auto& s : sizes_)
+    if (s->face == &face && s->px == px) return s->font;
+
+  cairo_matrix_t size, device;
+  cairo_matrix_init_scale(&size, px, px);
+  cairo_matrix_init_identity(&device);
+  cairo_scaled_font_t* glyphs = cairo_scaled_font_create(face.cairo, &size, &device, options_);
+  if (cairo_scaled_font_status(glyphs) != CAIRO_STATUS_SUCCESS) {
+    cairo_scaled_font_destroy(glyphs);
+    throw rt::Error(face.path + ": cannot draw with the font at " + std::to_string(font.points) + " points");
+  }
+  auto s = std::make_unique<Size>();
+  s->face = &face;
+  s->px = px;
+  SizedFont& f = s->font;
+  f.glyphs = glyphs;
+  f.shaper = hb_font_create(face.hb);
+  const int units = static_cast<int>(std::lround(px * 64));
+  hb_font_set_scale(f.shaper, units, units);
+  // Hinted metrics are whole pixels already; the ceiling only guards against rounding.
+  cairo_font_extents_t e;
+  cairo_scaled_font_extents(glyphs, &e);
+  f.ascent = static_cast<int>(std::ceil(e.ascent - 1e-6));
+  f.descent = static_cast<int>(std::ceil(e.descent - 1e-6));
+  if (face.lineHeightEms > 0) f.lineHeight = static_cast<int>(std::lround(face.lineHeightEms * px));
+  // The post table's underline top; FreeType's own position is the band's centre.
+  const double perUnit = px / face.ft->units_per_EM;
+  const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face.ft, FT_SFNT_POST));
+  const double topAbove = post ? post->underlinePosition : face.ft->underline_position + face.ft->underline_thickness / 2;
+  const double thickness = post ? post->underlineThickness : face.ft->underline_thickness;
+  quantizeUnderline(topAbove * perUnit, thickness * perUnit, f.underlineOffset, f.underlineThickness);
+  f.family = face.ft->family_name ? face.ft->family_name : "";
+  f.bold = face.ft->style_flags & FT_STYLE_FLAG_BOLD;
+  sizes_.push_back(std::move(s));
+  return sizes_.back()->font;
+}
+
+}  // namespace render

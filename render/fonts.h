@@ -1,0 +1,49 @@
+#pragma once
+// The installed faces that stand for the forms' font faces, opened once, and each size
+// they are used at: a HarfBuzz font to shape with, a Cairo font to draw with, and the
+// line metrics, all in whole pixels as hinted text sets them.
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include <cairo.h>
+#include <hb.h>
+
+#include "runtime/style.h"
+
+namespace render {
+
+// One face at one pixel size. The fonts it holds live as long as the Fonts that made it.
+struct SizedFont {
+  hb_font_t* shaper = nullptr;         // positions in 1/64 pixel
+  cairo_scaled_font_t* glyphs = nullptr;
+  int ascent = 0, descent = 0;         // whole pixels above and below the baseline
+  int lineHeight = 0;                  // whole pixels from line to line; 0: ascent + descent
+  int underlineOffset = 0;             // the underline's top, in pixels below the baseline
+  int underlineThickness = 1;
+  std::string_view family;             // the installed face, as its file names it
+  bool bold = false;
+};
+
+class Fonts {
+ public:
+  // Opens the installed faces' files; throws rt::Error naming a file that cannot be read.
+  Fonts();
+  ~Fonts();
+  Fonts(const Fonts&) = delete;
+  Fonts& operator=(const Fonts&) = delete;
+
+  // `font` at `scale`. "Arial" is drawn in Liberation Sans, "Small Fonts" in Liberation
+  // Sans Narrow, any other face in Liberation Sans; emphasis is the caller's underline.
+  const SizedFont& at(const rt::Font& font, int scale);
+
+ private:
+  struct Face;
+  struct Size;
+  std::vector<std::unique_ptr<Face>> faces_;
+  std::vector<std::unique_ptr<Size>> sizes_;
+  cairo_font_options_t* options_;
+};
+
+}  // namespace render

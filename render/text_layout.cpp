@@ -1,0 +1,319 @@
+#include "render/text_layout.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace render {
+namespace {
+
+// A stretch of the text in one font and colour.
+struct Span {
+  std::size_t start, end;
+  const SizedFont* font;
+  rt::Color color;
+  bool underline;
+};
+
+// Spans that cover the text once, without overlaps: each run in its own font and colour,
+// the bytes between runs in the base font and colour.
+std::vector<Span> spansOf(const TextSpec& t, Fonts& fonts) {
+  std::vector<Span> spans;
+  auto add = [&](std::size_t start, std::size_t end, const rt::Font& f, rt::Color c) {
+    if (end > start) spans.push_back({start, end, &fonts.at(f, t.scale), c, f.emphasis});
+  };
+  std::vector<const rt::TextRun*> sorted;
+  for (const auto& run : t.runs) sorted.push_back(&run);
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const rt::TextRun* a, const rt::TextRun* b) { return a->start < b->start; });
+  const std::size_t size = t.text.size();
+  std::size_t at = 0;
+  for (const rt::TextRun* run : sorted) {
+    const std::size_t start = std::clamp(run->start, at, size);
+    const std::size_t end = start + std::min(run->length, size - start);
+    add(at, start, *t.font, t.color);
+    add(start, end, run->font, run->color);
+    at = end;
+  }
+  add(at, size, *t.font, t.color);
+  return spans;
+}
+
+// Whole pixels from HarfBuzz's 1/64, halves rounded up: glyphs fall on whole pixels, as
+// hinted text sets them.
+int toPixels(hb_position_t v) { return (v + 32) >> 6; }
+
+bool isWordByte(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return std::isalnum(u) || u >= 0x80;
+}
+
+// One glyph, or a tab, of a paragraph.
+struct Glyph {
+  hb_codepoint_t id;
+  std::size_t cluster;  // its first byte
+  std::size_t span;
+  int advance, dx, dy;
+  bool tab, space;
+  int pen = 0;      // from its line's start
+  int width = 0;    // its advance as set: a tab's reaches the stop, a space ending a wrapped line has none
+};
+
+}  // namespace
+
+// Shapes the text paragraph by paragraph, breaks the lines and places them.
+class LineSetter {
+ public:
+  LineSetter(TextLayout& out, const TextSpec& spec, Fonts& fonts, hb_buffer_t* buffer)
+      : out_(out), spec_(spec), buffer_(buffer), spans_(spansOf(spec, fonts)), base_(fonts.at(*spec.font, spec.scale)) {
+    if (spec.tabSpacing > 0) {
+      tabStep_ = spec.tabSpacing * spec.scale / double(TwipsPerPixel);
+    } else {
+      hb_codepoint_t space = 0;
+      hb_font_get_nominal_glyph(base_.shaper, ' ', &space);
+      tabStep_ = std::max(1, 8 * toPixels(hb_font_get_glyph_h_advance(base_.shaper, space)));
+    }
+  }
+
+  void run() {
+    const std::string_view text = spec_.text;
+    std::size_t start = 0;
+    while (true) {
+      std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+      paragraph(start, end);
+      if (end == text.size()) break;
+      start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    place();
+  }
+
+ private:
+  struct PendingLine {
+    std::size_t from, to;      // glyphs
+    std::size_t start, end;    // bytes
+    int width, top, ascent, height;
+  };
+
+  void paragraph(std::size_t start, std::size_t end) {
+    const std::size_t first = glyphs_.size();
+    shape(start, end);
+    const std::size_t last = glyphs_.size();
+    std::size_t lineFrom = first;
+    int x = 0;
+    for (std::size_t i = first; i < last;) {
+      std::size_t j = i + 1;
+      while (j < last && !canBreakBefore(j)) ++j;
+      int contentEnd = setWord(i, j, x);
+      if (spec_.widthPx > 0 && i > lineFrom && contentEnd > spec_.widthPx) {
+        endLine(lineFrom, i, glyphs_[lineFrom].cluster, glyphs_[i].cluster, true);
+        lineFrom = i;
+        x = 0;
+        setWord(i, j, x);
+      }
+      x = glyphs_[j - 1].pen + glyphs_[j - 1].width;
+      i = j;
+    }
+    endLine(lineFrom, last, lineFrom < last ? glyphs_[lineFrom].cluster : start, end, false);
+  }
+
+  // Shapes [start, end) span by span, with the whole paragraph as context; tabs are
+  // glyphs of their own, whose width depends on where they fall.
+  void shape(std::size_t start, std::size_t end) {
+    const std::string_view text = spec_.text;
+    for (std::size_t s = 0; s < spans_.size(); ++s) {
+      const Span& span = spans_[s];
+      std::size_t at = std::max(span.start, start);
+      const std::size_t stop = std::min(span.end, end);
+      while (at < stop) {
+        if (text[at] == '\t') {
+          glyphs_.push_back({0, at, s, 0, 0, 0, true, true});
+          ++at;
+          continue;
+        }
+        const std::size_t pieceEnd = std::min(text.find('\t', at), stop);
+        hb_buffer_clear_contents(buffer_);
+        hb_buffer_add_utf8(buffer_, text.data() + start, static_cast<int>(end - start), static_cast<int>(at - start),
+                           static_cast<int>(pieceEnd - at));
+        hb_buffer_set_direction(buffer_, HB_DIRECTION_LTR);
+        hb_buffer_guess_segment_properties(buffer_);
+        hb_shape(span.font->shaper, buffer_, nullptr, 0);
+        unsigned count = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &count);
+        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, nullptr);
+        for (unsigned g = 0; g < count; ++g) {
+          const std::size_t cluster = start + info[g].cluster;
+          glyphs_.push_back({info[g].codepoint, cluster, s, toPixels(pos[g].x_advance), toPixels(pos[g].x_offset),
+                             toPixels(pos[g].y_offset), false, text[cluster] == ' '});
+        }
+        at = pieceEnd;
+      }
+    }
+  }
+
+  // Lines break after spaces and tabs, and after a hyphen inside a word ("drop-down"),
+  // never inside a word: a word wider than the line stands out of it whole.
+  bool canBreakBefore(std::size_t i) const {
+    const Glyph& g = glyphs_[i];
+    const Glyph& before = glyphs_[i - 1];
+    if (g.space) return false;
+    if (before.space) return true;
+    const std::string_view text = spec_.text;
+    return text[before.cluster] == '-' && before.cluster > 0 && isWordByte(text[before.cluster - 1]) &&
+           std::isalpha(static_cast<unsigned char>(text[g.cluster]));
+  }
+
+  // The first stop right of x, the stops rounded to whole pixels.
+  int tabStopAfter(int x) const {
+    for (double k = std::floor(x / tabStep_);; ++k)
+      if (int stop = static_cast<int>(std::lround((k + 1) * tabStep_)); stop > x) return stop;
+  }
+
+  // Sets glyphs [i, j) from x; returns where the last one that is not a space ends.
+  int setWord(std::size_t i, std::size_t j, int x) {
+    int contentEnd = x;
+    for (std::size_t k = i; k < j; ++k) {
+      Glyph& g = glyphs_[k];
+      g.pen = x;
+      g.width = g.tab ? tabStopAfter(x) - x : g.advance;
+      x += g.width;
+      if (!g.space) contentEnd = x;
+    }
+    return contentEnd;
+  }
+
+  void endLine(std::size_t from, std::size_t to, std::size_t startByte, std::size_t endByte, bool wrapped) {
+    // The spaces at a wrap take no room: the line is as wide as its words.
+    if (wrapped)
+      for (std::size_t k = to; k > from && glyphs_[k - 1].space; --k) glyphs_[k - 1].width = 0;
+    int width = 0;
+    for (std::size_t k = from; k < to; ++k) width = std::max(width, glyphs_[k].pen + glyphs_[k].width);
+    int ascent = 0, descent = 0;
+    auto take = [&](const SizedFont& f) {
+      int a = f.ascent, d = f.descent;
+      if (f.lineHeight > 0) {
+        // The leading, or the overlap, is shared above and below, as in the face's own
+        // spacing.
+        const int leading = f.lineHeight - (a + d);
+        a += leading / 2;
+        d += leading - leading / 2;
+      }
+      ascent = std::max(ascent, a);
+      descent = std::max(descent, d);
+    };
+    if (from == to) take(spanAt(startByte));
+    for (std::size_t k = from; k < to; ++k) take(*spans_[glyphs_[k].span].font);
+    lines_.push_back({from, to, startByte, endByte, width, nextTop_, ascent, ascent + descent});
+    nextTop_ += ascent + descent;
+  }
+
+  const SizedFont& spanAt(std::size_t byte) const {
+    for (const Span& s : spans_)
+      if (byte >= s.start && byte < s.end) return *s.font;
+    // The empty line after a text's last line break: the text's own font.
+    return base_;
+  }
+
+  void place() {
+    int widest = 0;
+    for (const PendingLine& l : lines_) widest = std::max(widest, l.width);
+    const int room = spec_.widthPx > 0 ? spec_.widthPx : widest;
+    int left = room, right = 0;
+    for (std::size_t n = 0; n < lines_.size(); ++n) {
+      const PendingLine& l = lines_[n];
+      // A centred line wider than the room starts at its left edge; halves round right.
+      const int offset = spec_.align == rt::Align::Center ? std::max(0, (room - l.width + 1) / 2) : 0;
+      left = std::min(left, offset);
+      right = std::max(right, offset + l.width);
+      out_.lines_.push_back({l.start, l.end, l.top, l.height});
+      const int baseline = l.top + l.ascent;
+      GlyphRun* run = nullptr;
+      std::size_t runSpan = spans_.size();
+      for (std::size_t k = l.from; k < l.to; ++k) {
+        const Glyph& g = glyphs_[k];
+        out_.stops_.push_back({g.cluster, offset + g.pen, n});
+        if (g.span != runSpan || !run) {
+          const Span& s = spans_[g.span];
+          out_.runs_.push_back({s.font->glyphs, s.color, {}, {}});
+          run = &out_.runs_.back();
+          runSpan = g.span;
+          if (s.underline)
+            run->underline = {offset + g.pen, baseline + s.font->underlineOffset, 0, s.font->underlineThickness};
+        }
+        if (!g.tab)
+          run->glyphs.push_back({g.id, static_cast<double>(offset + g.pen + g.dx), static_cast<double>(baseline - g.dy)});
+        if (run->underline.h > 0) run->underline.w = offset + g.pen + g.width - run->underline.x;
+      }
+      const int end = l.from < l.to ? glyphs_[l.to - 1].pen + glyphs_[l.to - 1].advance : 0;
+      out_.stops_.push_back({l.end, offset + std::max(end, l.width), n});
+    }
+    std::erase_if(out_.runs_, [](const GlyphRun& r) { return r.glyphs.empty() && r.underline.empty(); });
+    out_.logical_ = {std::min(left, right), 0, std::max(0, right - left), nextTop_};
+  }
+
+  TextLayout& out_;
+  const TextSpec& spec_;
+  hb_buffer_t* buffer_;
+  std::vector<Span> spans_;
+  const SizedFont& base_;
+  double tabStep_ = 1;
+  std::vector<Glyph> glyphs_;
+  std::vector<PendingLine> lines_;
+  int nextTop_ = 0;
+};
+
+TextLayout::TextLayout(const TextSpec& spec, Fonts& fonts, hb_buffer_t* buffer) {
+  LineSetter(*this, spec, fonts, buffer).run();
+}
+
+TextLayout::~TextLayout() {
+  if (pixels) pixman_image_unref(pixels);
+  if (image) cairo_surface_destroy(image);
+}
+
+const PixelRect& TextLayout::ink() const {
+  if (ink_) return *ink_;
+  PixelRect ink;
+  for (const GlyphRun& run : runs_) {
+    ink = ink.united(run.underline);
+    if (run.glyphs.empty()) continue;
+    cairo_text_extents_t e;
+    cairo_scaled_font_glyph_extents(run.font, run.glyphs.data(), static_cast<int>(run.glyphs.size()), &e);
+    if (e.width <= 0 || e.height <= 0) continue;
+    const double x = run.glyphs.front().x + e.x_bearing, y = run.glyphs.front().y + e.y_bearing;
+    const int l = static_cast<int>(std::floor(x)), t = static_cast<int>(std::floor(y));
+    const int r = static_cast<int>(std::ceil(x + e.width)), b = static_cast<int>(std::ceil(y + e.height));
+    ink = ink.united({l, t, r - l, b - t});
+  }
+  ink_ = ink;
+  return *ink_;
+}
+
+PixelRect TextLayout::caret(std::size_t index) const {
+  const CaretStop* at = nullptr;
+  for (const CaretStop& s : stops_) {
+    if (at && s.line != at->line && at->index >= index) break;
+    if (s.index <= index || !at) at = &s;
+  }
+  if (!at) return {0, 0, 0, logical_.h};
+  const Line& line = lines_[at->line];
+  return {at->x, line.top, 0, line.height};
+}
+
+void TextLayout::draw(cairo_t* cr, int x, int y) const {
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  for (const GlyphRun& run : runs_) {
+    cairo_set_source_rgb(cr, run.color.r / 255.0, run.color.g / 255.0, run.color.b / 255.0);
+    if (!run.glyphs.empty()) {
+      cairo_set_scaled_font(cr, run.font);
+      cairo_show_glyphs(cr, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
+    }
+    if (!run.underline.empty()) {
+      cairo_rectangle(cr, run.underline.x, run.underline.y, run.underline.w, run.underline.h);
+      cairo_fill(cr);
+    }
+  }
+  cairo_restore(cr);
+}
+
+}  // namespace render

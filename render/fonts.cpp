@@ -7,7 +7,6 @@
 #include <cairo-ft.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_MODULE_H
 #include FT_TRUETYPE_TABLES_H
 
 #include "runtime/error.h"
@@ -41,11 +40,19 @@ std::size_t substituteFor(std::string_view formFace) {
 // 20 twips to the point, 15 twips to the pixel: 9 pt is 12 pixels at scale 1.
 double fontPixels(int points, int scale) { return points * 20.0 * scale / 15.0; }
 
-// The FreeType face goes when Cairo lets go of its font face, which may be after the
-// Fonts that made it (Cairo keeps recently used fonts), so each face holds a reference
-// to the library.
+// A FreeType face goes when Cairo lets go of its font face, which may be after the Fonts
+// that made it (Cairo keeps recently used fonts); the library goes with the last of them.
+struct FreeType {
+  FT_Library library = nullptr;
+  int users = 1;
+  void release() {
+    if (--users > 0) return;
+    FT_Done_FreeType(library);
+    delete this;
+  }
+};
 struct FreeTypeFace {
-  FT_Library library;
+  FreeType* freeType;
   FT_Face face;
 };
 const cairo_user_data_key_t kFreeTypeFaceKey{};
@@ -53,7 +60,7 @@ const cairo_user_data_key_t kFreeTypeFaceKey{};
 void releaseFreeTypeFace(void* data) {
   auto* f = static_cast<FreeTypeFace*>(data);
   FT_Done_Face(f->face);
-  FT_Done_Library(f->library);
+  f->freeType->release();
   delete f;
 }
 
@@ -95,22 +102,25 @@ struct Fonts::Size {
 };
 
 Fonts::Fonts() {
-  FT_Library library = nullptr;
-  if (FT_Init_FreeType(&library) != 0) throw rt::Error("fonts: cannot start FreeType");
+  auto* freeType = new FreeType;
+  if (FT_Init_FreeType(&freeType->library) != 0) {
+    delete freeType;
+    throw rt::Error("fonts: cannot start FreeType");
+  }
   // The faces hold the library from here on.
-  struct LibraryRef {
-    FT_Library l;
-    ~LibraryRef() { FT_Done_Library(l); }
-  } ref{library};
+  struct Use {
+    FreeType* f;
+    ~Use() { f->release(); }
+  } use{freeType};
   for (const FaceSubstitute& substitute : kFaces)
     for (std::string_view file : substitute.files) {
       auto face = std::make_unique<Face>();
       face->path = std::string(kFontDir) + std::string(file);
       face->lineHeightEms = substitute.lineHeightEms;
-      if (FT_New_Face(library, face->path.c_str(), 0, &face->ft) != 0)
+      if (FT_New_Face(freeType->library, face->path.c_str(), 0, &face->ft) != 0)
         throw rt::Error(face->path + ": cannot read the font");
-      FT_Reference_Library(library);
-      auto* owned = new FreeTypeFace{library, face->ft};
+      ++freeType->users;
+      auto* owned = new FreeTypeFace{freeType, face->ft};
       face->cairo = cairo_ft_font_face_create_for_ft_face(face->ft, 0);
       if (cairo_font_face_set_user_data(face->cairo, &kFreeTypeFaceKey, owned, releaseFreeTypeFace) !=
           CAIRO_STATUS_SUCCESS) {

@@ -289,14 +289,16 @@ const PixelRect& TextLayout::ink() const {
 }
 
 PixelRect TextLayout::caret(std::size_t index) const {
+  // The last line that starts at or before the byte: at a wrap, the caret goes to the
+  // start of the next line rather than the end of the one before.
+  std::size_t line = 0;
+  for (std::size_t n = 0; n < lines_.size(); ++n)
+    if (lines_[n].start <= index) line = n;
   const CaretStop* at = nullptr;
-  for (const CaretStop& s : stops_) {
-    if (at && s.line != at->line && at->index >= index) break;
-    if (s.index <= index || !at) at = &s;
-  }
+  for (const CaretStop& s : stops_)
+    if (s.line == line && (!at || s.index <= index)) at = &s;
   if (!at) return {0, 0, 0, logical_.h};
-  const Line& line = lines_[at->line];
-  return {at->x, line.top, 0, line.height};
+  return {at->x, lines_[line].top, 0, lines_[line].height};
 }
 
 void TextLayout::draw(cairo_t* cr, int x, int y) const {

@@ -1,0 +1,155 @@
+// Setting text in lines: where lines break, where tabs stop, where the caret stands, and
+// how tall lines are. Faults here move every text on every form.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "render/fonts.h"
+#include "render/text_layout.h"
+
+namespace {
+
+class TextLayoutTest : public ::testing::Test {
+ protected:
+  TextLayoutTest() : buffer_(hb_buffer_create()) {}
+  ~TextLayoutTest() override { hb_buffer_destroy(buffer_); }
+
+  struct Setting {
+    int widthPx = 0;
+    rt::Align align = rt::Align::Left;
+    int tabSpacing = 450;
+    int scale = 1;
+    std::vector<rt::TextRun> runs = {};
+  };
+  render::TextLayout set(const std::string& text, const Setting& s) {
+    return render::TextLayout({text, s.runs, &font_, rt::Black, s.align, s.tabSpacing, s.widthPx, s.scale}, fonts_,
+                              buffer_);
+  }
+  render::TextLayout set(const std::string& text) { return set(text, Setting{}); }
+  // How wide `text` is on one line.
+  int widthOf(const std::string& text) { return set(text).logical().w; }
+  int lineOf(const render::TextLayout& t, std::size_t index) {
+    const int line = set("x").logical().h;
+    return t.caret(index).y / line;
+  }
+
+  render::Fonts fonts_;
+  rt::Font font_{"Arial", 9, false, false};
+  hb_buffer_t* buffer_;
+};
+
+TEST_F(TextLayoutTest, LinesBreakBetweenWordsOnly) {
+  struct Case {
+    std::string text;
+    std::string fits;          // the first line's words, which set the width
+    std::size_t secondLine;    // the first byte that must go to the second line
+  };
+  for (const Case& c : std::vector<Case>{
+           {"alpha beta gamma", "alpha beta", 11},
+           {"alpha   beta", "alpha", 8},         // the spaces stay at the end of the first line
+           {"drop-down list", "drop-", 5},       // after a hyphen inside a word
+           {"Start of Decade", "Start of", 9},
+       }) {
+    SCOPED_TRACE(c.text);
+    const render::TextLayout t = set(c.text, {.widthPx = widthOf(c.fits)});
+    EXPECT_EQ(lineOf(t, 0), 0);
+    EXPECT_EQ(lineOf(t, c.secondLine - 1), 0);
+    EXPECT_EQ(lineOf(t, c.secondLine), 1);
+  }
+}
+
+TEST_F(TextLayoutTest, AWordWiderThanTheLineStaysWhole) {
+  for (const std::string text : {"Unbreakable", "pre-1996", "-5"}) {
+    SCOPED_TRACE(text);
+    const render::TextLayout t = set(text, {.widthPx = 3});
+    EXPECT_EQ(t.logical().h, set("x").logical().h);
+    EXPECT_EQ(t.logical().w, widthOf(text));
+  }
+}
+
+TEST_F(TextLayoutTest, EveryKindOfLineBreakStartsOneLine) {
+  const int line = set("x").logical().h;
+  for (const std::string text : {"a\nb", "a\r\nb", "a\rb"}) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    EXPECT_EQ(set(text).logical().h, 2 * line);
+  }
+  EXPECT_EQ(set("a\n").logical().h, 2 * line) << "a break at the end opens an empty line";
+  EXPECT_EQ(set("").logical().h, line) << "an empty text is one empty line";
+  EXPECT_EQ(set("").logical().w, 0);
+}
+
+TEST_F(TextLayoutTest, TabsStopRightOfWhereTheyFall) {
+  struct Case {
+    std::string text;
+    int spacing, scale;
+    std::size_t index;  // the byte after the tab
+    int x;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"\tx", 450, 1, 1, 30},
+           {"\t\tx", 450, 1, 2, 60},
+           {"ab\tx", 450, 1, 3, 30},
+           {"\tx", 450, 2, 1, 60},
+           {"\tx", 100, 1, 1, 7},  // 6.7 pixels, rounded
+           {"\t\tx", 100, 1, 2, 13},
+       }) {
+    SCOPED_TRACE(testing::PrintToString(c.text) + " every " + std::to_string(c.spacing));
+    EXPECT_EQ(set(c.text, {.tabSpacing = c.spacing, .scale = c.scale}).caret(c.index).x, c.x);
+  }
+  // A tab that starts exactly on a stop goes on to the next one.
+  std::string upToStop;
+  while (widthOf(upToStop + "i") <= 30) upToStop += "i";
+  const int before = widthOf(upToStop);
+  const render::TextLayout t = set(upToStop + "\tx");
+  EXPECT_EQ(t.caret(upToStop.size() + 1).x, before < 30 ? 30 : 60);
+  // Without a spacing, eight spaces of the text's font.
+  EXPECT_EQ(set("\tx", {.tabSpacing = 0}).caret(1).x, widthOf("        "));
+}
+
+TEST_F(TextLayoutTest, CaretStandsBeforeEachCharacter) {
+  const std::string text = "Date: 2/15/1996";
+  const render::TextLayout t = set(text);
+  int x = -1;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    EXPECT_GT(t.caret(i).x, x) << "at byte " << i;
+    x = t.caret(i).x;
+  }
+  EXPECT_EQ(t.caret(0).x, 0);
+  EXPECT_EQ(t.caret(text.size()).x, t.logical().w);
+  EXPECT_EQ(t.caret(text.size()).h, t.logical().h);
+  // Inside a character of two bytes, before that character.
+  const render::TextLayout accented = set("d\xC3\xA9j\xC3\xA0");
+  EXPECT_EQ(accented.caret(2).x, accented.caret(1).x);
+  EXPECT_LT(accented.caret(1).x, accented.caret(3).x);
+  // A trailing space counts at the end of a field.
+  EXPECT_GT(set("ab ").caret(3).x, set("ab").caret(2).x);
+}
+
+TEST_F(TextLayoutTest, CentredLinesAreCentredOnTheirWords) {
+  const int word = widthOf("aaa");
+  for (int room : {word + 10, word + 11}) {
+    SCOPED_TRACE(room);
+    // The space at the wrap takes no room, so the first line centres on "aaa" alone.
+    const render::TextLayout t = set("aaa bbbbbb", {.widthPx = room, .align = rt::Align::Center});
+    EXPECT_EQ(lineOf(t, 4), 1);
+    EXPECT_EQ(t.caret(0).x, (room - word + 1) / 2);
+  }
+  // A line wider than the room starts at the left edge.
+  EXPECT_EQ(set("Unbreakable", {.widthPx = 5, .align = rt::Align::Center}).caret(0).x, 0);
+}
+
+TEST_F(TextLayoutTest, ALineIsAsTallAsItsTallestFont) {
+  const int small = set("x").logical().h;
+  const std::vector<rt::TextRun> big{{2, 3, {"Arial", 18, true, false}, rt::Black}};
+  const render::TextLayout mixed = set("a big word", {.runs = big});
+  EXPECT_GT(mixed.logical().h, small);
+  EXPECT_EQ(mixed.logical().h, set("big", {.runs = {{0, 3, big[0].font, rt::Black}}}).logical().h);
+  // Runs out of the text's range are cut to it, and a run that overflows its length
+  // ends with the text.
+  const std::vector<rt::TextRun> wild{{7, std::string::npos, big[0].font, rt::Black}, {99, 4, font_, rt::Black}};
+  EXPECT_EQ(set("a big word", {.runs = wild}).logical().h, mixed.logical().h);
+}
+
+}  // namespace

@@ -120,7 +120,9 @@ class LineSetter {
   // glyphs of their own, whose width depends on where they fall.
   void shape(std::size_t start, std::size_t end) {
     const std::string_view text = spec_.text;
-    for (std::size_t s = 0; s < spans_.size(); ++s) {
+    // Paragraphs come in order, so the spans before this one are done with.
+    while (firstSpan_ < spans_.size() && spans_[firstSpan_].end <= start) ++firstSpan_;
+    for (std::size_t s = firstSpan_; s < spans_.size() && spans_[s].start < end; ++s) {
       const Span& span = spans_[s];
       std::size_t at = std::max(span.start, start);
       const std::size_t stop = std::min(span.end, end);
@@ -130,7 +132,7 @@ class LineSetter {
           ++at;
           continue;
         }
-        const std::size_t pieceEnd = std::min(text.find('\t', at), stop);
+        const std::size_t pieceEnd = at + std::min(text.substr(at, stop - at).find('\t'), stop - at);
         hb_buffer_clear_contents(buffer_);
         hb_buffer_add_utf8(buffer_, text.data() + start, static_cast<int>(end - start), static_cast<int>(at - start),
                            static_cast<int>(pieceEnd - at));
@@ -206,9 +208,10 @@ class LineSetter {
     nextTop_ += ascent + descent;
   }
 
+  // The font at a byte of the paragraph being set; shape() has moved to its span.
   const SizedFont& spanAt(std::size_t byte) const {
-    for (const Span& s : spans_)
-      if (byte >= s.start && byte < s.end) return *s.font;
+    if (firstSpan_ < spans_.size() && spans_[firstSpan_].start <= byte && byte < spans_[firstSpan_].end)
+      return *spans_[firstSpan_].font;
     // The empty line after a text's last line break: the text's own font.
     return base_;
   }
@@ -254,6 +257,7 @@ class LineSetter {
   const TextSpec& spec_;
   hb_buffer_t* buffer_;
   std::vector<Span> spans_;
+  std::size_t firstSpan_ = 0;
   const SizedFont& base_;
   double tabStep_ = 1;
   std::vector<Glyph> glyphs_;

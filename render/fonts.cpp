@@ -1,5 +1,6 @@
 #include "render/fonts.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -149,7 +150,8 @@ Fonts::~Fonts() {
 
 const SizedFont& Fonts::at(const rt::Font& font, int scale) {
   const Face& face = *faces_[substituteFor(font.face) * 2 + (font.bold ? 1 : 0)];
-  const double px = fontPixels(font.points, scale);
+  // Form files give 1 to 500 points; code that gives less gets the smallest size.
+  const double px = fontPixels(std::max(1, font.points), scale);
   for (const auto& s : sizes_)
     if (s->face == &face && s->px == px) return s->font;
 

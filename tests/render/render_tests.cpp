@@ -402,6 +402,7 @@ TEST(RenderText, FormFacesAreDrawnWithTheInstalledFaces) {
            {{"Small Fonts", 6, false, false}, 1, "Liberation Sans Narrow", false, 8},
            {{"Small Fonts", 8, true, true}, 1, "Liberation Sans Narrow", true, 32.0 / 3},
            {{"Courier New", 9, false, false}, 1, "Liberation Sans", false, 12},
+           {{"Arial", 0, false, false}, 1, "Liberation Sans", false, 4.0 / 3},  // below a point: one point
        }) {
     SCOPED_TRACE(c.font.face + " " + std::to_string(c.font.points));
     const render::SizedFont& f = fonts.at(c.font, c.scale);

@@ -22,11 +22,10 @@ struct FaceSubstitute {
   double lineHeightEms = 0;               // 0: the installed face's own
 };
 
-// Where fonts-liberation installs its files. Liberation Sans has Arial's metrics. "Small
-// Fonts" was a narrow bitmap face for small sizes; Liberation Sans Narrow keeps its width,
-// and one em from line to line keeps its close setting (the help form's 28-line key
-// reference fits its frame only so). The faces cover Latin, Greek and Cyrillic.
-constexpr std::string_view kFontDir = "/usr/share/fonts/truetype/liberation/";
+// Liberation Sans has Arial's metrics. "Small Fonts" was a narrow bitmap face for small
+// sizes; Liberation Sans Narrow keeps its width, and one em from line to line keeps its
+// close setting (the help form's 28-line key reference fits its frame only so). The faces
+// cover Latin, Greek and Cyrillic.
 constexpr std::array<FaceSubstitute, 2> kFaces{{
     {"Arial", {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf"}},
     {"Small Fonts", {"LiberationSansNarrow-Regular.ttf", "LiberationSansNarrow-Bold.ttf"}, 1.0},
@@ -102,7 +101,7 @@ struct Fonts::Size {
   }
 };
 
-Fonts::Fonts() {
+Fonts::Fonts(std::string_view dir) {
   auto* freeType = new FreeType;
   if (FT_Init_FreeType(&freeType->library) != 0) {
     delete freeType;
@@ -116,7 +115,7 @@ Fonts::Fonts() {
   for (const FaceSubstitute& substitute : kFaces)
     for (std::string_view file : substitute.files) {
       auto face = std::make_unique<Face>();
-      face->path = std::string(kFontDir) + std::string(file);
+      face->path = std::string(dir) + std::string(file);
       face->lineHeightEms = substitute.lineHeightEms;
       if (FT_New_Face(freeType->library, face->path.c_str(), 0, &face->ft) != 0)
         throw rt::Error(face->path + ": cannot read the font");

@@ -26,10 +26,13 @@ struct SizedFont {
   bool bold = false;
 };
 
+// Where fonts-liberation installs the faces' files.
+inline constexpr std::string_view InstalledFontDir = "/usr/share/fonts/truetype/liberation/";
+
 class Fonts {
  public:
-  // Opens the installed faces' files; throws rt::Error naming a file that cannot be read.
-  Fonts();
+  // Opens the faces' files in `dir`; throws rt::Error naming a file that cannot be read.
+  explicit Fonts(std::string_view dir = InstalledFontDir);
   ~Fonts();
   Fonts(const Fonts&) = delete;
   Fonts& operator=(const Fonts&) = delete;

@@ -415,6 +415,15 @@ TEST(RenderText, FormFacesAreDrawnWithTheInstalledFaces) {
   }
 }
 
+TEST(RenderText, AMissingFontFileIsNamed) {
+  try {
+    render::Fonts fonts("/nonexistent/fonts/");
+    FAIL() << "no font files, yet the fonts opened";
+  } catch (const rt::Error& e) {
+    EXPECT_STREQ(e.what(), "/nonexistent/fonts/LiberationSans-Regular.ttf: cannot read the font");
+  }
+}
+
 // [SECTION] Output -------------------------------------------------------------------------
 
 TEST(RenderOutput, ImageIsTheApplicationAreaAndTheStatusStrip) {

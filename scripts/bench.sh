@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 repetitions="${1:-5}"
 build="${BUILD_DIR:-build/bench}"
 cpu="${CPU:-0}"
-benches=(picker_bench demo_bench render_bench startup_bench)
+benches=(picker_bench demo_bench render_bench text_bench startup_bench)
 
 scripts/install-deps.sh
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDP_BUILD_TESTS=OFF

@@ -3,9 +3,8 @@
 // and shadows agree and make a date, one day cell at most is lit, a shown picker lies in
 // the application window, the date fields hold dates (or what the user typed, reported
 // once read; a date the demo wrote reads back as itself), each finished Wait handed a
-// date to a field, nothing reached the error
-// report, and once time has passed with no button held, no timer is left armed and the
-// grid shows the selected month.
+// date to a field, nothing reached the error report, and once time has passed with no
+// button held, no timer is left armed and the grid shows the selected month.
 
 #include <cstdint>
 #include <map>

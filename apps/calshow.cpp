@@ -1,12 +1,16 @@
 // calshow: the demo window with its tabbed folder and date fields, and the picker and
 // help forms it calls.
 
+#include <clocale>
+
 #include "apps/launcher.h"
 #include "demo/library.h"
 #include "help/library.h"
 #include "picker/library.h"
 
 int main(int argc, char** argv) {
+  // The picker's month and day names and its week follow the person's locale.
+  std::setlocale(LC_TIME, "");
   apps::Program program{"calshow", "Calshow", [](rt::Runtime& runtime) {
                           picker::registerLibrary(runtime);
                           help::registerLibrary(runtime);

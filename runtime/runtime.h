@@ -12,8 +12,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "runtime/calendar_names.h"
 #include "runtime/clock.h"
 #include "runtime/date.h"
 #include "runtime/event.h"
@@ -197,6 +199,10 @@ class Runtime {
   void setToday(std::optional<Date> d) { today_ = d; }
   // The date set for Today, if any (otherwise Today follows the system clock).
   const std::optional<Date>& todayOverride() const { return today_; }
+  // The month and day names and the first day of the week that forms show: those of the
+  // LC_TIME locale set when the runtime was made, unless set since.
+  const CalendarNames& calendarNames() const { return calendarNames_; }
+  void setCalendarNames(CalendarNames names) { calendarNames_ = std::move(names); }
 
   // -- Failures -------------------------------------------------------------------------
   // The runtime's error report: stderr, a message box when interactive, and the log.
@@ -272,6 +278,7 @@ class Runtime {
   Point bubbleAt_;
 
   std::optional<Date> today_;
+  CalendarNames calendarNames_ = CalendarNames::current();
   std::vector<std::string> errors_;
 };
 

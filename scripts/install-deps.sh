@@ -7,6 +7,7 @@ packages=(
   libcairo2-dev libharfbuzz-dev libfreetype-dev libsdl2-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
+  locales
   xvfb xdotool xauth
   clang-14 libclang-rt-14-dev time
 )

@@ -7,6 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+scripts/install-locales.sh
 build="${BUILD_DIR:-build/asan}"
 jobs="$(nproc)"
 

@@ -1,0 +1,28 @@
+#pragma once
+// The names a calendar shows and the day its week starts on, in the language of a locale's
+// LC_TIME, as the C library holds them: no translations of our own.
+
+#include <array>
+#include <string>
+
+namespace rt {
+
+struct CalendarNames {
+  std::string locale = "C";                 // the LC_TIME locale they come from
+  std::array<std::string, 12> shortMonths;  // "Jan" .. "Dec"
+  std::array<std::string, 12> months;       // "January" .. "December", as a name on its own
+  std::array<std::string, 7> shortDays;     // "Sun" .. "Sat"
+  int firstWeekday = 0;                     // 0 Sunday .. 6 Saturday
+
+  // The C locale's, without asking the C library.
+  static CalendarNames c();
+  // Those of the locale named `name` ("de_DE.UTF-8"); throws rt::Error naming it when it
+  // is not installed.
+  static CalendarNames of(const std::string& name);
+  // Those of the LC_TIME locale the program has set (setlocale), C unless it set one.
+  static CalendarNames current();
+
+  friend bool operator==(const CalendarNames&, const CalendarNames&) = default;
+};
+
+}  // namespace rt

@@ -17,6 +17,7 @@ class WindowScreen final : public rt::Screen {
     window_.present(renderer_);
   }
   int contentHeight(const rt::Object& text) const override { return renderer_.contentHeight(text); }
+  void checkApplication(const rt::Rect& app) const override { renderer_.checkApplication(app); }
 
  private:
   render::Renderer& renderer_;

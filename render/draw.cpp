@@ -7,6 +7,16 @@
 
 namespace render {
 
+void checkMade(cairo_status_t status, const std::string& what) {
+  if (status != CAIRO_STATUS_SUCCESS) throw DrawFailure("cannot make " + what + ": " + cairo_status_to_string(status));
+}
+
+void checkMade(const pixman_image_t* image, const std::string& what) {
+  if (!image) throw DrawFailure("cannot make " + what + ": out of memory");
+}
+
+std::string pixelSize(int w, int h) { return std::to_string(w) + "x" + std::to_string(h) + " pixels"; }
+
 void setColor(cairo_t* cr, rt::Color c) { cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0); }
 
 // Fills write the pixels themselves (with pixman, as Cairo would in the end): they are
@@ -48,16 +58,30 @@ bool makeImage(const TextLayout& text) {
   // The ink and the logical box both, and a pixel around them for antialiasing.
   const PixelRect box = text.ink().united(text.logical()).inset(-1);
   const int left = box.x, top = box.y, w = box.w, h = box.h;
-  if (w <= 0 || h <= 0 || w * h > kMaxImagePixels) return false;
+  if (w <= 0 || h <= 0 || std::int64_t{w} * h > kMaxImagePixels) return false;
+  const std::string what = "the image of a text of " + pixelSize(w, h);
   cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  if (cairo_status_t status = cairo_surface_status(image); status != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(image);
+    checkMade(status, what);
+  }
   cairo_t* cr = cairo_create(image);
   text.draw(cr, -left, -top);
+  const cairo_status_t drawn = cairo_status(cr);
   cairo_destroy(cr);
   cairo_surface_flush(image);
+  pixman_image_t* pixels = drawn == CAIRO_STATUS_SUCCESS
+                               ? pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h,
+                                                          reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(image)),
+                                                          cairo_image_surface_get_stride(image))
+                               : nullptr;
+  if (!pixels) {
+    cairo_surface_destroy(image);
+    checkMade(drawn, what);
+    checkMade(pixels, what);
+  }
   text.image = image;
-  text.pixels = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h,
-                                         reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(image)),
-                                         cairo_image_surface_get_stride(image));
+  text.pixels = pixels;
   text.imageAt = {left, top, w, h};
   return true;
 }

@@ -4,12 +4,28 @@
 
 #include <cairo.h>
 
+#include <string>
+
 #include "render/canvas.h"
 #include "render/pixels.h"
 #include "render/text_layouts.h"
 #include "runtime/color.h"
+#include "runtime/error.h"
 
 namespace render {
+
+// A Cairo or pixman object that could not be made (no memory, mostly). paintObject puts
+// the name of the object being drawn in front; outside objects `what` says enough.
+class DrawFailure : public rt::Error {
+ public:
+  using rt::Error::Error;
+};
+// Throws DrawFailure "cannot make WHAT: REASON" unless `status` is success.
+void checkMade(cairo_status_t status, const std::string& what);
+// Throws DrawFailure "cannot make WHAT" when pixman gave no image.
+void checkMade(const pixman_image_t* image, const std::string& what);
+// "W×H pixels", for naming an image.
+std::string pixelSize(int w, int h);
 
 void setColor(cairo_t* cr, rt::Color c);
 void fillRect(Canvas& c, const PixelRect& r, rt::Color color);

@@ -122,7 +122,8 @@ Fonts::Fonts(std::string_view dir) {
       ++freeType->users;
       auto* owned = new FreeTypeFace{freeType, face->ft};
       face->cairo = cairo_ft_font_face_create_for_ft_face(face->ft, 0);
-      if (cairo_font_face_set_user_data(face->cairo, &kFreeTypeFaceKey, owned, releaseFreeTypeFace) !=
+      if (cairo_font_face_status(face->cairo) != CAIRO_STATUS_SUCCESS ||
+          cairo_font_face_set_user_data(face->cairo, &kFreeTypeFaceKey, owned, releaseFreeTypeFace) !=
           CAIRO_STATUS_SUCCESS) {
         releaseFreeTypeFace(owned);
         throw rt::Error(face->path + ": cannot draw with the font");
@@ -135,6 +136,7 @@ Fonts::Fonts(std::string_view dir) {
     }
   // Fixed options rather than the desktop's, so that goldens hold on every machine.
   options_ = cairo_font_options_create();
+  if (cairo_font_options_status(options_) != CAIRO_STATUS_SUCCESS) throw rt::Error("fonts: cannot make Cairo's font options");
   cairo_font_options_set_antialias(options_, CAIRO_ANTIALIAS_GRAY);
   cairo_font_options_set_hint_style(options_, CAIRO_HINT_STYLE_SLIGHT);
   cairo_font_options_set_hint_metrics(options_, CAIRO_HINT_METRICS_ON);

@@ -149,11 +149,10 @@ void paintFocusRing(Canvas& c, const PixelRect& r) {
   cairo_restore(cr);
 }
 
-}  // namespace
-
 // [SECTION] One object and its children --------------------------------------------------
 
-void paintObject(Canvas& c, const rt::Object& o, rt::Point screenOrigin, const PixelRect& clip) {
+// The object itself and then its children, which paintObject gives their own names.
+void paintInOrder(Canvas& c, const rt::Object& o, rt::Point screenOrigin, const PixelRect& clip) {
   if (!o.visible()) return;
   const PixelRect r = c.px.rect({screenOrigin.x, screenOrigin.y, o.size().w, o.size().h});
   const PixelRect visible = r.intersected(clip);
@@ -177,6 +176,16 @@ void paintObject(Canvas& c, const rt::Object& o, rt::Point screenOrigin, const P
   for (const auto& child : o.children())
     paintObject(c, *child, screenOrigin + child->position() + shift, visible);
   if (o.kind() == rt::Kind::Button && o.form().focus() == &o) paintFocusRing(c, r);
+}
+
+}  // namespace
+
+void paintObject(Canvas& c, const rt::Object& o, rt::Point screenOrigin, const PixelRect& clip) {
+  try {
+    paintInOrder(c, o, screenOrigin, clip);
+  } catch (const DrawFailure& e) {
+    throw rt::Error(o.form().fileName() + ": object \"" + o.name() + "\": " + e.what());
+  }
 }
 
 }  // namespace render

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "render/draw.h"
+
 namespace render {
 
 Pictures::~Pictures() {
@@ -13,8 +15,14 @@ cairo_surface_t* Pictures::surface(const std::shared_ptr<const rt::Picture>& pic
   // A picture freed and another made at the same address must not reuse the old surface.
   if (e.surface && e.picture.lock() == picture) return e.surface;
   if (e.surface) cairo_surface_destroy(e.surface);
+  e.surface = nullptr;
   const rt::Picture& p = *picture;
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, p.width, p.height);
+  if (cairo_status_t status = cairo_surface_status(s); status != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    entries_.erase(picture.get());
+    checkMade(status, "the image of a picture of " + pixelSize(p.width, p.height));
+  }
   cairo_surface_flush(s);
   unsigned char* data = cairo_image_surface_get_data(s);
   int stride = cairo_image_surface_get_stride(s);

@@ -43,6 +43,17 @@ std::vector<PixelRect> disjoint(const std::vector<PixelRect>& areas) {
 
 }  // namespace
 
+PixelRect checkedImageSize(const rt::Rect& app, int scale) {
+  const rt::Rect area = app.united({app.x, app.bottom(), app.w, rt::Runtime::StatusLineHeight});
+  const PixelRect image = PixelMap(scale, app.origin()).rect(area);
+  if (image.w > MaxImageSide || image.h > MaxImageSide || std::int64_t{image.w} * image.h > MaxImagePixels)
+    throw rt::Error("an application window of " + std::to_string(app.w) + "x" + std::to_string(app.h) +
+                    " twips needs an image of " + pixelSize(image.w, image.h) + " at scale " + std::to_string(scale) +
+                    "; the largest is " + std::to_string(MaxImageSide) + " pixels a side and " +
+                    std::to_string(MaxImagePixels) + " in all");
+  return image;
+}
+
 struct Renderer::Impl {
   explicit Impl(int s) : scale(s) {}
   ~Impl() {
@@ -54,7 +65,13 @@ struct Renderer::Impl {
         cairo_image_surface_get_height(surface) == whole.h)
       return;
     if (surface) cairo_surface_destroy(surface);
-    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, whole.w), std::max(1, whole.h));
+    surface = nullptr;
+    cairo_surface_t* made = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, whole.w), std::max(1, whole.h));
+    if (cairo_status_t status = cairo_surface_status(made); status != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(made);
+      checkMade(status, "the application window's image of " + pixelSize(whole.w, whole.h));
+    }
+    surface = made;
     areas = {whole};
   }
 
@@ -72,7 +89,9 @@ struct Renderer::Impl {
 
   void paintAreas(const rt::Runtime& runtime, const PixelMap& px, const std::vector<PixelRect>& dirty) {
     const std::vector<PixelRect> areas = disjoint(dirty);
-    cairo_t* cr = cairo_create(surface);
+    const std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface), cairo_destroy);
+    cairo_t* cr = context.get();
+    checkMade(cairo_status(cr), "a Cairo context for the application window");
     PixelRect bounds = areas.front();
     for (const auto& a : areas) {
       cairo_rectangle(cr, a.x, a.y, a.w, a.h);
@@ -86,10 +105,17 @@ struct Renderer::Impl {
     cairo_surface_mark_dirty(surface);
     auto* pixels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface));
     const int stride = cairo_image_surface_get_stride(surface) / 4;
-    pixman_image_t* target = pixman_image_create_bits(PIXMAN_a8r8g8b8, cairo_image_surface_get_width(surface),
-                                                      cairo_image_surface_get_height(surface), pixels,
-                                                      cairo_image_surface_get_stride(surface));
-    Canvas c{cr, px, text, pictures, bounds, areas, pixels, stride, target, bounds};
+    const std::unique_ptr<pixman_image_t, decltype(&pixman_image_unref)> target(
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, cairo_image_surface_get_width(surface),
+                                 cairo_image_surface_get_height(surface), pixels, cairo_image_surface_get_stride(surface)),
+        pixman_image_unref);
+    checkMade(target.get(), "the pixman image of the application window");
+    // Marked dirty however the paint ends, so that Cairo never keeps a stale copy.
+    struct MarkDirty {
+      cairo_surface_t* s;
+      ~MarkDirty() { cairo_surface_mark_dirty(s); }
+    } markDirty{surface};
+    Canvas c{cr, px, text, pictures, bounds, areas, pixels, stride, target.get(), bounds};
     fillRect(c, px.rect(runtime.application()), kWorkspace);
     const rt::Form* active = activeLook(runtime);
     for (const rt::Form* f : runtime.forms())
@@ -98,9 +124,6 @@ struct Renderer::Impl {
     if (const rt::PopupMenu* m = runtime.openMenu()) paintMenu(c, *m);
     if (const rt::MessageBox* b = runtime.openMessageBox()) paintMessageBox(c, *b);
     paintStatusStrip(c, statusStripRect(runtime), runtime.status());
-    pixman_image_unref(target);
-    cairo_destroy(cr);
-    cairo_surface_mark_dirty(surface);
   }
 
   int scale;
@@ -127,7 +150,7 @@ PixelMap Renderer::pixelMap(const rt::Runtime& runtime) const {
 void Renderer::paint(const rt::Runtime& runtime, const std::vector<rt::Rect>& dirty) {
   Impl& m = *impl_;
   const PixelMap px = pixelMap(runtime);
-  const PixelRect whole = px.rect(imageArea(runtime));
+  const PixelRect whole = checkedImageSize(runtime.application(), m.scale);
   std::vector<PixelRect> areas;
   for (const auto& d : dirty) areas.push_back(px.covering(d));
   m.ensureSurface(whole, areas);
@@ -145,6 +168,8 @@ void Renderer::paint(const rt::Runtime& runtime, const std::vector<rt::Rect>& di
 }
 
 void Renderer::paintAll(const rt::Runtime& runtime) { paint(runtime, {imageArea(runtime)}); }
+
+void Renderer::checkApplication(const rt::Rect& app) const { checkedImageSize(app, impl_->scale); }
 
 int Renderer::contentHeight(const rt::Object& text) const {
   // Measured at scale 1 so that scrolling, which is model state, does not depend on the

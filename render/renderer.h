@@ -13,6 +13,15 @@
 
 namespace render {
 
+// The largest image the renderer makes (the application window and its status strip, at
+// the scale): so many pixels a side, and so many in all, at 4 bytes a pixel (256 MB).
+inline constexpr int MaxImageSide = 16384;
+inline constexpr std::int64_t MaxImagePixels = std::int64_t{1} << 26;
+
+// The image an application window with client area `app` needs at `scale`; throws
+// rt::Error, with both sizes and the limits, when it is larger than the renderer makes.
+PixelRect checkedImageSize(const rt::Rect& app, int scale);
+
 class Renderer final : public rt::Screen {
  public:
   explicit Renderer(int scale = 1);
@@ -22,6 +31,7 @@ class Renderer final : public rt::Screen {
   // be made anew (first paint, a new application size) or a title bar changed its look.
   void paint(const rt::Runtime& runtime, const std::vector<rt::Rect>& dirty) override;
   int contentHeight(const rt::Object& text) const override;
+  void checkApplication(const rt::Rect& app) const override;
 
   // Paints the whole image.
   void paintAll(const rt::Runtime& runtime);

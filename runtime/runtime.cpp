@@ -132,7 +132,13 @@ void Runtime::registerLibrary(const std::string& name, LibraryBinder binder) {
   libraries_[name] = std::move(binder);
 }
 
+void Runtime::setScreen(Screen* screen) {
+  if (screen) screen->checkApplication(app_);
+  screen_ = screen;
+}
+
 void Runtime::setApplication(Rect r) {
+  if (screen_) screen_->checkApplication(r);
   app_ = r;
   invalidateAll();
 }

@@ -89,7 +89,9 @@ class Runtime {
   const std::filesystem::path& workingDirectory() const { return workDir_; }
   void registerLibrary(const std::string& name, LibraryBinder binder);
   void setInput(InputSource* input) { input_ = input; }
-  void setScreen(Screen* screen) { screen_ = screen; }
+  // Throws rt::Error, keeping the screen it had, when `screen` cannot show the
+  // application window as it is.
+  void setScreen(Screen* screen);
   Screen* screen() const { return screen_; }
   // Whether failures are also shown in a message box (the interactive window).
   void setInteractive(bool on) { interactive_ = on; }
@@ -98,6 +100,7 @@ class Runtime {
   // -- Application window ---------------------------------------------------------------
   // Application.GetPosition: the application window's client area in screen twips.
   Rect application() const { return app_; }
+  // Throws rt::Error, keeping the area it had, when the screen cannot show `r`.
   void setApplication(Rect r);
   const std::string& status() const { return status_; }
   // Message: the status line.

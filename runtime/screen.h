@@ -18,6 +18,9 @@ class Screen {
   // Height in twips that `text`'s content needs when laid out in its object's width, so
   // that scrolling knows where the text ends. 0 when unknown.
   virtual int contentHeight(const class Object& text) const = 0;
+  // Throws rt::Error, saying why, when the screen cannot show an application window with
+  // this client area; the runtime asks before it takes a new area or a new screen.
+  virtual void checkApplication(const Rect& app) const { (void)app; }
 };
 
 class InputSource {

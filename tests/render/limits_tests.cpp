@@ -1,0 +1,99 @@
+// The renderer at the edges of what it accepts: the largest image, the longest texts in
+// the largest font, and application windows it refuses without losing the one it has.
+
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "render/renderer.h"
+#include "runtime/error.h"
+#include "runtime/runtime.h"
+#include "runtime/script/session.h"
+
+namespace {
+
+struct ImageCase {
+  const char* name;
+  rt::Rect app;  // twips
+  int scale;
+  bool accepted;
+};
+
+class ImageSize : public testing::TestWithParam<ImageCase> {};
+
+// The status strip (330 twips, 22 pixels at scale 1) counts toward the height.
+INSTANTIATE_TEST_SUITE_P(
+    Table, ImageSize,
+    testing::Values(ImageCase{"WidestAtScaleOne", {0, 0, 16384 * 15, 1500}, 1, true},
+                    ImageCase{"OnePixelWiderAtScaleOne", {0, 0, 16385 * 15, 1500}, 1, false},
+                    ImageCase{"WidestAtScaleTwo", {0, 0, 8192 * 15, 1500}, 2, true},
+                    ImageCase{"TheSameWidthAtScaleTwo", {0, 0, 16384 * 15, 1500}, 2, false},
+                    ImageCase{"TallestWithTheStrip", {0, 0, 1500, (16384 - 22) * 15}, 1, true},
+                    ImageCase{"TheStripMakesItTooTall", {0, 0, 1500, (16384 - 21) * 15}, 1, false},
+                    ImageCase{"MostPixelsInAll", {0, 0, 16384 * 15, (4096 - 22) * 15}, 1, true},
+                    ImageCase{"OneRowMoreThanAllowedInAll", {0, 0, 16384 * 15, (4097 - 22) * 15}, 1, false},
+                    ImageCase{"WhereCairoStops", {0, 0, 491520, 15}, 1, false},
+                    ImageCase{"LargestScriptWindow", {-1'000'000, -1'000'000, 1'000'000, 1'000'000}, 2, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(ImageSize, IsMadeOrRefusedBeforeAnythingIsPainted) {
+  const ImageCase& c = GetParam();
+  rt::VirtualClock clock;
+  rt::Runtime runtime(clock);
+  render::Renderer renderer(c.scale);
+  runtime.setScreen(&renderer);
+  const rt::Rect before = runtime.application();
+  if (c.accepted) {
+    runtime.setApplication(c.app);
+    runtime.flushPaint();
+    ASSERT_TRUE(runtime.errors().empty());
+    const render::PixelRect image = render::checkedImageSize(c.app, c.scale);
+    EXPECT_EQ(renderer.width(), image.w);
+    EXPECT_EQ(renderer.height(), image.h);
+    return;
+  }
+  try {
+    runtime.setApplication(c.app);
+    FAIL() << "accepted";
+  } catch (const rt::Error& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find("an application window of " + std::to_string(c.app.w) + "x" + std::to_string(c.app.h) +
+                        " twips needs an image of"),
+              std::string::npos)
+        << what;
+    EXPECT_NE(what.find("the largest is 16384 pixels a side and 67108864 in all"), std::string::npos) << what;
+  }
+  // The window it had stays, and still paints.
+  EXPECT_EQ(runtime.application(), before);
+  runtime.invalidateAll();
+  runtime.flushPaint();
+  EXPECT_EQ(renderer.width(), render::checkedImageSize(before, c.scale).w);
+}
+
+TEST(ImageLimit, AScreenRefusesAnApplicationWindowItCannotShow) {
+  rt::VirtualClock clock;
+  rt::Runtime runtime(clock);
+  runtime.setApplication({0, 0, 491520, 15});
+  render::Renderer renderer;
+  EXPECT_THROW(runtime.setScreen(&renderer), rt::Error);
+  EXPECT_EQ(runtime.screen(), nullptr);
+}
+
+TEST(ImageLimit, AnAppLineTooLargeEndsTheSessionWithTwoAndTheReason) {
+  rt::VirtualClock clock;
+  rt::Runtime runtime(clock);
+  render::Renderer renderer(2);
+  runtime.setScreen(&renderer);
+  std::ostringstream said;
+  rt::SessionHooks hooks;
+  hooks.diagnostics = &said;
+  EXPECT_EQ(rt::runSessionText(runtime, "app 0 0 9000 6000\napp 0 0 245760 15\n", hooks), rt::SessionScriptError);
+  EXPECT_EQ(said.str().rfind("line 2: an application window of 245760x15 twips needs an image of 32768x46 pixels", 0),
+            0u)
+      << said.str();
+  EXPECT_EQ(runtime.application(), (rt::Rect{0, 0, 9000, 6000}));
+  runtime.setScreen(nullptr);
+}
+
+}  // namespace

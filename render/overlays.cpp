@@ -40,7 +40,7 @@ void paintStopSign(Canvas& c, double cx, double cy, double radius) {
 
 void paintBubble(Canvas& c, const std::string& text, rt::Point at) {
   const int u = c.unit(), pad = 3 * u;
-  PixelRect room = c.px.rect({at.x, at.y, BubbleRoom.w, BubbleRoom.h});
+  PixelRect room = c.px.rect({at.x, at.y, rt::overlay::BubbleRoom.w, rt::overlay::BubbleRoom.h});
   if (!c.shows(room)) return;
   const TextLayout& label = c.text.label(text, kPlain, rt::Black, c.px.scale(), room.w - 2 * pad);
   const PixelRect& logical = label.logical();

@@ -8,9 +8,6 @@
 
 namespace render {
 
-// The bubble's room, from its top-left corner: the area the runtime repaints for it.
-inline constexpr rt::Size BubbleRoom{4500, 600};
-
 void paintBubble(Canvas& c, const std::string& text, rt::Point at);
 void paintMenu(Canvas& c, const rt::PopupMenu& menu);
 void paintMessageBox(Canvas& c, const rt::MessageBox& box);

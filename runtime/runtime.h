@@ -21,6 +21,8 @@
 #include "runtime/event.h"
 #include "runtime/form.h"
 #include "runtime/geometry.h"
+#include "runtime/key_input.h"
+#include "runtime/overlays.h"
 #include "runtime/screen.h"
 #include "runtime/style.h"
 
@@ -32,33 +34,6 @@ using LibraryBinder = std::function<void(Form&)>;
 // Thrown when the input source has no more input; ends every loop. Not an rt::Error, so
 // form code that catches runtime failures lets it through.
 struct SessionEnded {};
-
-// A popup menu while it is shown. Its geometry is the runtime's, so that the mouse is
-// resolved the same headless and in the window; the renderer draws inside it.
-struct PopupMenu {
-  static constexpr int ItemHeight = 255;
-  std::vector<std::string> items;
-  int highlighted = -1;  // index, -1 for none
-  Rect rect;             // screen twips
-  std::optional<std::string> result;  // set when chosen ("" when dismissed)
-  Rect itemRect(int i) const { return {rect.x, rect.y + 30 + i * ItemHeight, rect.w, ItemHeight}; }
-  int itemAt(Point screen) const;  // -1 when none
-};
-
-// A modal message box while it is shown.
-struct MessageBox {
-  std::string title;
-  std::string text;
-  Rect rect;    // screen twips, title bar included
-  Rect okRect;  // the OK button
-  bool closed = false;
-};
-
-struct KeyInput {
-  int vk = 0;
-  std::string text;  // what the key types, UTF-8
-  Modifiers mods;
-};
 
 class Runtime {
  public:
@@ -227,6 +202,7 @@ class Runtime {
   class LoopScope;
 
   void deliverMouse(EventKind kind, Object& target, int wheel = 0);
+  void followPointerWithBubble();
   void updateHover();
   void collectGarbage();
   void fireTimer(const Object& o);

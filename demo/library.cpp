@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "demo/date_box.h"
+#include "demo/date_field.h"
 #include "demo/main_form.h"
 #include "folder/folder.h"
 #include "runtime/runtime.h"
@@ -13,11 +13,11 @@ namespace {
 // The folder's tab count: tabs 1 to 4 have pages.
 constexpr int DemoTabs = 4;
 
-struct DateBoxNames {
+struct DateFieldNames {
   const char* box;
   const char* button;
 };
-constexpr std::array<DateBoxNames, 4> kDateBoxes{{
+constexpr std::array<DateFieldNames, 4> kDateFields{{
     {"#Box34", "#Button35"},
     {"fred", "#Button51"},
     {"Box3", "#Button43"},
@@ -30,8 +30,8 @@ void bindForm(rt::Form& form) {
   rt::bind<MainForm>(form, "MainForm");
   folder::attach(form, "a_", DemoTabs);
   rt::bind<CloseButton>(form, "#Button59");
-  for (const auto& names : kDateBoxes) {
-    rt::bind<DateBox>(form, names.box);
+  for (const auto& names : kDateFields) {
+    rt::bind<DateField>(form, names.box);
     rt::bind<DateButton>(form, names.button);
   }
 }

@@ -1,4 +1,4 @@
-#include "demo/date_box.h"
+#include "demo/date_field.h"
 
 #include "demo/bubble_help.h"
 #include "demo/main_form.h"
@@ -10,19 +10,19 @@
 
 namespace demo {
 
-// -- DateBox ----------------------------------------------------------------------------
+// -- DateField --------------------------------------------------------------------------
 
-DateBox& DateBox::holding(rt::Object& inside) {
+DateField& DateField::holding(rt::Object& inside) {
   for (rt::Object* o = &inside; o; o = o->parent())
-    if (auto* box = dynamic_cast<DateBox*>(o->behavior())) return *box;
+    if (auto* box = dynamic_cast<DateField*>(o->behavior())) return *box;
   throw rt::Error(inside.form().fileName() + ".form: object \"" + inside.name() + "\": lies in no date box");
 }
 
-void DateBox::mouseRightDown(rt::MouseEvent&) { BubbleHelp(runtime()).ShowBubble(BubbleText); }
+void DateField::mouseRightDown(rt::MouseEvent&) { BubbleHelp(runtime()).ShowBubble(BubbleText); }
 
-void DateBox::mouseRightUp(rt::MouseEvent&) { BubbleHelp(runtime()).HideBubble(); }
+void DateField::mouseRightUp(rt::MouseEvent&) { BubbleHelp(runtime()).HideBubble(); }
 
-void DateBox::keyPhysical(rt::KeyEvent& e) {
+void DateField::keyPhysical(rt::KeyEvent& e) {
   const bool inField = &e.getTarget() == &field();
   if (e.vCharCode() == rt::VK_Escape) {
     // From the field or the box's button: the user may have clicked the button last.
@@ -37,9 +37,9 @@ void DateBox::keyPhysical(rt::KeyEvent& e) {
   e.disableDefault();
 }
 
-rt::Object& DateBox::field() const { return self().get("thedate"); }
+rt::Object& DateField::field() const { return self().get("thedate"); }
 
-DateBox::Reading DateBox::readField() {
+DateField::Reading DateField::readField() {
   const std::string text = field().text();
   if (text.find_first_not_of(' ') == std::string::npos) {
     clearReport();
@@ -61,13 +61,13 @@ DateBox::Reading DateBox::readField() {
   return {false, std::nullopt};
 }
 
-void DateBox::writeField(rt::Date d) {
+void DateField::writeField(rt::Date d) {
   field().setValue(d);
   lastGood_ = d;
   clearReport();
 }
 
-void DateBox::clearReport() {
+void DateField::clearReport() {
   if (!report_.empty() && runtime().status() == report_) runtime().message("");
   report_.clear();
 }
@@ -75,8 +75,8 @@ void DateBox::clearReport() {
 // -- DateButton -------------------------------------------------------------------------
 
 void DateButton::pushButton(rt::Event&) {
-  DateBox& box = DateBox::holding(self());
-  const DateBox::Reading typed = box.readField();
+  DateField& box = DateField::holding(self());
+  const DateField::Reading typed = box.readField();
   if (!typed.ok) return;  // the complaint is on the status line; nothing goes to the picker
   if (auto d = GetSolvane(typed.date)) box.writeField(*d);
 }

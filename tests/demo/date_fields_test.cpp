@@ -3,22 +3,22 @@
 
 #include <array>
 
-#include "demo/date_box.h"
+#include "demo/date_field.h"
 #include "demo_fixture.h"
 
 namespace demotest {
 namespace {
 
-struct DateBoxNames {
+struct DateFieldNames {
   const char* box;
   const char* button;
 };
-constexpr std::array<DateBoxNames, 4> kBoxes{{
+constexpr std::array<DateFieldNames, 4> kBoxes{{
     {"#Box34", "#Button35"}, {"fred", "#Button51"}, {"Box3", "#Button43"}, {"Box1", "#Button47"}}};
 
-using DateBoxes = DemoTest;
+using DateFields = DemoTest;
 
-TEST_F(DateBoxes, BlankFieldStartsOnTodayAndGetsThePickedDate) {
+TEST_F(DateFields, BlankFieldStartsOnTodayAndGetsThePickedDate) {
   whenPickerWaits(2);
   click(obj("#Button35"));
   ASSERT_NE(picker(), nullptr);
@@ -28,7 +28,7 @@ TEST_F(DateBoxes, BlankFieldStartsOnTodayAndGetsThePickedDate) {
   EXPECT_TRUE(runtime.errors().empty()) << runtime.errors().front();
 }
 
-TEST_F(DateBoxes, FieldWithADateStartsThePickerOnIt) {
+TEST_F(DateFields, FieldWithADateStartsThePickerOnIt) {
   fieldOf("fred").setText("2/29/1996");
   whenPickerWaits(1);
   click(obj("#Button51"));
@@ -36,7 +36,7 @@ TEST_F(DateBoxes, FieldWithADateStartsThePickerOnIt) {
   EXPECT_EQ(fieldOf("fred").text(), "3/1/1996");
 }
 
-TEST_F(DateBoxes, LaterRequestsReuseTheOnePicker) {
+TEST_F(DateFields, LaterRequestsReuseTheOnePicker) {
   whenPickerWaits(0);
   click(obj("#Button35"));
   const rt::Form* first = runtime.attach("DoveDuzi");
@@ -48,7 +48,7 @@ TEST_F(DateBoxes, LaterRequestsReuseTheOnePicker) {
   EXPECT_EQ(mainForm().Calpick.get(), first);
 }
 
-TEST_F(DateBoxes, EachButtonWritesOnlyItsOwnField) {
+TEST_F(DateFields, EachButtonWritesOnlyItsOwnField) {
   for (std::size_t i = 0; i < kBoxes.size(); ++i) {
     for (const auto& b : kBoxes) fieldOf(b.box).setText("");
     whenPickerWaits(static_cast<int>(i) + 1);
@@ -59,7 +59,7 @@ TEST_F(DateBoxes, EachButtonWritesOnlyItsOwnField) {
   }
 }
 
-TEST_F(DateBoxes, PickerClosedDuringTheWaitGivesTheStartDateAndIsOpenedAgain) {
+TEST_F(DateFields, PickerClosedDuringTheWaitGivesTheStartDateAndIsOpenedAgain) {
   user.then([](rt::Runtime& r) { r.attach("DoveDuzi")->close(); });
   click(obj("#Button43"));
   EXPECT_EQ(fieldOf("Box3").text(), today.text());
@@ -71,7 +71,7 @@ TEST_F(DateBoxes, PickerClosedDuringTheWaitGivesTheStartDateAndIsOpenedAgain) {
   EXPECT_EQ(fieldOf("Box3").text(), today.plusDays(1).text());
 }
 
-TEST_F(DateBoxes, NoPickerToFindOrOpenIsReportedAndTheFieldKeepsItsValue) {
+TEST_F(DateFields, NoPickerToFindOrOpenIsReportedAndTheFieldKeepsItsValue) {
   std::filesystem::remove(dir / "Calpick.form");
   fieldOf("Box1").setText("7/4/2001");
   click(obj("#Button47"));
@@ -80,7 +80,7 @@ TEST_F(DateBoxes, NoPickerToFindOrOpenIsReportedAndTheFieldKeepsItsValue) {
   EXPECT_TRUE(runtime.errors().empty());
 }
 
-TEST_F(DateBoxes, TypedDatesAreReadAsTheUserMeansThem) {
+TEST_F(DateFields, TypedDatesAreReadAsTheUserMeansThem) {
   rt::Object& field = fieldOf("#Box34");
   click(field);
   type("10/01/94");
@@ -92,7 +92,7 @@ TEST_F(DateBoxes, TypedDatesAreReadAsTheUserMeansThem) {
 
 // Text that is not a date: one sentence on the status line, the text stays for
 // correction, the picker is not asked, and Escape brings back the last good date.
-TEST_F(DateBoxes, BadTypedDatesAreReportedAndLoseNothing) {
+TEST_F(DateFields, BadTypedDatesAreReportedAndLoseNothing) {
   rt::Object& field = fieldOf("fred");
   whenPickerWaits(0);
   click(obj("#Button51"));  // a good date first: today's
@@ -117,7 +117,7 @@ TEST_F(DateBoxes, BadTypedDatesAreReportedAndLoseNothing) {
   EXPECT_TRUE(runtime.errors().empty());
 }
 
-TEST_F(DateBoxes, ReturnInTheFieldChecksWhatWasTyped) {
+TEST_F(DateFields, ReturnInTheFieldChecksWhatWasTyped) {
   rt::Object& field = fieldOf("Box3");
   click(field);
   type("2/30/1995");
@@ -135,7 +135,7 @@ TEST_F(DateBoxes, ReturnInTheFieldChecksWhatWasTyped) {
 }
 
 // The right button held anywhere on a date box, its button and field included.
-TEST_F(DateBoxes, BubbleShowsWhileTheRightButtonIsHeld) {
+TEST_F(DateFields, BubbleShowsWhileTheRightButtonIsHeld) {
   for (const auto& b : kBoxes) {
     rt::Object& box = obj(b.box);
     for (rt::Object* part : {&box, &obj(b.button), &fieldOf(b.box)}) {
@@ -144,7 +144,7 @@ TEST_F(DateBoxes, BubbleShowsWhileTheRightButtonIsHeld) {
       ASSERT_TRUE(runtime.objectAt(at) && runtime.objectAt(at)->isInside(box)) << b.box;
       runtime.pointerTo(at);
       runtime.mouseButton(true, true);
-      EXPECT_EQ(runtime.bubble(), demo::DateBox::BubbleText) << part->name() << " in " << b.box;
+      EXPECT_EQ(runtime.bubble(), demo::DateField::BubbleText) << part->name() << " in " << b.box;
       runtime.mouseButton(false, true);
       EXPECT_EQ(runtime.bubble(), "") << part->name() << " in " << b.box;
     }

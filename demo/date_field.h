@@ -1,6 +1,7 @@
 #pragma once
-// A date box of the demo's first page: a button that fetches a date from the picker
-// form into the box's field "thedate", and a help bubble while the right button is held.
+// A date field of the demo's first page: a box holding the field "thedate" and a button
+// that fetches a date from the picker form into it, and a help bubble while the right
+// button is held on the box.
 
 #include <optional>
 #include <string>
@@ -10,13 +11,13 @@
 
 namespace demo {
 
-// The box: its field, the field's last good date, and the bubble.
-class DateBox final : public rt::Behavior {
+// Bound to the box: its field, the field's last good date, and the bubble.
+class DateField final : public rt::Behavior {
  public:
   static constexpr const char* BubbleText = " A great Calshow";
 
-  // The DateBox that holds `inside`; throws rt::Error naming the object otherwise.
-  static DateBox& holding(rt::Object& inside);
+  // The DateField that holds `inside`; throws rt::Error naming the object otherwise.
+  static DateField& holding(rt::Object& inside);
 
   void mouseRightDown(rt::MouseEvent& e) override;
   void mouseRightUp(rt::MouseEvent& e) override;

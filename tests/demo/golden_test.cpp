@@ -1,5 +1,7 @@
 // The demo window on each of its pages, and page 3 scrolled to the end of its text.
 
+#include <cstdlib>
+
 #include "demo_fixture.h"
 #include "golden.h"
 #include "render/renderer.h"
@@ -19,6 +21,14 @@ TEST_F(DemoGolden, EachPage) {
     click(obj("IDX" + std::to_string(n)));
     EXPECT_TRUE(golden::matchesGolden(renderer, runtime, "calshow-page" + std::to_string(n)));
   }
+}
+
+// The comparison is exact enough to see one letter: "New featurex" is 28 pixels.
+TEST_F(DemoGolden, OneLetterChangedInATabLabelFailsTheGolden) {
+  if (std::getenv("DP_UPDATE_GOLDEN")) GTEST_SKIP() << "would write the changed label into the golden";
+  click(obj("IDX1"));
+  obj("IDT3").setText("New featurex");
+  EXPECT_FALSE(golden::matchesGolden(renderer, runtime, "calshow-page1"));
 }
 
 // The key reference runs past the bottom of its object; the wheel brings its end into view.

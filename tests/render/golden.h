@@ -1,6 +1,7 @@
 #pragma once
 // Golden images for tests of any area: paints the whole application window and compares
-// it with tests/golden/<name>.png, allowing for small differences in anti-aliasing.
+// it with tests/golden/<name>.png. A channel may differ by 2 where anti-aliased edges
+// round differently; no pixel may differ by more unless a test says why it must.
 // Run a test with DP_UPDATE_GOLDEN=1 in the environment to (re)write its goldens.
 //
 //   render::Renderer renderer;
@@ -15,8 +16,8 @@
 namespace golden {
 
 struct Tolerance {
-  int channel = 24;         // largest difference of one colour channel that counts as equal
-  double fraction = 0.002;  // share of pixels that may differ by more
+  int channel = 2;       // largest difference of one colour channel that counts as equal
+  double fraction = 0;   // share of pixels that may differ by more
 };
 
 // On a mismatch the message says how many pixels differ, and the painted image and a

@@ -25,14 +25,6 @@ std::optional<int> number(std::string_view s, std::size_t maxDigits, std::size_t
   return value;
 }
 
-constexpr int YearsBack = 80;  // a two-digit year lies in [this year - 80, this year + 19]
-
-int fullYear(int twoDigits, int thisYear) {
-  int year = thisYear - YearsBack;
-  year += ((twoDigits - year) % 100 + 100) % 100;
-  return year;
-}
-
 }  // namespace
 
 std::optional<rt::Date> readTypedDate(std::string_view text, rt::Date today) {
@@ -49,7 +41,7 @@ std::optional<rt::Date> readTypedDate(std::string_view text, rt::Date today) {
   auto day = number(parts[1], 2, dayDigits);
   auto year = number(parts[2], 4, yearDigits);
   if (!month || !day || !year || yearDigits == 3) return std::nullopt;
-  if (yearDigits <= 2) year = fullYear(*year, today.year());
+  if (yearDigits <= 2) year = rt::fullYear(*year, today.year());
   try {
     return rt::Date::fromYmd(*year, *month, *day);
   } catch (const rt::Error&) {

@@ -10,9 +10,9 @@
 namespace demo {
 
 // Reads "month/day/year", with spaces allowed around the text and each number. A year
-// of one or two digits lies in the hundred years from 80 years before `today`'s year to
-// 19 after it (in 2024, "95" is 1995 and "43" is 2043); a year of four digits stands as
-// written; three digits are refused as a likely slip. nullopt for anything else and for
+// of one or two digits is read by rt::fullYear against `today`'s year (in 2024, "95" is
+// 1995 and "43" is 2043); a year of four digits stands as written; three digits are
+// refused as a likely slip. nullopt for anything else and for
 // dates that do not exist.
 std::optional<rt::Date> readTypedDate(std::string_view text, rt::Date today);
 

@@ -85,4 +85,12 @@ std::string Date::text() const {
 
 Date Date::plusDays(long n) const { return fromDays(days_ + std::chrono::days{n}); }
 
+int fullYear(int shortYear, int thisYear) {
+  // Years back and ahead split so that a person's birth year and next decade's deadlines
+  // both read as meant.
+  constexpr int YearsBack = 80;
+  const int first = thisYear - YearsBack;
+  return first + ((shortYear - first) % 100 + 100) % 100;
+}
+
 }  // namespace rt

@@ -40,4 +40,9 @@ class Date {
   std::chrono::sys_days days_;
 };
 
+// The year that a year written with one or two digits (0 to 99) stands for: the one in the
+// hundred years from 80 years before `thisYear` to 19 after it (in 2024, 95 is 1995 and 43
+// is 2043). Date fields and calpick read short years by this one rule.
+int fullYear(int shortYear, int thisYear);
+
 }  // namespace rt

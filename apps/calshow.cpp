@@ -11,10 +11,17 @@
 int main(int argc, char** argv) {
   // The picker's month and day names and its week follow the person's locale.
   std::setlocale(LC_TIME, "");
-  apps::Program program{"calshow", "Calshow", [](rt::Runtime& runtime) {
-                          picker::registerLibrary(runtime);
-                          help::registerLibrary(runtime);
-                          demo::registerLibrary(runtime);
-                        }};
+  apps::Program program{
+      .name = "calshow",
+      .form = "Calshow",
+      .registerLibraries =
+          [](rt::Runtime& runtime) {
+            picker::registerLibrary(runtime);
+            help::registerLibrary(runtime);
+            demo::registerLibrary(runtime);
+          },
+      .about = "Shows the demo window: a tabbed folder with four date fields that fetch dates from the\n"
+               "picker. Without a display it writes a screenshot instead (calshow.png, or --screenshot).",
+  };
   return apps::launch(program, argc, argv, DP_FORMS_DIR);
 }

@@ -13,6 +13,7 @@
 #include "runtime/runtime.h"
 #include "runtime/script/dump.h"
 #include "runtime/script/session.h"
+#include "solvane/version.h"
 
 namespace apps {
 namespace {
@@ -143,44 +144,50 @@ int runInteractive(const Program& program, const Options& o) {
 
 }  // namespace
 
-Options parseOptions(const std::vector<std::string>& args, std::filesystem::path defaultFormsDir) {
-  return parseOptions(args, std::move(defaultFormsDir), nullptr);
+std::vector<OptionSpec> commonOptions(Options& o) {
+  auto path = [](std::optional<std::filesystem::path>& to) { return [&to](const std::string& v) { to = v; }; };
+  return {
+      {"--headless", 0, "", "no window: open the form, run what is pending, write what is asked",
+       [&o](const std::string&) { o.headless = true; }},
+      {"--script", 0, "FILE", "run a session script headless; the exit status is the session's", path(o.script)},
+      {"--forms", 0, "DIR", "where the form files are", [&o](const std::string& v) { o.formsDir = v; }},
+      {"--no-open", 0, "", "open no form first (a script can open its own)",
+       [&o](const std::string&) { o.open = false; }},
+      {"--screenshot", 0, "FILE", "write a PNG of the screen at the end", path(o.screenshot)},
+      {"--scale", 0, "1|2", "paint at that size",
+       [&o](const std::string& v) {
+         if (v != "1" && v != "2") throw std::invalid_argument("--scale " + v + ": the scale is 1 or 2");
+         o.scale = v == "2" ? 2 : 1;
+       }},
+      {"--dump", 0, "FILE", "write the whole state as JSON at the end", path(o.dump)},
+      {"--help", 'h', "", "print this help and exit", [&o](const std::string&) { o.help = true; }},
+      {"--version", 0, "", "print the version and exit", [&o](const std::string&) { o.version = true; }},
+  };
 }
 
 Options parseOptions(const std::vector<std::string>& args, std::filesystem::path defaultFormsDir,
-                     const OwnOption& own) {
+                     const std::vector<OptionSpec>& own) {
   Options o;
   o.formsDir = std::move(defaultFormsDir);
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
-      return args[++i];
-    };
-    if (own && own(a, value)) continue;
-    if (a == "--headless") o.headless = true;
-    else if (a == "--script") o.script = value();
-    else if (a == "--forms") o.formsDir = value();
-    else if (a == "--no-open") o.open = false;
-    else if (a == "--screenshot") o.screenshot = value();
-    else if (a == "--dump") o.dump = value();
-    else if (a == "--scale") {
-      const std::string& v = value();
-      if (v != "1" && v != "2") throw std::invalid_argument("--scale " + v + ": the scale is 1 or 2");
-      o.scale = v == "2" ? 2 : 1;
-    } else {
-      throw std::invalid_argument(a + ": unknown option");
-    }
-  }
+  std::vector<OptionSpec> table = own;
+  for (OptionSpec& common : commonOptions(o)) table.push_back(std::move(common));
+  const std::vector<std::string> operands = parseCommandLine(args, table);
+  if (!operands.empty()) throw std::invalid_argument(operands.front() + ": not an option (options only are taken)");
   // A script is a user on the virtual clock; it cannot drive a real window.
   if (o.script) o.headless = true;
   return o;
 }
 
-std::string usage(const std::string& name) {
-  return "usage: " + name +
-         " [--headless] [--script FILE] [--forms DIR] [--no-open] [--screenshot FILE] [--scale 1|2] [--dump FILE]";
+std::string usage(const std::string& name, const std::string& about, const std::vector<OptionSpec>& own) {
+  Options unused;
+  std::string text = "Usage: " + name + " [OPTION]...\n";
+  if (!about.empty()) text += about + "\n";
+  text += "\nOptions:\n";
+  if (!own.empty()) text += optionList(own) + "\n";
+  return text + optionList(commonOptions(unused));
 }
+
+std::string versionText(const std::string& name) { return name + " (solvane) " SOLVANE_VERSION; }
 
 int run(const Program& program, const Options& options) {
   try {
@@ -205,8 +212,12 @@ int launch(const Program& program, int argc, char** argv, std::filesystem::path 
   try {
     options = parseOptions(std::vector<std::string>(argv + 1, argv + argc), defaultFormsDir(std::move(buildFormsDir)));
   } catch (const std::invalid_argument& e) {
-    std::cerr << program.name << ": " << e.what() << '\n' << usage(program.name) << std::endl;
+    std::cerr << program.name << ": " << e.what() << std::endl;
     return 2;
+  }
+  if (options.help || options.version) {
+    std::cout << (options.help ? usage(program.name, program.about) : versionText(program.name) + "\n") << std::flush;
+    return std::cout ? 0 : 2;
   }
   return run(program, options);
 }

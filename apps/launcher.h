@@ -9,6 +9,8 @@
 //   --screenshot FILE  write a PNG of the application window at the end
 //   --scale 2          paint at twice the size (1 or 2)
 //   --dump FILE        write the whole state as JSON at the end
+//   -h, --help         the usage, on standard output
+//   --version          the program's name and the project's version
 
 #include <filesystem>
 #include <functional>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/options.h"
 #include "host/desktop_rules.h"
 
 namespace rt {
@@ -32,6 +35,8 @@ struct Options {
   std::optional<std::filesystem::path> screenshot;
   int scale = 1;
   std::optional<std::filesystem::path> dump;
+  bool help = false;
+  bool version = false;
 };
 
 // One executable: its name (for messages and the default screenshot), the form it opens,
@@ -51,27 +56,30 @@ struct Program {
   // The exit status when the program cannot run: a form that does not open, no display
   // for a desktop program.
   int failureStatus = 1;
+  // What --help says after the usage line: what the program does, its exit statuses.
+  std::string about = "";
 };
 
-// An option of a program's own for parseOptions: true when `option` is one, taking its
-// value, if it has one, with `value()` (which throws when the command line has none).
-using OwnOption = std::function<bool(const std::string& option, const std::function<std::string()>& value)>;
-
-// Reads the command line; `defaultFormsDir` stands when --forms is not given. Throws
-// std::invalid_argument with a message naming the option that is wrong.
-Options parseOptions(const std::vector<std::string>& args, std::filesystem::path defaultFormsDir);
-// The same, offering each option it does not know to `own` first.
+// The options every executable takes, reading into `o`.
+std::vector<OptionSpec> commonOptions(Options& o);
+// Reads the command line: a program's `own` options and the common ones. The forms
+// directory is `defaultFormsDir` unless --forms is given; a script makes the run headless.
+// Throws std::invalid_argument with one line naming the word that is wrong.
 Options parseOptions(const std::vector<std::string>& args, std::filesystem::path defaultFormsDir,
-                     const OwnOption& own);
+                     const std::vector<OptionSpec>& own = {});
 // Where the forms are by default: installed beside the executable (the share directory
 // next to its bin directory) when they are there, else `buildFormsDir`.
 std::filesystem::path defaultFormsDir(std::filesystem::path buildFormsDir);
-std::string usage(const std::string& name);
+// What --help prints: the usage line, `about` (what the program does, its exit
+// statuses), and the list of `own` options, then the common ones.
+std::string usage(const std::string& name, const std::string& about, const std::vector<OptionSpec>& own = {});
+// What --version prints: "calshow (solvane) 0.5.0".
+std::string versionText(const std::string& name);
 
 // Runs the program and returns its exit status.
 int run(const Program& program, const Options& options);
-// parseOptions and run, reporting a bad command line (status 2). The forms default to
-// defaultFormsDir(buildFormsDir).
+// parseOptions and run, reporting a bad command line in one line (status 2), answering
+// --help and --version. The forms default to defaultFormsDir(buildFormsDir).
 int launch(const Program& program, int argc, char** argv, std::filesystem::path buildFormsDir);
 
 }  // namespace apps

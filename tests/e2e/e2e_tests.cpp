@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/date.h"
+#include "solvane/version.h"
 
 extern char** environ;
 
@@ -193,6 +194,32 @@ TEST_F(E2E, WithoutADisplayCalshowWritesAScreenshotAndSaysWhere) {
   std::string all((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(all, "calshow: no display; wrote screenshot to " + shot.string() + "\n");
   EXPECT_GT(fs::file_size(shot), 1000u);
+}
+
+// calshow's command line as GNU tools take theirs: the answers on standard output, a bad
+// option in one line on standard error.
+TEST_F(E2E, HelpVersionAndABadOption) {
+  struct Row {
+    const char* args;
+    const char* status;
+    const char* out;  // how standard output starts
+    const char* err;
+  };
+  for (const Row& r : {Row{"--help", "0", "Usage: calshow [OPTION]...\n", ""},
+                       Row{"-h --headless", "0", "Usage: calshow [OPTION]...\n", ""},
+                       Row{"--version", "0", "calshow (solvane) " SOLVANE_VERSION "\n", ""},
+                       Row{"--colour=red", "2", "", "calshow: --colour: unknown option\n"},
+                       Row{"--headless --scale", "2", "", "calshow: --scale needs a value (1|2)\n"}}) {
+    const fs::path out = scratch("out.txt"), err = scratch("err.txt");
+    auto status = output("'" DP_CALSHOW "' " + std::string(r.args) + " > '" + out.string() + "' 2> '" + err.string() +
+                         "'; echo $?");
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, std::string(r.status) + "\n") << r.args;
+    std::ifstream o(out), e(err);
+    const std::string said((std::istreambuf_iterator<char>(o)), {}), complained((std::istreambuf_iterator<char>(e)), {});
+    EXPECT_EQ(said.rfind(r.out, 0), 0u) << r.args << ": " << said;
+    EXPECT_EQ(complained, r.err) << r.args;
+  }
 }
 
 // The road of one request: a press on the first date box's button opens the picker at

@@ -25,9 +25,9 @@ int main(int argc, char** argv) {
     return apps::CalpickCannotAsk;
   }
   const apps::CalpickArgs& args = *parsed;
-  if (args.help) {
-    std::cout << apps::calpickUsage() << std::endl;
-    return apps::CalpickPicked;
+  if (args.run.help || args.run.version) {
+    std::cout << (args.run.help ? apps::calpickUsage() : apps::versionText("calpick") + "\n") << std::flush;
+    return std::cout ? apps::CalpickPicked : apps::CalpickCannotAsk;
   }
 
   std::optional<rt::Date> picked;
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
             help::registerLibrary(runtime);
           },
       .request = [&](rt::Runtime& runtime) { picked = apps::askForDate(runtime, args.start); },
-      .desktop = apps::calpickDesktop(args.title),
+      .desktop = apps::calpickDesktop(apps::windowTitle(args)),
       .failureStatus = apps::CalpickCannotAsk,
   };
   // A session that fails (a failed expect: 1, a script error: 2) says so, whatever the

@@ -1,59 +1,109 @@
 #include "apps/calpick_args.h"
 
 #include <algorithm>
-#include <functional>
 #include <stdexcept>
+
+#include "apps/calpick_dates.h"
 
 namespace apps {
 namespace {
 
-// The parts of the start date as the options give them.
-struct DateParts {
-  std::optional<std::string> date;  // --date, as given
+// The options as given, before they are read as dates against each other.
+struct Given {
+  std::optional<std::string> date, minDate, maxDate, inputFormat;
   std::optional<int> day, month, year;
+  CalpickArgs args;
 };
 
-// An option that gives one part of the start date, and the values it takes.
-struct PartOption {
-  const char* name;
-  std::optional<int> DateParts::*part;
-  int low, high;
-  const char* what;
-};
-
-constexpr PartOption kPartOptions[] = {
-    {"--day", &DateParts::day, 1, 31, "a day"},
-    {"--month", &DateParts::month, 1, 12, "a month"},
-    {"--year", &DateParts::year, rt::Date::MinYear, rt::Date::MaxYear, "a year"},
-};
-
-// A plain decimal number (leading zeros accepted) in the option's range.
-int partValue(const PartOption& option, const std::string& text) {
-  bool digits = !text.empty() && text.size() <= 5 && text.find_first_not_of("0123456789") == std::string::npos;
-  int v = digits ? std::stoi(text) : 0;
-  if (!digits || v < option.low || v > option.high)
-    throw std::invalid_argument(std::string(option.name) + " " + text + ": not " + option.what + " (" +
-                                std::to_string(option.low) + " to " + std::to_string(option.high) + ")");
+// A plain decimal number (leading zeros accepted) from `low` to `high`; `what` names it.
+int numberIn(const std::string& option, const std::string& text, int low, int high, const char* what) {
+  const bool digits = !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
+  const int v = digits ? std::stoi(text) : 0;
+  if (!digits || v < low || v > high)
+    throw std::invalid_argument(option + " " + text + ": not " + what + " (" + std::to_string(low) + " to " +
+                                std::to_string(high) + ")");
   return v;
 }
 
-rt::Date startDate(const DateParts& parts, rt::Date today) {
-  const bool anyPart = parts.day || parts.month || parts.year;
-  if (parts.date) {
-    if (anyPart) throw std::invalid_argument("--date cannot be given with --day, --month or --year");
-    if (auto d = rt::Date::tryParse(*parts.date)) return *d;
-    throw std::invalid_argument("--date " + *parts.date + ": no such date (give it as M/D/Y, e.g. 10/1/1994)");
+// The prompt as the shell dialog tools take it: "\n" breaks the line, "\\" is a backslash.
+std::string promptText(const std::string& given) {
+  std::string text;
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    if (given[i] == '\\' && i + 1 < given.size() && (given[i + 1] == 'n' || given[i + 1] == '\\')) {
+      text += given[++i] == 'n' ? '\n' : '\\';
+    } else {
+      text += given[i];
+    }
   }
-  const int year = parts.year.value_or(today.year());
-  const int month = parts.month.value_or(today.month());
+  return text;
+}
+
+// Timers count milliseconds in an int.
+constexpr int MaxTimeoutSeconds = 2'000'000;
+
+std::vector<OptionSpec> calpickOptions(Given& g) {
+  auto text = [](std::optional<std::string>& to) { return [&to](const std::string& v) { to = v; }; };
+  auto part = [](std::optional<int>& to, const char* option, int low, int high, const char* what) {
+    return [&to, option, low, high, what](const std::string& v) { to = numberIn(option, v, low, high, what); };
+  };
+  auto ignored = [](const std::string&) {};
+  return {
+      {"--date", 0, "DATE", "the start date: M/D/Y, YYYY-MM-DD, or as --input-format says", text(g.date)},
+      {"--day", 0, "D", "the start date's day (today gives the parts left out)",
+       part(g.day, "--day", 1, 31, "a day")},
+      {"--month", 0, "M", "the start date's month", part(g.month, "--month", 1, 12, "a month")},
+      {"--year", 0, "Y", "the start date's year",
+       part(g.year, "--year", rt::Date::MinYear, rt::Date::MaxYear, "a year")},
+      {"--input-format", 0, "FMT", "read --date, --min-date and --max-date with this strptime pattern",
+       text(g.inputFormat)},
+      {"--min-date", 0, "DATE", "the earliest date that can be picked", text(g.minDate)},
+      {"--max-date", 0, "DATE", "the latest date that can be picked", text(g.maxDate)},
+      {"--date-format", 0, "FMT", "print the date with this strftime pattern (default: M/D/Y)",
+       text(g.args.format)},
+      {"--text", 0, "TEXT", "the prompt shown above the calendar (\\n breaks lines)",
+       [&g](const std::string& v) { g.args.text = promptText(v); }},
+      {"--title", 0, "TEXT", "the window's title (default: the prompt's first line)", text(g.args.title)},
+      {"--timeout", 0, "SECONDS", "give up after that long without a choice: exit status 5",
+       [&g](const std::string& v) {
+         g.args.timeoutSeconds = numberIn("--timeout", v, 1, MaxTimeoutSeconds, "a number of seconds");
+       }},
+      {"--calendar", 0, "", "accepted for scripts of other dialog tools: calpick is always a calendar",
+       ignored},
+      {"--width", 0, "PIXELS", "accepted and ignored: the picker has its own size", ignored},
+      {"--height", 0, "PIXELS", "accepted and ignored: the picker has its own size", ignored},
+      {"--ok-label", 0, "TEXT", "accepted and ignored: a click or Return picks, there is no OK button", ignored},
+      {"--cancel-label", 0, "TEXT", "accepted and ignored: Escape cancels, there is no Cancel button", ignored},
+      {"--window-icon", 0, "ICON", "accepted and ignored: the picker's window is frameless", ignored},
+      {"--modal", 0, "", "accepted and ignored: the picker stays above other windows anyway", ignored},
+  };
+}
+
+std::optional<rt::Date> dateOption(const char* option, const std::optional<std::string>& text, const Given& g,
+                                   rt::Date today) {
+  if (!text) return std::nullopt;
+  if (auto d = readDate(*text, g.inputFormat, today)) return d;
+  throw std::invalid_argument(std::string(option) + " " + *text + ": not a date (" + acceptedForms(g.inputFormat) +
+                              ")");
+}
+
+// The start date the options give; nullopt when they give none.
+std::optional<rt::Date> givenStart(const Given& g, rt::Date today) {
+  const bool anyPart = g.day || g.month || g.year;
+  if (g.date) {
+    if (anyPart) throw std::invalid_argument("--date cannot be given with --day, --month or --year");
+    return dateOption("--date", g.date, g, today);
+  }
+  if (!anyPart) return std::nullopt;
+  const int year = g.year.value_or(today.year());
+  const int month = g.month.value_or(today.month());
   // Today's day steps back to the last day of a shorter month, as the picker's own moves
   // do; a day that was asked for has to exist.
   const int lastDay = rt::Date::fromYmd(year, month, 1).daysInMonth();
-  const int day = parts.day.value_or(std::min(today.day(), lastDay));
+  const int day = g.day.value_or(std::min(today.day(), lastDay));
   if (day > lastDay) {
     std::string given = "--day " + std::to_string(day);
-    if (parts.month) given += " --month " + std::to_string(month);
-    if (parts.year) given += " --year " + std::to_string(year);
+    if (g.month) given += " --month " + std::to_string(month);
+    if (g.year) given += " --year " + std::to_string(year);
     throw std::invalid_argument(given + ": no such date (" + std::to_string(month) + "/" + std::to_string(day) + "/" +
                                 std::to_string(year) + ")");
   }
@@ -64,34 +114,42 @@ rt::Date startDate(const DateParts& parts, rt::Date today) {
 
 CalpickArgs parseCalpickArgs(const std::vector<std::string>& args, rt::Date today,
                              std::filesystem::path defaultFormsDir) {
-  DateParts parts;
-  std::optional<std::string> format, title;
-  bool help = false;
-  auto own = [&](const std::string& option, const std::function<std::string()>& value) {
-    for (const PartOption& p : kPartOptions)
-      if (option == p.name) {
-        parts.*p.part = partValue(p, value());
-        return true;
-      }
-    if (option == "--date") parts.date = value();
-    else if (option == "--date-format") format = value();
-    else if (option == "--title") title = value();
-    else if (option == "--help") help = true;
-    else return false;
-    return true;
-  };
-  Options run = parseOptions(args, std::move(defaultFormsDir), own);
-  if (help) return {today, format, title, true, run};
-  if (!run.open) throw std::invalid_argument("--no-open: calpick always opens its picker");
-  return {startDate(parts, today), format, title, false, run};
+  Given g;
+  g.args.run = parseOptions(args, std::move(defaultFormsDir), calpickOptions(g));
+  CalpickArgs& a = g.args;
+  if (a.run.help || a.run.version) return a;
+  if (!a.run.open) throw std::invalid_argument("--no-open: calpick always opens its picker");
+  a.minDate = dateOption("--min-date", g.minDate, g, today);
+  a.maxDate = dateOption("--max-date", g.maxDate, g, today);
+  if (a.minDate && a.maxDate && *a.maxDate < *a.minDate)
+    throw std::invalid_argument("--min-date " + *g.minDate + " --max-date " + *g.maxDate +
+                                ": the range ends before it begins");
+  const std::optional<rt::Date> start = givenStart(g, today);
+  const rt::Date low = a.minDate.value_or(rt::Date::fromYmd(rt::Date::MinYear, 1, 1));
+  const rt::Date high = a.maxDate.value_or(rt::Date::fromYmd(rt::Date::MaxYear, 12, 31));
+  if (start && (*start < low || high < *start))
+    throw std::invalid_argument("the start date " + start->text() + " lies outside the range " + low.text() +
+                                " to " + high.text());
+  // Today outside the range was not asked for: the picker starts at the nearest end.
+  a.start = start.value_or(std::clamp(today, low, high));
+  return a;
 }
 
 std::string calpickUsage() {
-  return "usage: calpick [--date M/D/Y | --day D --month M --year Y] [--date-format FMT] [--title TEXT]\n"
-         "               [--headless [--script FILE]] [--forms DIR] [--screenshot FILE] [--scale 1|2] "
-         "[--dump FILE]\n"
-         "Opens the date picker at the pointer and prints the chosen date. Exit status: 0 a date was\n"
-         "printed, 1 closed without a date, 2 a bad argument or no display.";
+  Given unused;
+  return usage("calpick",
+               "Shows the date picker at the mouse pointer and prints the date that is picked.\n"
+               "Exit status: 0 a date was printed; 1 closed without a date (Escape, the window's close);\n"
+               "2 a bad argument, no display or no window module; 5 --timeout ran out.",
+               calpickOptions(unused));
+}
+
+std::string windowTitle(const CalpickArgs& args) {
+  if (args.title) return *args.title;
+  if (args.text) {
+    if (std::string first = args.text->substr(0, args.text->find('\n')); !first.empty()) return first;
+  }
+  return "Pick a date";
 }
 
 }  // namespace apps

@@ -1,13 +1,8 @@
 #pragma once
-// calpick's command line: the start date, the output pattern, the window title, and the
-// options every executable takes (see launcher.h).
-//
-//   --date M/D/Y        the start date (leading zeros accepted)
-//   --day D, --month M, --year Y
-//                       one part of it each; today gives the parts left out
-//   --date-format FMT   a strftime pattern for the output (default: M/D/Y as the picker writes it)
-//   --title TEXT        the picker window's title on the desktop
-//   --help              the usage, on standard output
+// calpick's command line: the start date and the range to pick in, the output pattern, the
+// prompt and the window title, the time limit, the options taken for scripts written for
+// other shell dialog tools, and the options every executable takes (see launcher.h).
+// calpickOptions is the table; --help and the manual page are made from it.
 
 #include <filesystem>
 #include <optional>
@@ -15,29 +10,37 @@
 #include <vector>
 
 #include "apps/launcher.h"
+#include "apps/options.h"
 #include "runtime/date.h"
 
 namespace apps {
 
-// calpick's exit statuses.
+// calpick's exit statuses; 0, 1 and 5 as the shell dialog tools give them.
 enum CalpickStatus : int {
   CalpickPicked = 0,     // a date was printed
-  CalpickNoDate = 1,     // the window closed (or the input ended) without a date
+  CalpickNoDate = 1,     // closed without a date: Escape, the window manager, the input ended
   CalpickCannotAsk = 2,  // a bad argument, no display, a form that does not open
+  CalpickTimedOut = 5,   // --timeout ran out before a choice
 };
 
 struct CalpickArgs {
-  rt::Date start;
-  std::optional<std::string> format;  // unset: the picker's own M/D/Y
-  std::optional<std::string> title;   // unset: the picker form's title
-  bool help = false;
+  rt::Date start = rt::Date::fromYmd(1, 1, 1);
+  std::optional<rt::Date> minDate, maxDate;  // unset: the picker's own limits
+  std::optional<std::string> format;         // unset: the picker's own M/D/Y
+  std::optional<std::string> title;          // unset: the prompt's first line, else "Pick a date"
+  std::optional<std::string> text;           // the prompt, "\n" turned into line breaks
+  std::optional<int> timeoutSeconds;
   Options run;
 };
 
 // Reads calpick's arguments; `today` gives the parts of the start date that they leave
 // out. Throws std::invalid_argument with one line naming the argument that is wrong.
+// With --help or --version set in `run`, the rest is not checked.
 CalpickArgs parseCalpickArgs(const std::vector<std::string>& args, rt::Date today,
                              std::filesystem::path defaultFormsDir);
 std::string calpickUsage();
+
+// The title of calpick's window: --title, else the prompt's first line, else "Pick a date".
+std::string windowTitle(const CalpickArgs& args);
 
 }  // namespace apps

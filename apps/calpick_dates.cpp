@@ -1,17 +1,89 @@
 #include "apps/calpick_dates.h"
 
+#include <charconv>
 #include <ctime>
 #include <vector>
 
 #include "runtime/error.h"
 
 namespace apps {
+namespace {
+
+// The text split at each `separator`.
+std::vector<std::string_view> split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  for (std::size_t at = 0;;) {
+    const std::size_t next = text.find(separator, at);
+    parts.push_back(text.substr(at, next == std::string_view::npos ? next : next - at));
+    if (next == std::string_view::npos) return parts;
+    at = next + 1;
+  }
+}
+
+// A plain decimal number of 1 to `maxDigits` digits.
+std::optional<int> number(std::string_view s, std::size_t maxDigits) {
+  if (s.empty() || s.size() > maxDigits || s.find_first_not_of("0123456789") != std::string_view::npos)
+    return std::nullopt;
+  int v = 0;
+  std::from_chars(s.data(), s.data() + s.size(), v);
+  return v;
+}
+
+std::optional<rt::Date> dateOf(std::optional<int> year, std::optional<int> month, std::optional<int> day) {
+  if (!year || !month || !day) return std::nullopt;
+  try {
+    return rt::Date::fromYmd(*year, *month, *day);
+  } catch (const rt::Error&) {
+    return std::nullopt;
+  }
+}
+
+// M/D/Y as calpick prints it, and as the date fields take it.
+std::optional<rt::Date> monthDayYear(std::string_view text, rt::Date today) {
+  const auto parts = split(text, '/');
+  if (parts.size() != 3) return std::nullopt;
+  std::optional<int> year = number(parts[2], 5);
+  if (year && parts[2].size() <= 2) year = rt::fullYear(*year, today.year());
+  return dateOf(year, number(parts[0], 5), number(parts[1], 5));
+}
+
+// YYYY-MM-DD; a year that strftime's %Y wrote without padding (994) reads back too.
+std::optional<rt::Date> iso(std::string_view text) {
+  const auto parts = split(text, '-');
+  if (parts.size() != 3 || parts[1].empty() || parts[2].empty()) return std::nullopt;
+  return dateOf(number(parts[0], 4), number(parts[1], 2), number(parts[2], 2));
+}
+
+std::optional<rt::Date> withPattern(const std::string& text, const std::string& pattern, rt::Date today) {
+  std::tm tm{};
+  const char* end = strptime(text.c_str(), pattern.c_str(), &tm);
+  if (!end || *end != '\0') return std::nullopt;
+  int year = tm.tm_year + 1900;
+  // strptime reads %y by its own window (69 to 99 as 19xx); the dates here share one.
+  if (pattern.find("%y") != std::string::npos && pattern.find("%C") == std::string::npos)
+    year = rt::fullYear(year % 100, today.year());
+  return dateOf(year, tm.tm_mon + 1, tm.tm_mday);
+}
+
+}  // namespace
 
 rt::Date localToday() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   if (!localtime_r(&now, &local)) throw rt::Error("the local date is unknown");
   return rt::Date::fromYmd(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+std::optional<rt::Date> readDate(std::string_view text, const std::optional<std::string>& inputFormat,
+                                 rt::Date today) {
+  if (inputFormat) return withPattern(std::string(text), *inputFormat, today);
+  if (auto d = monthDayYear(text, today)) return d;
+  return iso(text);
+}
+
+std::string acceptedForms(const std::optional<std::string>& inputFormat) {
+  if (inputFormat) return "give it in the form --input-format " + *inputFormat + " sets";
+  return "give it as M/D/Y, e.g. 10/1/1994, or as YYYY-MM-DD, or set its form with --input-format";
 }
 
 std::string formatDate(rt::Date date, const std::optional<std::string>& pattern) {

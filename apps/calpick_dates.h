@@ -1,9 +1,10 @@
 #pragma once
-// Dates as calpick reads and prints them: today on the local calendar, and a date put
-// through a strftime pattern.
+// Dates as calpick reads and prints them: today on the local calendar, a date given on
+// the command line, and a date put through a strftime pattern.
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "runtime/date.h"
 
@@ -11,6 +12,16 @@ namespace apps {
 
 // Today in the local time zone: a person picking "today" means the date on their wall.
 rt::Date localToday();
+
+// A date as given on the command line: M/D/Y ("10/1/1994", leading zeros accepted) or
+// YYYY-MM-DD ("1994-10-01"); with `inputFormat`, a strptime pattern, that form alone. An
+// M/D/Y year (or a %y year) of one or two digits is read by rt::fullYear against
+// `today` ("10/1/94" is 1994); other years stand as written. nullopt for text that is no
+// date in those forms, or a date that does not exist.
+std::optional<rt::Date> readDate(std::string_view text, const std::optional<std::string>& inputFormat,
+                                 rt::Date today);
+// The forms readDate takes, for an error: "give it as M/D/Y ...".
+std::string acceptedForms(const std::optional<std::string>& inputFormat);
 
 // `date` through the strftime pattern (`%Y-%m-%d`, `%A %e %B`...), at midnight; names of
 // days and months follow LC_TIME. No pattern: the picker's own M/D/Y ("10/1/1994").

@@ -28,11 +28,12 @@ rt::Point besideOf(const rt::Rect& other, rt::Size window, const rt::Rect& area)
   return {x, std::max(y, area.y)};
 }
 
-host::DesktopRules calpickDesktop(std::optional<std::string> title) {
+host::DesktopRules calpickDesktop(std::string title) {
   host::DesktopRules rules;
   rules.place = placeBesidePicker;
-  if (title)
-    rules.title = [title = *title](const rt::Form& form) { return form.title() == PickerTitle ? title : form.title(); };
+  rules.title = [title = std::move(title)](const rt::Form& form) {
+    return form.title() == PickerTitle ? title : form.title();
+  };
   return rules;
 }
 

@@ -2,7 +2,6 @@
 // calpick's windows on the desktop: the picker's window carries the title asked for, and
 // a form that shows while the picker is up (the help form, on F1) goes beside it.
 
-#include <optional>
 #include <string>
 
 #include "host/desktop_rules.h"
@@ -19,7 +18,7 @@ inline constexpr int BesideGap = 60;
 // inside the area, but never above the area's top.
 rt::Point besideOf(const rt::Rect& other, rt::Size window, const rt::Rect& area);
 
-// `title` names the picker's window; unset, it is the picker form's own title.
-host::DesktopRules calpickDesktop(std::optional<std::string> title);
+// `title` names the picker's window; the picker form keeps its own title.
+host::DesktopRules calpickDesktop(std::string title);
 
 }  // namespace apps

@@ -29,18 +29,30 @@ TEST_P(StartDate, ComesFromTheOptionsAndToday) {
   EXPECT_EQ(apps::parseCalpickArgs(c.args, kToday, "forms").start.text(), c.start);
 }
 
-INSTANTIATE_TEST_SUITE_P(Calpick, StartDate,
-                         testing::Values(Good{{}, "3/31/2025"}, Good{{"--date", "10/1/1994"}, "10/1/1994"},
-                                         Good{{"--date", "02/09/0994"}, "2/9/994"}, Good{{"--day", "05"}, "3/5/2025"},
-                                         Good{{"--month", "2"}, "2/28/2025"},
-                                         Good{{"--month", "2", "--year", "2024"}, "2/29/2024"},
-                                         Good{{"--year", "1996", "--month", "02", "--day", "29"}, "2/29/1996"},
-                                         Good{{"--year", "0001", "--month", "1", "--day", "1"}, "1/1/1"},
-                                         Good{{"--day", "3", "--day", "4"}, "3/4/2025"}));
+INSTANTIATE_TEST_SUITE_P(
+    Calpick, StartDate,
+    testing::Values(Good{{}, "3/31/2025"}, Good{{"--date", "10/1/1994"}, "10/1/1994"},
+                    Good{{"--date=10/1/1994"}, "10/1/1994"}, Good{{"--date", "1994-10-01"}, "10/1/1994"},
+                    Good{{"--date", "10/1/94"}, "10/1/1994"}, Good{{"--date", "02/09/0994"}, "2/9/994"},
+                    Good{{"--date", "01.10.1994", "--input-format", "%d.%m.%Y"}, "10/1/1994"},
+                    Good{{"--input-format=%d.%m.%y", "--date=01.10.94"}, "10/1/1994"},
+                    Good{{"--day", "05"}, "3/5/2025"}, Good{{"--day=05"}, "3/5/2025"},
+                    Good{{"--month", "2"}, "2/28/2025"}, Good{{"--month", "2", "--year", "2024"}, "2/29/2024"},
+                    Good{{"--year", "1996", "--month", "02", "--day", "29"}, "2/29/1996"},
+                    Good{{"--year", "0001", "--month", "1", "--day", "1"}, "1/1/1"},
+                    Good{{"--day", "3", "--day", "4"}, "3/4/2025"},
+                    // Inside a range; today outside one that was given starts at its nearest end.
+                    Good{{"--min-date", "1/1/2025", "--max-date", "2025-12-31"}, "3/31/2025"},
+                    Good{{"--min-date", "2030-01-01"}, "1/1/2030"}, Good{{"--max-date", "1/1/2000"}, "1/1/2000"},
+                    Good{{"--date", "5/5/2005", "--min-date", "5/5/2005", "--max-date", "5/5/2005"}, "5/5/2005"},
+                    // Options of other dialog tools that calpick takes and ignores.
+                    Good{{"--calendar", "--width=300", "--height", "200", "--ok-label", "Pick", "--cancel-label=No",
+                          "--window-icon", "x.png", "--modal", "--day", "9"},
+                         "3/9/2025"}));
 
 struct Bad {
   std::vector<std::string> args;
-  const char* message;
+  std::string message;
 };
 void PrintTo(const Bad& c, std::ostream* os) { *os << c.message; }
 
@@ -56,21 +68,40 @@ TEST_P(BadArgument, IsNamedInOneLine) {
   }
 }
 
+const char* const kForms = "give it as M/D/Y, e.g. 10/1/1994, or as YYYY-MM-DD, or set its form with --input-format";
+
 INSTANTIATE_TEST_SUITE_P(
     Calpick, BadArgument,
     testing::Values(
-        Bad{{"--date", "2/30/1995"}, "--date 2/30/1995: no such date (give it as M/D/Y, e.g. 10/1/1994)"},
-        Bad{{"--date", "1994-10-01"}, "--date 1994-10-01: no such date (give it as M/D/Y, e.g. 10/1/1994)"},
+        Bad{{"--date", "2/30/1995"}, "--date 2/30/1995: not a date (" + std::string(kForms) + ")"},
+        Bad{{"--date", "1994/10/01"}, "--date 1994/10/01: not a date (" + std::string(kForms) + ")"},
+        Bad{{"--date", "10/1/1994", "--input-format", "%d.%m.%Y"},
+            "--date 10/1/1994: not a date (give it in the form --input-format %d.%m.%Y sets)"},
         Bad{{"--date", "10/1/1994", "--day", "3"}, "--date cannot be given with --day, --month or --year"},
         Bad{{"--day", "31", "--month", "4"}, "--day 31 --month 4: no such date (4/31/2025)"},
         Bad{{"--day", "29", "--month", "2", "--year", "1900"},
             "--day 29 --month 2 --year 1900: no such date (2/29/1900)"},
         Bad{{"--day", "0"}, "--day 0: not a day (1 to 31)"}, Bad{{"--day", "+5"}, "--day +5: not a day (1 to 31)"},
-        Bad{{"--day", ""}, "--day : not a day (1 to 31)"}, Bad{{"--month", "13"}, "--month 13: not a month (1 to 12)"},
+        Bad{{"--day", ""}, "--day : not a day (1 to 31)"}, Bad{{"--day="}, "--day : not a day (1 to 31)"},
+        Bad{{"--month", "13"}, "--month 13: not a month (1 to 12)"},
         Bad{{"--year", "10000"}, "--year 10000: not a year (1 to 9999)"},
         Bad{{"--year", "99999999999"}, "--year 99999999999: not a year (1 to 9999)"},
-        Bad{{"--day"}, "--day needs a value"}, Bad{{"--date-format"}, "--date-format needs a value"},
-        Bad{{"--colour", "red"}, "--colour: unknown option"}, Bad{{"10/1/1994"}, "10/1/1994: unknown option"},
+        Bad{{"--timeout", "0"}, "--timeout 0: not a number of seconds (1 to 2000000)"},
+        Bad{{"--timeout=1.5"}, "--timeout 1.5: not a number of seconds (1 to 2000000)"},
+        Bad{{"--timeout", "-1"}, "--timeout -1: not a number of seconds (1 to 2000000)"},
+        Bad{{"--min-date", "2025-12-31", "--max-date", "2025-01-01"},
+            "--min-date 2025-12-31 --max-date 2025-01-01: the range ends before it begins"},
+        Bad{{"--min-date", "soon"}, "--min-date soon: not a date (" + std::string(kForms) + ")"},
+        Bad{{"--date", "1/1/2024", "--min-date", "2025-01-01"},
+            "the start date 1/1/2024 lies outside the range 1/1/2025 to 12/31/9999"},
+        Bad{{"--day", "1", "--max-date", "3/1/2024"},
+            "the start date 3/1/2025 lies outside the range 1/1/1 to 3/1/2024"},
+        Bad{{"--day"}, "--day needs a value (D)"}, Bad{{"--date-format"}, "--date-format needs a value (FMT)"},
+        Bad{{"--modal=yes"}, "--modal takes no value"},
+        Bad{{"--colour", "red"}, "--colour: unknown option"}, Bad{{"-x"}, "-x: unknown option"},
+        Bad{{"--colour=red"}, "--colour: unknown option"},
+        Bad{{"10/1/1994"}, "10/1/1994: not an option (options only are taken)"},
+        Bad{{"--", "--date", "10/1/1994"}, "--date: not an option (options only are taken)"},
         Bad{{"--no-open"}, "--no-open: calpick always opens its picker"}));
 
 TEST(CalpickArgs, FormatTitleAndLauncherOptionsMixWithTheDate) {
@@ -83,7 +114,7 @@ TEST(CalpickArgs, FormatTitleAndLauncherOptionsMixWithTheDate) {
   EXPECT_TRUE(a.run.headless);
   EXPECT_EQ(a.run.script, "pick.script");
   EXPECT_EQ(a.run.formsDir, "forms");
-  EXPECT_FALSE(a.help);
+  EXPECT_FALSE(a.run.help);
 }
 
 TEST(CalpickArgs, WithoutFormatOrTitleBothStayUnset) {
@@ -93,8 +124,42 @@ TEST(CalpickArgs, WithoutFormatOrTitleBothStayUnset) {
   EXPECT_EQ(apps::parseCalpickArgs({}, kToday, "forms").format, std::nullopt);
 }
 
-TEST(CalpickArgs, HelpWinsOverABadDate) {
-  EXPECT_TRUE(apps::parseCalpickArgs({"--date", "2/30/1995", "--help"}, kToday, "forms").help);
+TEST(CalpickArgs, HelpAndVersionWinOverABadDate) {
+  for (const char* asked : {"--help", "-h", "--version"}) {
+    const apps::CalpickArgs a = apps::parseCalpickArgs({"--date", "2/30/1995", asked}, kToday, "forms");
+    EXPECT_TRUE(a.run.help || a.run.version) << asked;
+  }
+}
+
+TEST(CalpickArgs, ThePromptBreaksLinesAtBackslashN) {
+  struct Row {
+    const char* given;
+    const char* text;
+  };
+  for (const Row& r : {Row{"One\\nTwo", "One\nTwo"}, Row{"a\\\\nb", "a\\nb"}, Row{"real\nbreak", "real\nbreak"},
+                       Row{"end\\", "end\\"}, Row{"\\t", "\\t"}})
+    EXPECT_EQ(apps::parseCalpickArgs({"--text", r.given}, kToday, "forms").text, r.text) << r.given;
+}
+
+TEST(CalpickArgs, TheWindowTitle) {
+  struct Row {
+    std::vector<std::string> args;
+    const char* title;
+  };
+  for (const Row& r : {Row{{}, "Pick a date"}, Row{{"--text", "Day of the meeting?\\nIt lasts an hour."},
+                                                     "Day of the meeting?"},
+                       Row{{"--text", "Due?", "--title", "Invoices"}, "Invoices"}, Row{{"--text", "\\nSecond"}, "Pick a date"},
+                       Row{{"--title", ""}, ""}}) {
+    EXPECT_EQ(apps::windowTitle(apps::parseCalpickArgs(r.args, kToday, "forms")), r.title);
+  }
+}
+
+TEST(CalpickArgs, TheHelpListsEveryOptionWithItsValue) {
+  const std::string help = apps::calpickUsage();
+  EXPECT_EQ(help.rfind("Usage: calpick [OPTION]...\n", 0), 0u) << help;
+  for (const char* line : {"    --date=DATE ", "    --timeout=SECONDS ", "    --modal ", "-h, --help ", "    --version ",
+                           "    --script=FILE "})
+    EXPECT_NE(help.find(line), std::string::npos) << line;
 }
 
 }  // namespace

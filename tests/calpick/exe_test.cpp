@@ -9,6 +9,7 @@
 
 #include "apps/calpick_dates.h"
 #include "process.h"
+#include "solvane/version.h"
 
 namespace {
 
@@ -85,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                    std::nullopt,
                    "",
                    2,
-                   "calpick: --date 2/30/1995: no such date (give it as M/D/Y, e.g. 10/1/1994)\n"},
+                   "calpick: --date 2/30/1995: not a date (give it as M/D/Y, e.g. 10/1/1994, or as YYYY-MM-DD, or "
+                   "set its form with --input-format)\n"},
         Invocation{"AnUnknownOption", {"--colour", "red"}, std::nullopt, "", 2, "calpick: --colour: unknown option\n"},
         Invocation{"NoFormFiles",
                    {"--headless", "--forms", "/nonexistent/forms"},
@@ -119,12 +121,19 @@ TEST(Calpick, WithoutADisplayItSaysSoAndExits2) {
   EXPECT_EQ(o.err, "calpick: no display: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
 }
 
-TEST(Calpick, HelpGoesToStandardOutput) {
-  Scratch scratch;
-  const Outcome o = runShell(scratch, commandLine({"--help"}));
-  EXPECT_EQ(o.status, 0);
-  EXPECT_EQ(o.out.rfind("usage: calpick ", 0), 0u) << o.out;
-  EXPECT_EQ(o.err, "");
+TEST(Calpick, HelpAndVersionGoToStandardOutput) {
+  struct Row {
+    const char* asked;
+    const char* starts;
+  };
+  for (const Row& r : {Row{"--help", "Usage: calpick [OPTION]..."}, Row{"-h", "Usage: calpick [OPTION]..."},
+                       Row{"--version", "calpick (solvane) " SOLVANE_VERSION "\n"}}) {
+    Scratch scratch;
+    const Outcome o = runShell(scratch, commandLine({r.asked}));
+    EXPECT_EQ(o.status, 0) << r.asked;
+    EXPECT_EQ(o.out.rfind(r.starts, 0), 0u) << o.out;
+    EXPECT_EQ(o.err, "");
+  }
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST_F(CalpickWindows, TheHelpFormGoesLeftOfAPickerNearTheRightEdge) {
   runtime.pointerTo({14000, 3000});
   picker->call("StartDate", {rt::Value(rt::Date::parse("10/1/1994"))});
   rt::Form& help = openHelp();
-  apps::calpickDesktop(std::nullopt).place(runtime, help);
+  apps::calpickDesktop("When?").place(runtime, help);
   const rt::Rect p = picker->windowRect(), h = help.windowRect();
   EXPECT_EQ(h.right() + apps::BesideGap, p.x);
   EXPECT_EQ(h.y, p.y);
@@ -92,13 +92,13 @@ TEST_F(CalpickWindows, NothingMovesWithoutAShownPicker) {
   rt::Form& help = runtime.open("Calhint");
   runtime.sleep();
   const rt::Rect before = help.position();
-  apps::calpickDesktop(std::nullopt).place(runtime, help);
+  apps::calpickDesktop("When?").place(runtime, help);
   EXPECT_EQ(help.position(), before);
   // Nor is the picker moved beside itself.
   runtime.pointerTo({1000, 1000});
   picker->call("StartDate", {rt::Value(rt::Date::parse("10/1/1994"))});
   const rt::Rect at = picker->position();
-  apps::calpickDesktop(std::nullopt).place(runtime, *picker);
+  apps::calpickDesktop("When?").place(runtime, *picker);
   EXPECT_EQ(picker->position(), at);
 }
 
@@ -108,7 +108,6 @@ TEST_F(CalpickWindows, TheTitleNamesThePickersWindowOnly) {
   EXPECT_EQ(titled.title(*picker), "When?");
   EXPECT_EQ(titled.title(help), "Calpick V2.0");
   EXPECT_EQ(picker->title(), "DoveDuzi");  // callers still find the picker by its own title
-  EXPECT_FALSE(apps::calpickDesktop(std::nullopt).title);
 }
 
 }  // namespace

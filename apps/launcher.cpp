@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
@@ -40,6 +41,13 @@ void writeOutputs(render::Renderer& renderer, const rt::Runtime& runtime, const 
   if (o.dump) writeDump(runtime, *o.dump);
 }
 
+// A program's forms are its windows: once none is shown (the last one closed or hidden),
+// nothing is left for the user to work with, and the program ends.
+bool noFormShown(const rt::Runtime& runtime) {
+  const std::vector<rt::Form*> forms = runtime.forms();
+  return std::none_of(forms.begin(), forms.end(), [](const rt::Form* f) { return f->visible(); });
+}
+
 // In a window: opens the form and runs the program's request, or the event loop, until
 // the user is done.
 void runWithUser(rt::Runtime& runtime, const Program& program, const Options& o) {
@@ -48,7 +56,7 @@ void runWithUser(rt::Runtime& runtime, const Program& program, const Options& o)
     runtime.invalidateAll();
     runtime.flushPaint();
     if (program.request) program.request(runtime);
-    else runtime.run();
+    else runtime.runUntil([&] { return noFormShown(runtime); });
   } catch (const rt::SessionEnded&) {
     // The window was closed.
   }

@@ -133,8 +133,9 @@ class E2E : public testing::Test {
   }
 
   // Runs calshow in a window on a fresh Xvfb, performs `actions` (xdotool commands; "WIN"
-  // stands for the window's id), closes it as the desktop would, and gives its dump.
-  json runInWindow(const std::string& actions) {
+  // stands for the window's id), closes it as the desktop would, and gives its dump. With
+  // `endsByItself`, the actions must have ended the program, with status 0.
+  json runInWindow(const std::string& actions, bool endsByItself = false) {
     int fds[2];
     if (pipe(fds) != 0) return nullptr;
     Child xvfb({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
@@ -160,6 +161,13 @@ class E2E : public testing::Test {
     const std::string id = window->substr(0, window->find('\n'));
     for (std::size_t at; (at = command.find("WIN")) != std::string::npos;) command.replace(at, 3, id);
     EXPECT_TRUE(output(xdo + command + " sleep 0.3")) << command;
+    if (endsByItself) {
+      if (calshow.wait(10s) != 0) {
+        ADD_FAILURE() << "calshow did not end with status 0 by itself";
+        return nullptr;
+      }
+      return readJson(dump);
+    }
     calshow.signal(SIGTERM);
     if (calshow.wait(20s) != 0) {
       ADD_FAILURE() << "calshow did not end cleanly on the desktop's close";
@@ -266,14 +274,17 @@ TEST_F(E2E, DraggingTheTitleBarMovesTheWindow) {
   EXPECT_EQ(moved->at("position")[1].get<int>(), (*demo)["position"][1].get<int>() + 750);
 }
 
-// The control-menu box opens the control menu; Up from no choice lands on Close.
-TEST_F(E2E, TheControlMenuBoxClosesTheWindow) {
+// The control-menu box opens the control menu; Up from no choice lands on Close. With the
+// demo form closed no form is shown, so calshow ends by itself rather than leaving an
+// empty window.
+TEST_F(E2E, ClosingTheDemoFormByItsControlMenuEndsCalshow) {
   SKIP_WITHOUT_DESKTOP_TOOLS();
   const json first = headlessStart();
   const json* demo = formIn(first, "Calshow");
   ASSERT_NE(demo, nullptr);
   const json after = runInWindow("mousemove --window WIN " + pixelOf(first, *demo, 150, -150) +
-                                 " click 1 sleep 0.3 key Up key Return");
+                                     " click 1 sleep 0.3 key Up key Return",
+                                 true);
   ASSERT_FALSE(after.is_null());
   EXPECT_TRUE(after["errors"].empty()) << after["errors"];
   EXPECT_EQ(formIn(after, "Calshow"), nullptr) << "the demo window is still open";

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rt {
 class Form;
@@ -13,12 +14,16 @@ class Runtime;
 
 namespace rt::script {
 
-// Throws rt::Error "no open form \"X\"" when none is open under that file name or title.
-Form& formNamed(Runtime& runtime, std::string_view fileOrTitle);
+// The one open form a script's FORM names: by file name, else by window title; "NAME#2"
+// is the second of the forms so named, in the order they were opened. Throws rt::Error
+// when none is open under that name, and when the name fits several (listing them).
+Form& formNamed(Runtime& runtime, std::string_view word);
 
 // "thedate", "Box3.thedate", "#Form1" (the form's own object). Throws rt::Error naming
 // the form and the path when the path picks no object, or more than one (listing them).
 Object& objectAt(Form& form, std::string_view path);
+// Every object the path picks, in tree order (none, one or several).
+std::vector<Object*> objectsAt(Form& form, std::string_view path);
 
 // The name that finds `o` again: its full name, or the form's own name for the form object.
 std::string pathOf(const Object& o);

@@ -51,10 +51,22 @@ struct Perform {
   void operator()(const SetApplication& a) const { rt.setApplication(a.rect); }
   void operator()(const OpenForm& a) const { rt.open(a.form); }
   void operator()(const CallMethod& a) const {
+    Form& form = formNamed(rt, a.form);
     std::vector<Value> args;
     if (a.arg) args.push_back(*a.arg);
-    formNamed(rt, a.form).call(a.method, std::move(args));
+    if (!a.object) {
+      form.call(a.method, std::move(args));
+    } else if (a.objectOrArgument && objectsAt(form, *a.object).empty()) {
+      form.call(*a.object, {Value(a.method)});  // no such object: the form's method and its argument
+    } else {
+      objectAt(form, *a.object).call(a.method, std::move(args));
+    }
   }
+  void operator()(const SendAction& a) const {
+    Form& form = formNamed(rt, a.target.form);
+    objectAt(form, a.target.path).broadcastAction(a.id);
+  }
+  void operator()(const CloseForm& a) const { formNamed(rt, a.form).close(); }
   void operator()(const SetToday& a) const { rt.setToday(a.date); }
   void operator()(const PointerAt& a) const { rt.pointerTo(a.screen); }
   void operator()(const PointerOnObject& a) const {

@@ -9,12 +9,13 @@
 #include "runtime/object.h"
 #include "runtime/runtime.h"
 #include "runtime/script/lookup.h"
+#include "runtime/script/runs_text.h"
 #include "runtime/style.h"
 
 namespace rt::script {
 namespace {
 
-enum class ValueKind { Text, Bool, Colour, ColourOrNone, FrameStyleName, FontStyleName, Pair };
+enum class ValueKind { Text, Bool, Colour, ColourOrNone, FrameStyleName, FontStyleName, Points, AlignName, RunList, Pair };
 
 struct PropertyEntry {
   std::string_view name;
@@ -23,7 +24,7 @@ struct PropertyEntry {
 };
 
 // In the order of Property, so that a property indexes its entry.
-constexpr std::array<PropertyEntry, 12> kProperties{{
+constexpr std::array<PropertyEntry, 16> kProperties{{
     {"text", Property::Text, ValueKind::Text},
     {"value", Property::Value, ValueKind::Text},
     {"visible", Property::Visible, ValueKind::Bool},
@@ -32,6 +33,10 @@ constexpr std::array<PropertyEntry, 12> kProperties{{
     {"frame.color", Property::FrameColor, ValueKind::Colour},
     {"font.color", Property::FontColor, ValueKind::Colour},
     {"font.style", Property::FontStyle, ValueKind::FontStyleName},
+    {"font.face", Property::FontFace, ValueKind::Text},
+    {"font.size", Property::FontSize, ValueKind::Points},
+    {"align", Property::Align, ValueKind::AlignName},
+    {"runs", Property::Runs, ValueKind::RunList},
     {"position", Property::Position, ValueKind::Pair},
     {"size", Property::Size, ValueKind::Pair},
     {"title", Property::Title, ValueKind::Text},
@@ -71,6 +76,12 @@ std::optional<Property> parseProperty(std::string_view name) {
 
 std::string_view propertyName(Property p) { return entry(p).name; }
 
+std::string propertyNames() {
+  std::string names;
+  for (const auto& e : kProperties) names += (names.empty() ? "" : ", ") + std::string(e.name);
+  return names;
+}
+
 std::string_view valueKind(Property p) {
   switch (entry(p).kind) {
     case ValueKind::Text: return "any text";
@@ -79,6 +90,9 @@ std::string_view valueKind(Property p) {
     case ValueKind::ColourOrNone: return "Gray, White, Black, R,G,B or none";
     case ValueKind::FrameStyleName: return "a frame style such as SolidFrame";
     case ValueKind::FontStyleName: return "bold or normal";
+    case ValueKind::Points: return "a whole number of points";
+    case ValueKind::AlignName: return "left or center";
+    case ValueKind::RunList: return "none, or runs such as \"Oct\" Arial 8 bold Black; \" 1994\" Arial 8 normal Gray";
     case ValueKind::Pair: return "X,Y";
   }
   return "";
@@ -105,6 +119,15 @@ std::optional<std::string> canonicalValue(Property p, std::string_view text) {
       if (sameName(text, "bold")) return "bold";
       if (sameName(text, "normal")) return "normal";
       return std::nullopt;
+    case ValueKind::Points:
+      if (auto n = wholeNumber(text)) return std::to_string(*n);
+      return std::nullopt;
+    case ValueKind::AlignName:
+      if (sameName(text, "left")) return "left";
+      if (sameName(text, "center")) return "center";
+      return std::nullopt;
+    case ValueKind::RunList:
+      return canonicalRuns(text);
     case ValueKind::Pair: {
       auto comma = text.find(',');
       if (comma == std::string_view::npos) return std::nullopt;
@@ -129,6 +152,10 @@ std::string actualValue(Property p, const Object& o) {
     case Property::FrameColor: return colorText(o.frame().color);
     case Property::FontColor: return colorText(o.fontColor());
     case Property::FontStyle: return o.font().bold ? "bold" : "normal";
+    case Property::FontFace: return o.font().face;
+    case Property::FontSize: return std::to_string(o.font().points);
+    case Property::Align: return o.align() == Align::Center ? "center" : "left";
+    case Property::Runs: return runsText(o);
     case Property::Position: {
       Point at = window ? form.position().origin() : o.position();
       return pairText(at.x, at.y);

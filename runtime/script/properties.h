@@ -12,10 +12,15 @@ class Object;
 
 namespace rt::script {
 
-enum class Property { Text, Value, Visible, Fill, FrameStyle, FrameColor, FontColor, FontStyle, Position, Size, Title, Focus };
+enum class Property {
+  Text, Value, Visible, Fill, FrameStyle, FrameColor, FontColor, FontStyle, FontFace, FontSize, Align, Runs,
+  Position, Size, Title, Focus
+};
 
 std::optional<Property> parseProperty(std::string_view name);  // "frame.style", any case
 std::string_view propertyName(Property p);
+// Every property's name, joined by ", ", for the message about an unknown one.
+std::string propertyNames();
 
 // The canonical text of `text` as a value of `p` ("192,192,192" -> "Gray",
 // "insidE3dframe" -> "Inside3DFrame"); nullopt when it is not one.

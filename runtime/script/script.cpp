@@ -81,7 +81,11 @@ class Args {
   Args(std::string_view line, std::vector<Token> tokens) : line_(line), tokens_(std::move(tokens)) {}
 
   std::size_t left() const { return tokens_.size() - next_; }
-  const Token* peek() const { return next_ < tokens_.size() ? &tokens_[next_] : nullptr; }
+  const Token* peek() const { return next(0); }
+  // The word `ahead` places after the next one.
+  const Token* next(std::size_t ahead) const {
+    return next_ + ahead < tokens_.size() ? &tokens_[next_ + ahead] : nullptr;
+  }
 
   std::string word(std::string_view what) {
     if (!peek()) throw LineError{"missing " + std::string(what)};
@@ -134,13 +138,18 @@ class Args {
   std::size_t next_ = 0;
 };
 
+std::string objectPath(Args& a) {
+  std::string path = a.word("OBJECT");
+  std::string_view p = path;
+  if (p.empty() || p.front() == '.' || p.back() == '.' || p.find("..") != std::string_view::npos)
+    throw LineError{"object \"" + path + "\" has an empty name in it"};
+  return path;
+}
+
 ObjectRef objectRef(Args& a) {
   ObjectRef r;
   r.form = a.word("FORM");
-  r.path = a.word("OBJECT");
-  std::string_view p = r.path;
-  if (p.empty() || p.front() == '.' || p.back() == '.' || p.find("..") != std::string_view::npos)
-    throw LineError{"object \"" + r.path + "\" has an empty name in it"};
+  r.path = objectPath(a);
   return r;
 }
 
@@ -189,6 +198,44 @@ std::optional<Value> callArgument(Args& a) {
   return Value(w);
 }
 
+// Whether a word after the method is plainly an argument: quoted, a date, a number, or
+// true or false. Any other word could be a method name as well.
+bool plainlyArgument(const Token& t) {
+  return t.quoted || t.text.find('/') != std::string::npos || Args::toInt(t.text) || sameName(t.text, "true") ||
+         sameName(t.text, "false");
+}
+
+// call FORM METHOD [ARG], or call FORM OBJECT METHOD [ARG].
+Action parseCall(Args& a) {
+  CallMethod c;
+  c.form = a.word("FORM");
+  if (a.left() >= 3 || (a.left() == 2 && !plainlyArgument(*a.next(1)))) {
+    c.objectOrArgument = a.left() == 2;
+    c.object = objectPath(a);
+  }
+  c.method = a.word("METHOD");
+  c.arg = callArgument(a);
+  return c;
+}
+
+// ACTION: UserAction, UserAction+N, or a whole number.
+int actionId(Args& a) {
+  std::string w = a.word("ACTION");
+  constexpr std::string_view base = "UserAction";
+  std::optional<int> id;
+  if (sameName(w, base)) {
+    id = UserAction;
+  } else if (w.size() > base.size() + 1 && sameName(std::string_view(w).substr(0, base.size()), base) &&
+             w[base.size()] == '+') {
+    auto n = Args::toInt(std::string_view(w).substr(base.size() + 1));
+    if (n && *n >= 0 && *n <= MaxCoordinate) id = UserAction + *n;
+  } else if (auto n = Args::toInt(w); n && *n >= 0) {
+    id = *n;
+  }
+  if (!id) throw LineError{"\"" + w + "\" is no action (UserAction, UserAction+N or a whole number)"};
+  return *id;
+}
+
 // [SECTION] Actions -----------------------------------------------------------------------
 
 Action parseExpect(Args& a) {
@@ -209,9 +256,7 @@ Action parseExpect(Args& a) {
   std::string propertyWord = a.word("PROPERTY");
   auto property = parseProperty(propertyWord);
   if (!property)
-    throw LineError{"unknown property \"" + propertyWord +
-                    "\" (text, value, visible, fill, frame.style, frame.color, font.color, font.style, "
-                    "position, size, title, focus)"};
+    throw LineError{"unknown property \"" + propertyWord + "\" (" + propertyNames() + ")"};
   e.property = *property;
   std::string value = a.rest("VALUE");
   auto canonical = canonicalValue(*property, value);
@@ -263,14 +308,13 @@ constexpr ActionEntry kActions[] = {
        return SetApplication{{x, y, w, h}};
      }},
     {"open", [](Args& a, const ParseOptions&) -> Action { return OpenForm{a.word("FORM")}; }},
-    {"call",
+    {"call", [](Args& a, const ParseOptions&) { return parseCall(a); }},
+    {"action",
      [](Args& a, const ParseOptions&) -> Action {
-       CallMethod c;
-       c.form = a.word("FORM");
-       c.method = a.word("METHOD");
-       c.arg = callArgument(a);
-       return c;
+       ObjectRef target = objectRef(a);
+       return SendAction{std::move(target), actionId(a)};
      }},
+    {"close", [](Args& a, const ParseOptions&) -> Action { return CloseForm{a.word("FORM")}; }},
     {"today",
      [](Args& a, const ParseOptions&) -> Action {
        std::string w = a.word("M/D/Y");

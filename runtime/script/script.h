@@ -38,11 +38,23 @@ struct ObjectRef {
 
 struct SetApplication { Rect rect; };
 struct OpenForm { std::string form; };
+// `call FORM [OBJECT] METHOD [ARG]`: no object means the form's own.
 struct CallMethod {
   std::string form;
+  std::optional<std::string> object;  // a path, as in ObjectRef
   std::string method;
   std::optional<Value> arg;
+  // "call FORM A B" reads two ways: A is an object and B its method, or A is the form's
+  // method and B its string argument. The first holds when A names an object of the form.
+  bool objectOrArgument = false;
 };
+// An `action` event with this id to the object and everything inside it, as
+// BroadCastAction sends it.
+struct SendAction {
+  ObjectRef target;
+  int id;
+};
+struct CloseForm { std::string form; };
 struct SetToday { Date date; };
 struct PointerAt { Point screen; };
 // At the object's centre, or at `offset` from its top-left corner.
@@ -76,7 +88,7 @@ struct ExpectObserved {
   std::string expected;
 };
 
-using Action = std::variant<SetApplication, OpenForm, CallMethod, SetToday, PointerAt, PointerOnObject,
+using Action = std::variant<SetApplication, OpenForm, CallMethod, SendAction, CloseForm, SetToday, PointerAt, PointerOnObject,
                             PressButton, Click, PressKeys, AdvanceClock, ChooseMenu, CloseMessage,
                             WriteScreenshot, WriteDump, ExpectProperty, ExpectReturned, ExpectObserved>;
 

@@ -49,7 +49,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"screenshot shot.png", "line 4: screenshots need the renderer, which this program lacks"},
         BadScript{"expect Main day colour Gray",
                   "line 4: unknown property \"colour\" (text, value, visible, fill, frame.style, frame.color, "
-                  "font.color, font.style, position, size, title, focus)"},
+                  "font.color, font.style, font.face, font.size, align, runs, position, size, title, focus)"},
+        BadScript{"expect Main day font.size 8pt", "line 4: \"8pt\" is no font.size (a whole number of points)"},
+        BadScript{"expect Main day align right", "line 4: \"right\" is no align (left or center)"},
+        BadScript{"expect Main day runs \"Oct\" Arial bold Black",
+                  "line 4: \"\"Oct\" Arial bold Black\" is no runs (none, or runs such as \"Oct\" Arial 8 bold "
+                  "Black; \" 1994\" Arial 8 normal Gray)"},
+        BadScript{"expect Main day runs Oct Arial 8 bold Black",
+                  "line 4: \"Oct Arial 8 bold Black\" is no runs (none, or runs such as \"Oct\" Arial 8 bold "
+                  "Black; \" 1994\" Arial 8 normal Gray)"},
+        BadScript{"action Main day", "line 4: missing ACTION"},
+        BadScript{"action Main day Move", "line 4: \"Move\" is no action (UserAction, UserAction+N or a whole number)"},
+        BadScript{"action Main day UserAction+x",
+                  "line 4: \"UserAction+x\" is no action (UserAction, UserAction+N or a whole number)"},
+        BadScript{"close", "line 4: missing FORM"},
+        BadScript{"call Main day Write 1 2", "line 4: unexpected \"2\" at the end of the line"},
         BadScript{"expect Main day fill Mauve", "line 4: \"Mauve\" is no fill (Gray, White, Black, R,G,B or none)"},
         BadScript{"expect Main day frame.style Dotted",
                   "line 4: \"Dotted\" is no frame.style (a frame style such as SolidFrame)"},

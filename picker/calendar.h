@@ -3,10 +3,8 @@
 // date texts hold them between a move and its recalculation, the moves, and the step-back
 // that fits the day to its month.
 
-#include <array>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "runtime/date.h"
@@ -43,11 +41,6 @@ enum class Jump { StartYear, EndYear, StartDecade, EndDecade, StartCentury, EndC
 // The jump applied to the selection, only the fields it writes changed; nullopt when the
 // year would leave the supported years.
 std::optional<Selection> jump(Selection s, Jump j);
-
-// The full month names the month menu lists, "January" first.
-inline constexpr std::array<std::string_view, 12> FullMonth{
-    "January", "February", "March",     "April",   "May",      "June",
-    "July",    "August",   "September", "October", "November", "December"};
 
 // The years the year menu lists for `year`: year - 10 to year + 9, those that exist.
 std::vector<int> menuYears(int year);

@@ -6,6 +6,7 @@
 #include "picker/keys.h"
 #include "picker/picker_form.h"
 #include "picker/placement.h"
+#include "picker/week.h"
 #include "runtime/error.h"
 #include "runtime/form.h"
 #include "runtime/runtime.h"
@@ -32,6 +33,7 @@ void DateBox::wire(PickerForm& pickerForm) {
 }
 
 void DateBox::open(rt::Event&) {
+  layOutWeek(self(), runtime().calendarNames());
   cells_.attach(self());
   dayOnly_ = false;
 }
@@ -75,7 +77,7 @@ void DateBox::write(const Selection& s) {
 
 void DateBox::cpSetToday(rt::Date d) {
   write(selectionOf(d));
-  setTextIfChanged(*texts_.month, d.moy());
+  setTextIfChanged(*texts_.month, runtime().calendarNames().shortMonths[static_cast<std::size_t>(d.month() - 1)]);
   setTextIfChanged(*texts_.year1, texts_.year->text());
   setTextIfChanged(*texts_.month1, texts_.month->text());
   setTextIfChanged(*texts_.day1, texts_.day->text());
@@ -134,7 +136,7 @@ void DateBox::chooseYear(int year) {
 
 void DateBox::cpDoBoxes() {
   runtime().delayScreenUpdates(true);
-  cells_.fill(current());
+  cells_.fill(current(), runtime().calendarNames().firstWeekday);
   cpHiLiteToday();
 }
 

@@ -13,8 +13,8 @@ void GridCells::attach(rt::Object& dateBox) {
   highlighted_ = nullptr;
 }
 
-void GridCells::fill(rt::Date date) {
-  MonthGrid grid(date);
+void GridCells::fill(rt::Date date, int firstWeekday) {
+  MonthGrid grid(date, firstWeekday);
   for (int n = 1; n <= CellCount; ++n) {
     rt::Object& c = cell(n);
     auto day = grid.dayForCell(n);

@@ -17,9 +17,9 @@ class GridCells {
  public:
   // cpGetUiBoxes: cells "#s1" to "#s37" inside `dateBox`; throws naming a missing cell.
   void attach(rt::Object& dateBox);
-  // Shows the days of `date`'s month in their cells and hides the others. Colours stay:
-  // they belong to the highlight.
-  void fill(rt::Date date);
+  // Shows the days of `date`'s month in their cells, the week starting on `firstWeekday`
+  // (0 Sunday), and hides the others. Colours stay: they belong to the highlight.
+  void fill(rt::Date date, int firstWeekday);
   // Returns the last highlighted cell to Gray and highlights the cell of `day` as the last
   // fill placed the month; no cell when that falls outside the grid.
   void highlight(int day);

@@ -6,6 +6,7 @@
 #include "picker/drag.h"
 #include "picker/mouse.h"
 #include "picker/picker_form.h"
+#include "picker/week.h"
 #include "runtime/runtime.h"
 
 namespace picker {
@@ -48,6 +49,7 @@ void bindCalpick(rt::Form& form) {
   calendar.wire(pickerForm);
   rt::bind<DayCells>(form, "DrgBox").wire(calendar);
   rt::bind<WeekdayHeader>(form, "#Text76").wire(pickerForm);
+  for (int column = 1; column <= 7; ++column) rt::bind<WeekdayHeader>(form, weekdayName(column)).wire(pickerForm);
   rt::bind<AboutCell>(form, "#AboutBox").wire(calendar);
   for (const DateTextSpec& t : kDateTexts) rt::bind<DateTextMenu>(form, t.name).wire(calendar, t.menu, t.shadow);
   for (const ArrowSpec& a : kArrows) rt::bind<ArrowBitmap>(form, a.name).wire(pickerForm, calendar, a.step, a.up, a.repeatMs);

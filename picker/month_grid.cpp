@@ -2,9 +2,9 @@
 
 namespace picker {
 
-MonthGrid::MonthGrid(rt::Date anyDay) {
+MonthGrid::MonthGrid(rt::Date anyDay, int firstWeekday) {
   rt::Date first = anyDay.plusDays(1 - anyDay.day());
-  offset_ = first.dowOrd();
+  offset_ = (first.dowOrd() - 1 - firstWeekday + 7) % 7 + 1;
   days_ = first.daysInMonth();
 }
 

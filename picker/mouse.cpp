@@ -62,10 +62,11 @@ void DateTextMenu::mouseExit(rt::MouseEvent& e) {
 }
 
 void DateTextMenu::monthMenu() {
-  std::string choice = runtime().popupMenu({FullMonth.begin(), FullMonth.end()});
-  auto it = std::find(FullMonth.begin(), FullMonth.end(), choice);
-  if (it == FullMonth.end()) return;  // dismissed
-  calendar_->chooseMonth(static_cast<int>(it - FullMonth.begin()) + 1);
+  const auto& months = runtime().calendarNames().months;
+  std::string choice = runtime().popupMenu({months.begin(), months.end()});
+  auto it = std::find(months.begin(), months.end(), choice);
+  if (it == months.end()) return;  // dismissed
+  calendar_->chooseMonth(static_cast<int>(it - months.begin()) + 1);
 }
 
 void DateTextMenu::yearMenu() {

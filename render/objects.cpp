@@ -32,10 +32,33 @@ struct PlacedText {
   PixelRect area;  // where it may draw
 };
 
+// A text that must fit its object and does not, set smaller on one line until it fits,
+// down to kFitPoints, and cut at the object's edges below that: it never stands out over
+// its neighbours. nullopt when the text fits as it is.
+constexpr int kFitPoints = 6;
+
+std::optional<PlacedText> placeFitted(Canvas& c, const rt::Object& o, const TextLayout& asSet, const PixelRect& inner,
+                                      const PixelRect& clip) {
+  const int room = o.fitWidth() ? std::min(inner.w, c.px.length(o.fitWidth() - 2 * rt::frameRoom(o.frame().style, o.frame().thickness)))
+                                : inner.w;
+  const bool oneLine = asSet.lineCount() <= 1 + static_cast<std::size_t>(std::count(o.text().begin(), o.text().end(), '\n'));
+  if (oneLine && asSet.logical().right() <= room) return std::nullopt;
+  const TextLayout* text = nullptr;
+  for (int less = 1;; ++less) {
+    text = &c.text.shrunk(o, c.px.scale(), less);
+    if (text->logical().w <= room || o.font().points - less <= kFitPoints) break;
+  }
+  const int spare = inner.w - text->logical().w;
+  const int x = inner.x + (spare > 0 && o.align() == rt::Align::Center ? (spare + 1) / 2 : 0);
+  return PlacedText{text, x, inner.y - c.px.length(o.scrollY()), inner.intersected(clip)};
+}
+
 std::optional<PlacedText> placeText(Canvas& c, const rt::Object& o, const PixelRect& r, const PixelRect& clip) {
   PixelRect inner = roomInside(o, r, c.px);
   if (inner.empty() || o.text().empty()) return std::nullopt;
   const TextLayout& text = c.text.content(o, c.px.scale());
+  if (o.fitText())
+    if (std::optional<PlacedText> fitted = placeFitted(c, o, text, inner, clip)) return fitted;
   const PixelRect& logical = text.logical();
   PlacedText t{&text, inner.x, inner.y - c.px.length(o.scrollY()), inner.intersected(clip)};
   if (logical.right() <= inner.w) return t;

@@ -49,6 +49,7 @@ class TextLayout {
 
   // The lines' boxes together: each line as wide as its glyphs, as high as its fonts set it.
   const PixelRect& logical() const { return logical_; }
+  std::size_t lineCount() const { return lines_.size(); }
   // The pixels the glyphs and underlines touch; measured on the first call, which loads
   // the glyphs.
   const PixelRect& ink() const;

@@ -80,6 +80,17 @@ const TextLayout& TextLayouts::content(const rt::Object& o, int scale) {
   return find({o.text(), o.runs(), &font, o.fontColor(), o.align(), o.tabSpacing(), widthPx, scale});
 }
 
+const TextLayout& TextLayouts::shrunk(const rt::Object& o, int scale, int pointsLess) {
+  auto smaller = [&](rt::Font f) {
+    f.points = std::max(1, f.points - pointsLess);
+    return f;
+  };
+  const rt::Font font = smaller(o.font());
+  std::vector<rt::TextRun> runs = o.runs();
+  for (rt::TextRun& r : runs) r.font = smaller(r.font);
+  return find({o.text(), runs, &font, o.fontColor(), o.align(), o.tabSpacing(), 0, scale});
+}
+
 const TextLayout& TextLayouts::label(std::string_view text, const rt::Font& font, rt::Color color, int scale,
                                      int widthPx) {
   return find({text, {}, &font, color, rt::Align::Left, 0, widthPx, scale});

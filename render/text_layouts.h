@@ -31,6 +31,9 @@ class TextLayouts {
   // The content of a text (wrapped in its object's width less its frame's room on both
   // sides) or of a field (one line), at `scale`.
   const TextLayout& content(const rt::Object& o, int scale);
+  // A text's content on one line, every font of it `pointsLess` points smaller (never
+  // below one point): the tries of a text that must fit its object.
+  const TextLayout& shrunk(const rt::Object& o, int scale, int pointsLess);
   // `text` in `font`, wrapped at `widthPx` when it is positive, else on one line.
   const TextLayout& label(std::string_view text, const rt::Font& font, rt::Color color, int scale,
                           int widthPx = 0);

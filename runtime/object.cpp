@@ -200,6 +200,12 @@ void Object::setTabSpacing(int twips) {
   invalidate();
 }
 
+void Object::setFitText(bool fit, int width) {
+  fitText_ = fit;
+  fitWidth_ = fit ? std::max(0, width) : 0;
+  invalidate();
+}
+
 void Object::setText(std::string text) {
   if (text == text_ && runs_.empty()) return;
   text_ = std::move(text);

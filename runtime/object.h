@@ -97,6 +97,14 @@ class Object {
   void setAlign(Align a);
   int tabSpacing() const { return tabSpacing_; }  // twips between tab stops
   void setTabSpacing(int twips);
+  // A text whose lines are too wide for it is drawn smaller, and cut at its edges if it
+  // still does not fit, rather than standing out over its neighbours: for names whose
+  // length the form's author cannot know (a month in another language). `width` is the
+  // width it must fit in when that is not its own (0): a shadow behind a text fits as the
+  // text does, so that both come out the same size.
+  bool fitText() const { return fitText_; }
+  int fitWidth() const { return fitWidth_; }
+  void setFitText(bool fit, int width = 0);
 
   const std::string& text() const { return text_; }
   // Replaces the text; runs are dropped, so it is drawn in the base font and colour.
@@ -161,6 +169,8 @@ class Object {
   Color fontColor_ = Black;
   Align align_ = Align::Left;
   int tabSpacing_ = 720;
+  bool fitText_ = false;
+  int fitWidth_ = 0;
   std::string text_;
   std::vector<TextRun> runs_;
   std::shared_ptr<const Picture> picture_;

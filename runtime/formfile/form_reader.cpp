@@ -41,14 +41,15 @@ constexpr std::array<std::string_view, 9> kCommonKeys{"kind", "name", "position"
 constexpr std::array<std::string_view, 4> kLetteringKeys{"font", "color", "align", "tabs"};
 constexpr std::array<std::string_view, 1> kPlainText{"text"};
 constexpr std::array<std::string_view, 1> kRuns{"runs"};
+constexpr std::array<std::string_view, 1> kFit{"fit"};
 constexpr std::array<std::string_view, 1> kPicture{"picture"};
 constexpr std::array<std::string_view, 1> kLine{"line"};
 
-constexpr auto kTextKeys = joinKeys(kCommonKeys, kLetteringKeys, kPlainText, kRuns);
+constexpr auto kTextKeys = joinKeys(kCommonKeys, kLetteringKeys, kPlainText, kRuns, kFit);
 constexpr auto kFieldKeys = joinKeys(kCommonKeys, kLetteringKeys, kPlainText);
 constexpr auto kBitmapKeys = joinKeys(kCommonKeys, kPicture);
 constexpr auto kLineKeys = joinKeys(kCommonKeys, kLine);
-constexpr auto kAnyObjectKeys = joinKeys(kCommonKeys, kLetteringKeys, kPlainText, kRuns, kPicture, kLine);
+constexpr auto kAnyObjectKeys = joinKeys(kCommonKeys, kLetteringKeys, kPlainText, kRuns, kFit, kPicture, kLine);
 
 // The kinds an object may have, as the file spells them.
 struct KindEntry {
@@ -244,6 +245,14 @@ class FormReader {
       else f.scope().fail(m->value.at, "\"align\" must be \"left\" or \"center\", not " + inQuotes(m->value.text));
     }
     if (std::optional<int> tabs = f.whole("tabs", 1, kMaxCoordinate)) object.setTabSpacing(*tabs);
+    if (const JsonMember* m = f.find("fit")) {
+      if (m->value.is(Type::Integer) || m->value.is(Type::Real)) {
+        if (std::optional<int> width = f.whole("fit", 1, kMaxCoordinate)) object.setFitText(true, *width);
+      } else {
+        f.expect(*m, Type::Bool, "true, false or a width in twips");
+        object.setFitText(m->value.boolean);
+      }
+    }
     if (std::optional<std::string> text = f.string("text")) object.setText(std::move(*text));
     const JsonNode* runs = f.array("runs");
     if (!runs) return;

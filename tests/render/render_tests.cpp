@@ -302,6 +302,52 @@ TEST(RenderText, CentredWordWiderThanItsObjectStaysWholeAndCentred) {
   }
 }
 
+// A text that must fit its object is drawn smaller until it does, and cut at its edges
+// below the smallest size: in neither case does it reach past its object.
+TEST(RenderText, AFittingTextIsDrawnSmallerThenCutNeverPastItsObject) {
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    struct Ink {
+      render::PixelRect label;
+      int first = -1, last = -1;
+    };
+    auto inkOf = [scale](const char* text, int labelWidth, bool fit) {
+      Sample s;
+      render::Renderer renderer(scale);
+      rt::Object& push = s.get("Push");
+      rt::Object& label = *push.children().front();
+      label.setText(text);
+      label.setSize({labelWidth, 240});
+      label.setPosition({(push.size().w - labelWidth) / 2, 60});
+      label.setFitText(fit);
+      renderer.paintAll(s.runtime);
+      Ink ink{pixelsOf(renderer, s, label)};
+      const render::PixelRect r = pixelsOf(renderer, s, push).inset(3 * scale);
+      for (int x = r.x; x < r.right(); ++x)
+        for (int y = r.y; y < r.bottom(); ++y)
+          if (dark(pixelAt(renderer, x, y))) {
+            if (ink.first < 0) ink.first = x;
+            ink.last = x;
+            break;
+          }
+      return ink;
+    };
+    const Ink whole = inkOf("Close", 1080, true);
+    const Ink standingOut = inkOf("Close", 330, false);
+    const Ink smaller = inkOf("Close", 330, true);
+    ASSERT_LT(standingOut.first, standingOut.label.x) << "the word does not stand out without fitting";
+    EXPECT_GE(smaller.first, smaller.label.x);
+    EXPECT_LT(smaller.last, smaller.label.right());
+    EXPECT_LT(smaller.last - smaller.first, whole.last - whole.first);
+    // Centred as before.
+    EXPECT_NEAR((smaller.first + smaller.last) / 2.0, (whole.first + whole.last) / 2.0, scale + 1);
+    const Ink cut = inkOf("Septembre-Octobre-Novembre", 330, true);
+    EXPECT_GE(cut.first, cut.label.x);
+    EXPECT_LT(cut.last, cut.label.right());
+    EXPECT_GT(cut.last - cut.first, cut.label.w / 2) << "nothing drawn";
+  }
+}
+
 TEST(RenderText, ContentHeightCountsLinesAndWrapping) {
   Sample s;
   render::Renderer renderer;

@@ -1,0 +1,60 @@
+#include "picker/week.h"
+
+#include "picker/month_grid.h"
+#include "runtime/object.h"
+
+namespace picker {
+namespace {
+
+constexpr std::array<const char*, 7> kHeaderEnglish{"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
+
+// The form's header colours: the weekend in blue, the other days in maroon; in the grid
+// the weekend is blue and the other days black.
+constexpr rt::Color kWeekendColor{0, 0, 255};
+constexpr rt::Color kHeaderDayColor{128, 0, 0};
+
+bool isWeekend(int weekday) { return weekday == 0 || weekday == 6; }
+
+bool headerAsLaidOut(const rt::CalendarNames& names) {
+  return names.firstWeekday == 0 && names.shortDays == rt::CalendarNames::c().shortDays;
+}
+
+void setColorIfChanged(rt::Object& o, rt::Color c) {
+  if (o.fontColor() != c) o.setFontColor(c);
+}
+
+}  // namespace
+
+int weekdayOfColumn(int column, int firstWeekday) { return (firstWeekday + column - 1) % 7; }
+
+std::array<std::string, 7> headerNames(const rt::CalendarNames& names) {
+  const bool english = names.shortDays == rt::CalendarNames::c().shortDays;
+  std::array<std::string, 7> header;
+  for (int column = 1; column <= 7; ++column) {
+    const auto day = static_cast<std::size_t>(weekdayOfColumn(column, names.firstWeekday));
+    header[static_cast<std::size_t>(column - 1)] = english ? kHeaderEnglish[day] : names.shortDays[day];
+  }
+  return header;
+}
+
+std::string weekdayName(int column) { return "Weekday" + std::to_string(column); }
+
+void layOutWeek(rt::Object& dateBox, const rt::CalendarNames& names) {
+  const bool asLaidOut = headerAsLaidOut(names);
+  dateBox.get("#Text76").setVisible(asLaidOut);
+  const std::array<std::string, 7> header = headerNames(names);
+  for (int column = 1; column <= 7; ++column) {
+    rt::Object& text = dateBox.get(weekdayName(column));
+    text.setVisible(!asLaidOut);
+    if (asLaidOut) continue;
+    const bool weekend = isWeekend(weekdayOfColumn(column, names.firstWeekday));
+    text.setText(header[static_cast<std::size_t>(column - 1)]);
+    setColorIfChanged(text, weekend ? kWeekendColor : kHeaderDayColor);
+  }
+  for (int cell = 1; cell <= CellCount; ++cell) {
+    const bool weekend = isWeekend(weekdayOfColumn((cell - 1) % 7 + 1, names.firstWeekday));
+    setColorIfChanged(dateBox.get("#s" + std::to_string(cell)), weekend ? kWeekendColor : rt::Black);
+  }
+}
+
+}  // namespace picker

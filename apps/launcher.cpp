@@ -200,7 +200,9 @@ std::string versionText(const std::string& name) { return name + " (solvane) " S
 int run(const Program& program, const Options& options) {
   try {
     return options.headless ? runHeadless(program, options) : runInteractive(program, options);
-  } catch (const rt::Error& e) {
+  } catch (const std::exception& e) {
+    // rt::Error, and whatever else escaped form code called outside a handler (a
+    // request's custom methods): named as the handlers' failures are, never a crash.
     std::cerr << program.name << ": " << e.what() << std::endl;
     return program.failureStatus;
   }

@@ -15,7 +15,7 @@ namespace demo {
 DateField& DateField::holding(rt::Object& inside) {
   for (rt::Object* o = &inside; o; o = o->parent())
     if (auto* box = dynamic_cast<DateField*>(o->behavior())) return *box;
-  throw rt::Error(inside.form().fileName() + ".form: object \"" + inside.name() + "\": lies in no date box");
+  throw rt::Error(inside, "lies in no date field");
 }
 
 void DateField::mouseRightDown(rt::MouseEvent&) { BubbleHelp(runtime()).ShowBubble(BubbleText); }
@@ -96,12 +96,19 @@ std::optional<rt::Date> DateButton::GetSolvane(std::optional<rt::Date> d) {
   if (!cpOpenCalpick()) return std::nullopt;
   rt::Form* picker = MainForm::of(form()).Calpick.get();
   picker->call("StartDate", {rt::Value(start)});
+  // A picker that did not show itself could never be answered: no wait on it.
+  if (!picker->visible()) {
+    runtime().reportError(rt::objectMessage(picker->root(), "StartDate did not show the picker"));
+    return start;
+  }
   try {
     rt::Value picked = picker->wait();
     picker->hide();
     if (auto* date = std::get_if<rt::Date>(&picked)) return *date;
-  } catch (const rt::Error&) {
+  } catch (const rt::WaitEnded&) {
     // The picker closed before it gave a date: the field gets the date it was handed.
+  } catch (const rt::Error& e) {
+    runtime().reportError(e.what());
   }
   return start;
 }

@@ -27,12 +27,12 @@ constexpr std::array<DateFieldNames, 4> kDateFields{{
 }  // namespace
 
 void bindForm(rt::Form& form) {
-  rt::bind<MainForm>(form, "MainForm");
+  rt::bind<MainForm>(form, "MainForm", rt::Kind::Form);
   folder::attach(form, "a_", DemoTabs);
-  rt::bind<CloseButton>(form, "#Button59");
+  rt::bind<CloseButton>(form, "#Button59", rt::Kind::Button);
   for (const auto& names : kDateFields) {
-    rt::bind<DateField>(form, names.box);
-    rt::bind<DateButton>(form, names.button);
+    rt::bind<DateField>(form, names.box, rt::Kind::Box);
+    rt::bind<DateButton>(form, names.button, rt::Kind::Button);
   }
 }
 

@@ -20,7 +20,7 @@ bool IsItInside(const rt::Object& u, std::string_view s) {
 
 MainForm& MainForm::of(rt::Form& form) {
   if (auto* main = dynamic_cast<MainForm*>(form.root().behavior())) return *main;
-  throw rt::Error(form.fileName() + ".form: the form \"" + form.root().name() + "\" is not the demo form");
+  throw rt::Error(form.root(), "is not the demo form");
 }
 
 void MainForm::open(rt::Event& e) {
@@ -67,7 +67,7 @@ rt::Value MainForm::call(std::string_view method, std::vector<rt::Value>& args) 
   }
   if (rt::sameName(method, "IsItInside")) {
     rt::Object* u = arg<rt::Object*>(method, args, 0);
-    if (!u) throw rt::Error(form().fileName() + ".form: IsItInside: no object given");
+    if (!u) throw rt::Error(self(), "IsItInside: no object given");
     return IsItInside(*u, arg<std::string>(method, args, 1));
   }
   if (rt::sameName(method, "SetCurrentTabName")) {

@@ -52,7 +52,7 @@ std::optional<rt::Point> FolderBox::oldPos(std::string_view pageName) const {
 }
 
 void FolderBox::fail(const std::string& what) const {
-  throw rt::Error(form().fileName() + ".form: folder \"" + self().name() + "\": " + what);
+  throw rt::Error(self(), what);
 }
 
 rt::Value FolderBox::call(std::string_view method, std::vector<rt::Value>& args) {
@@ -62,25 +62,25 @@ rt::Value FolderBox::call(std::string_view method, std::vector<rt::Value>& args)
     std::string_view name;
     Run run;
   };
-  static constexpr auto number = [](std::string_view m, const Args& a, std::size_t i) {
-    return static_cast<int>(arg<long>(m, a, i));
+  static constexpr auto number = [](const FolderBox& f, std::string_view m, const Args& a, std::size_t i) {
+    return static_cast<int>(f.arg<long>(m, a, i));
   };
   static constexpr Method methods[] = {
       {"ShowTab", [](FolderBox& f, std::string_view m, Args& a) {
-         f.ShowTab(*arg<rt::Object*>(m, a, 0));
+         f.ShowTab(*f.arg<rt::Object*>(m, a, 0));
          return rt::Value();
        }},
       {"MoveToTab", [](FolderBox& f, std::string_view m, Args& a) {
-         f.MoveToTab(number(m, a, 0));
+         f.MoveToTab(number(f, m, a, 0));
          return rt::Value();
        }},
       {"MoveOld", [](FolderBox& f, std::string_view, Args&) { f.MoveOld(); return rt::Value(); }},
       {"setmaxtabs", [](FolderBox& f, std::string_view m, Args& a) {
-         f.setmaxtabs(number(m, a, 0));
+         f.setmaxtabs(number(f, m, a, 0));
          return rt::Value();
        }},
       {"EnableTabs", [](FolderBox& f, std::string_view m, Args& a) {
-         f.EnableTabs(number(m, a, 0), arg<bool>(m, a, 1));
+         f.EnableTabs(number(f, m, a, 0), f.arg<bool>(m, a, 1));
          return rt::Value();
        }},
       {"DisplayTabs", [](FolderBox& f, std::string_view, Args&) { f.DisplayTabs(); return rt::Value(); }},

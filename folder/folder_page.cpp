@@ -13,8 +13,7 @@ void FolderPage::SetFormPos(std::string_view folderName) {
   std::string outlineName = std::string(folderName) + "Out";
   rt::Object* outline = self().findInside(outlineName);
   if (!outline)
-    throw rt::Error(form().fileName() + ".form: page \"" + self().name() + "\": SetFormPos: no outline \"" +
-                    outlineName + "\"");
+    throw rt::Error(self(), "SetFormPos: no outline \"" + outlineName + "\"");
   rt::Size s = outline->size();
   // The window of the form that holds this page, whatever its title.
   form().setPosition({WindowPosition.x, WindowPosition.y, s.w + WidthOffSet, s.h + HeightOffSet});

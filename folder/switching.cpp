@@ -97,12 +97,16 @@ void FolderBox::writeCurrentTabName(const std::string& name) {
   if (auto* holder = dynamic_cast<FolderPage*>(mainPage().behavior()))
     holder->setCurrentTabName(name);
   // The form keeps its own copy when its behaviour takes one; a form that does not is
-  // skipped, as the name is still on the page.
+  // skipped, as the name is still on the page. Any other failure is reported, and the
+  // switch stands.
   rt::Object& formObject = form().root();
   if (!formObject.behavior()) return;
   try {
     formObject.call("SetCurrentTabName", {rt::Value(name)});
-  } catch (const rt::Error&) {
+  } catch (const rt::NoSuchMethod& e) {
+    if (&e.object() != &formObject || !rt::sameName(e.method(), "SetCurrentTabName")) runtime().reportError(e.what());
+  } catch (const rt::Error& e) {
+    runtime().reportError(e.what());
   }
 }
 

@@ -6,8 +6,8 @@
 namespace help {
 
 void bindForm(rt::Form& form) {
-  rt::bind<CalhintForm>(form, "#Form1");
-  rt::bind<CloseButton>(form, "#Button6");
+  rt::bind<CalhintForm>(form, "#Form1", rt::Kind::Form);
+  rt::bind<CloseButton>(form, "#Button6", rt::Kind::Button);
 }
 
 void registerLibrary(rt::Runtime& runtime) { runtime.registerLibrary("help", bindForm); }

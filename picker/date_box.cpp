@@ -18,7 +18,7 @@ void setTextIfChanged(rt::Object& o, const std::string& text) {
   if (o.text() != text) o.setText(text);
 }
 
-const char* const kNoDateYet = "Calpick: no date selected yet (StartDate was never called)";
+const char* const kNoDateYet = "no date selected yet (StartDate was never called)";
 
 }  // namespace
 
@@ -60,12 +60,12 @@ rt::Date DateBox::startDateArgument(const std::vector<rt::Value>& args) const {
 // [SECTION] Calendar state
 
 Selection DateBox::selection() const {
-  if (myMonth_ == 0) throw rt::Error(kNoDateYet);
+  if (myMonth_ == 0) throw rt::Error(self(), kNoDateYet);
   return {static_cast<int>(texts_.day->number()), myMonth_, static_cast<int>(texts_.year->number())};
 }
 
 rt::Date DateBox::current() const {
-  if (!theDate_) throw rt::Error(kNoDateYet);
+  if (!theDate_) throw rt::Error(self(), kNoDateYet);
   return *theDate_;
 }
 

@@ -43,16 +43,17 @@ constexpr ArrowSpec kArrows[] = {
 // Every object of Calpick that carries behaviour, bound in one place; a missing name
 // fails here, naming the form file and the object.
 void bindCalpick(rt::Form& form) {
-  auto& pickerForm = rt::bind<PickerForm>(form, "#Form1");
-  auto& calendar = rt::bind<DateBox>(form, "DATEBOX");
+  auto& pickerForm = rt::bind<PickerForm>(form, "#Form1", rt::Kind::Form);
+  auto& calendar = rt::bind<DateBox>(form, "DATEBOX", rt::Kind::Box);
   pickerForm.wire(calendar);
   calendar.wire(pickerForm);
-  rt::bind<DayCells>(form, "DrgBox").wire(calendar);
-  rt::bind<WeekdayHeader>(form, "#Text76").wire(pickerForm);
-  for (int column = 1; column <= 7; ++column) rt::bind<WeekdayHeader>(form, weekdayName(column)).wire(pickerForm);
-  rt::bind<AboutCell>(form, "#AboutBox").wire(calendar);
-  for (const DateTextSpec& t : kDateTexts) rt::bind<DateTextMenu>(form, t.name).wire(calendar, t.menu, t.shadow);
-  for (const ArrowSpec& a : kArrows) rt::bind<ArrowBitmap>(form, a.name).wire(pickerForm, calendar, a.step, a.up, a.repeatMs);
+  rt::bind<DayCells>(form, "DrgBox", rt::Kind::Box).wire(calendar);
+  rt::bind<WeekdayHeader>(form, "#Text76", rt::Kind::Text).wire(pickerForm);
+  for (int column = 1; column <= 7; ++column)
+    rt::bind<WeekdayHeader>(form, weekdayName(column), rt::Kind::Text).wire(pickerForm);
+  rt::bind<AboutCell>(form, "#AboutBox", rt::Kind::Text).wire(calendar);
+  for (const DateTextSpec& t : kDateTexts) rt::bind<DateTextMenu>(form, t.name, rt::Kind::Text).wire(calendar, t.menu, t.shadow);
+  for (const ArrowSpec& a : kArrows) rt::bind<ArrowBitmap>(form, a.name, rt::Kind::Bitmap).wire(pickerForm, calendar, a.step, a.up, a.repeatMs);
 }
 
 }  // namespace

@@ -207,7 +207,7 @@ void paintObject(Canvas& c, const rt::Object& o, rt::Point screenOrigin, const P
   try {
     paintInOrder(c, o, screenOrigin, clip);
   } catch (const DrawFailure& e) {
-    throw rt::Error(o.form().fileName() + ": object \"" + o.name() + "\": " + e.what());
+    throw rt::Error(o, e.what());
   }
 }
 

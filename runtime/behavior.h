@@ -15,6 +15,7 @@ namespace rt {
 class Form;
 class Object;
 class Runtime;
+enum class Kind;
 
 class Behavior {
  public:
@@ -49,25 +50,26 @@ class Behavior {
  protected:
   // Argument `i` of a custom method as type T; throws rt::Error naming the method.
   template <class T>
-  static const T& arg(std::string_view method, const std::vector<Value>& args, std::size_t i);
+  const T& arg(std::string_view method, const std::vector<Value>& args, std::size_t i) const;
 
  private:
   friend class Object;
   Object* self_ = nullptr;
 };
 
-void throwBadArgument(std::string_view method, std::size_t i);
+[[noreturn]] void throwBadArgument(const Object& o, std::string_view method, std::size_t i);
 
 template <class T>
-const T& Behavior::arg(std::string_view method, const std::vector<Value>& args, std::size_t i) {
-  if (i >= args.size() || !std::holds_alternative<T>(args[i])) throwBadArgument(method, i);
+const T& Behavior::arg(std::string_view method, const std::vector<Value>& args, std::size_t i) const {
+  if (i >= args.size() || !std::holds_alternative<T>(args[i])) throwBadArgument(self(), method, i);
   return std::get<T>(args[i]);
 }
 
-// Binds a new B to the object of that name on the form (the form itself for its own
-// name); throws rt::Error naming the form file and the object when it is missing.
+// Binds a new B to the object of that name and kind on the form (the form itself for
+// its own name); throws rt::Error naming the form file, the line and the object when it
+// is missing, of another kind (naming both) or already bound.
 template <class B>
-B& bind(Form& form, std::string_view objectName);
+B& bind(Form& form, std::string_view objectName, Kind kind);
 
 }  // namespace rt
 
@@ -75,8 +77,8 @@ B& bind(Form& form, std::string_view objectName);
 
 namespace rt {
 template <class B>
-B& bind(Form& form, std::string_view objectName) {
-  Object& target = form.bindTarget(objectName);
+B& bind(Form& form, std::string_view objectName, Kind kind) {
+  Object& target = form.bindTarget(objectName, kind);
   auto owned = std::make_unique<B>();
   B& b = *owned;
   target.setBehavior(std::move(owned));

@@ -2,7 +2,12 @@
 
 // Delivers one event: the form's pre-filter, the target's handler and its containers'
 // while they pass it up, then the built-in response. A failure ends the handler and goes
-// to the error report.
+// to the error report; so does any other exception of form code (an out_of_range, a
+// bad_alloc), named with the form, the object and the event. The runtime's own unwinding
+// (SessionEnded, a script's failures) is no std::exception and passes through.
+
+#include <exception>
+#include <string>
 
 #include "runtime/behavior.h"
 #include "runtime/error.h"
@@ -47,6 +52,10 @@ void Runtime::dispatch(Event& e) {
       invoke(*b, e);
     } catch (const Error& err) {
       reportError(err.what());
+      failed = true;
+      return false;
+    } catch (const std::exception& err) {
+      reportError(objectMessage(o, "the " + std::string(eventKindName(e.kind())) + " handler failed: " + err.what()));
       failed = true;
       return false;
     }

@@ -1,14 +1,42 @@
 #pragma once
 // The failure a runtime operation raises; form code catches it where a failure is expected.
+// A failure about an object reads `Calpick.form:214: object "#s38": no such cell`: the
+// form file, the line the object starts on (left out for objects built in code), the
+// object's name and what went wrong.
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace rt {
+
+class Object;
+
+// "FILE:LINE: object \"NAME\": what".
+std::string objectMessage(const Object& o, std::string_view what);
 
 class Error : public std::runtime_error {
  public:
   explicit Error(const std::string& what) : std::runtime_error(what) {}
+  Error(const Object& about, std::string_view what) : std::runtime_error(objectMessage(about, what)) {}
+};
+
+// A Wait that ended because its form closed before it returned a value.
+class WaitEnded : public Error {
+ public:
+  using Error::Error;
+};
+
+// A custom method called on an object whose behaviour does not have it.
+class NoSuchMethod : public Error {
+ public:
+  NoSuchMethod(const Object& o, std::string_view method);
+  const Object& object() const { return *object_; }
+  const std::string& method() const { return method_; }
+
+ private:
+  const Object* object_;
+  std::string method_;
 };
 
 }  // namespace rt

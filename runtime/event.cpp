@@ -30,13 +30,12 @@ Form& Behavior::form() const { return self_->form(); }
 Runtime& Behavior::runtime() const { return self_->runtime(); }
 
 Value Behavior::call(std::string_view method, std::vector<Value>&) {
-  throw Error(self_->form().fileName() + ": object \"" + self_->name() + "\": no method \"" +
-              std::string(method) + "\"");
+  throw NoSuchMethod(*self_, method);
 }
 
-void throwBadArgument(std::string_view method, std::size_t i) {
-  throw Error("method \"" + std::string(method) + "\": argument " + std::to_string(i + 1) +
-              " is missing or of the wrong type");
+void throwBadArgument(const Object& o, std::string_view method, std::size_t i) {
+  throw Error(o, "method \"" + std::string(method) + "\": argument " + std::to_string(i + 1) +
+                     " is missing or of the wrong type");
 }
 
 }  // namespace rt

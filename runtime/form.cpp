@@ -1,5 +1,7 @@
 #include "runtime/form.h"
 
+#include <cctype>
+#include <string>
 #include <vector>
 
 #include "runtime/behavior.h"
@@ -17,6 +19,15 @@ void collectTabStops(Object& o, std::vector<Object*>& out) {
   }
 }
 
+// "box", "form", ... as a message says them.
+std::string lowerKindName(Kind k) {
+  std::string name(kindName(k));
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
+std::string withArticle(Kind k) { return "a " + lowerKindName(k); }
+
 }  // namespace
 
 Form::Form(Runtime& runtime, std::string fileName, std::filesystem::path path, std::uint64_t serial)
@@ -28,7 +39,7 @@ Form::~Form() = default;
 Object& Form::page() const {
   for (const auto& c : root_->children())
     if (c->kind() == Kind::Page) return *c;
-  throw Error(fileName_ + ": the form has no page");
+  throw Error(*root_, "the form has no page");
 }
 
 void Form::setRoot(std::unique_ptr<Object> root) {
@@ -137,8 +148,8 @@ void Form::markClosed() {
 }
 
 Value Form::wait() {
-  if (waiting_) throw Error("form \"" + fileName_ + "\" is already waited on");
-  if (!open_) throw Error("form \"" + fileName_ + "\" is closed");
+  if (waiting_) throw Error(*root_, "the form is already waited on");
+  if (!open_) throw Error(*root_, "the form is closed");
   waiting_ = true;
   returnPending_ = false;
   runtime_.waitBegan(*this);
@@ -150,7 +161,7 @@ Value Form::wait() {
     }
   } end{*this};
   runtime_.runUntil([this] { return returnPending_ || !open_; });
-  if (!returnPending_) throw Error("form \"" + fileName_ + "\" closed while waited on");
+  if (!returnPending_) throw WaitEnded(*root_, "the form closed while waited on");
   returnPending_ = false;
   return *lastReturned_;
 }
@@ -169,12 +180,20 @@ Object* Form::find(std::string_view name) const {
 
 Object& Form::get(std::string_view name) const {
   if (Object* o = find(name)) return *o;
-  throw Error(fileName_ + ": no object named \"" + std::string(name) + "\"");
+  throw Error(*root_, "no object named \"" + std::string(name) + "\"");
 }
 
-Object& Form::bindTarget(std::string_view name) const {
-  if (Object* o = find(name)) return *o;
-  throw Error(fileName_ + ".form: object \"" + std::string(name) + "\": no such object to bind");
+Object& Form::bindTarget(std::string_view name, Kind kind) const {
+  Object* o = find(name);
+  if (!o) {
+    throw Error(fileName_ + ".form: object \"" + std::string(name) + "\": no such " + lowerKindName(kind) +
+                " to bind");
+  }
+  if (o->kind() != kind) {
+    throw Error(*o, "is " + withArticle(o->kind()) + ", but its library binds " + withArticle(kind) + " to it");
+  }
+  if (o->behavior()) throw Error(*o, "is already bound");
+  return *o;
 }
 
 Value Form::call(std::string_view method, std::vector<Value> args) { return root_->call(method, std::move(args)); }

@@ -78,8 +78,9 @@ class Form {
   Object* find(std::string_view name) const;
   // As find, but throws rt::Error naming the form file and the name.
   Object& get(std::string_view name) const;
-  // What a library binds to; throws "Calpick.form: object \"X\": no such object to bind".
-  Object& bindTarget(std::string_view name) const;
+  // What a library binds to: the object of that name and kind, not yet bound. Throws
+  // rt::Error naming the object, and both kinds when it is of another.
+  Object& bindTarget(std::string_view name, Kind kind) const;
   // The form's own custom method.
   Value call(std::string_view method, std::vector<Value> args = {});
 

@@ -98,7 +98,7 @@ Object* Object::findOutward(std::string_view name) {
 
 Object& Object::get(std::string_view name) {
   if (Object* o = findOutward(name)) return *o;
-  throw Error(form_.fileName() + ": object \"" + name_ + "\": no object named \"" + std::string(name) + "\"");
+  throw Error(*this, "no object named \"" + std::string(name) + "\"");
 }
 
 // -- Geometry ------------------------------------------------------------------------
@@ -218,7 +218,7 @@ void Object::setText(std::string text) {
 void Object::setRuns(std::string text, std::vector<TextRun> runs) {
   for (const auto& r : runs)
     if (r.start > text.size() || r.length > text.size() - r.start)
-      throw Error(form_.fileName() + ": object \"" + name_ + "\": a text run lies outside its text");
+      throw Error(*this, "a text run lies outside its text");
   text_ = std::move(text);
   runs_ = std::move(runs);
   if (!runs_.empty()) {
@@ -236,7 +236,7 @@ long Object::number() const {
   long v = 0;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (s.empty() || ec != std::errc() || p != s.data() + s.size())
-    throw Error(form_.fileName() + ": object \"" + name_ + "\": \"" + text_ + "\" is not a whole number");
+    throw Error(*this, "\"" + text_ + "\" is not a whole number");
   return v;
 }
 
@@ -292,8 +292,7 @@ void Object::setBehavior(std::unique_ptr<Behavior> b) {
 }
 
 Value Object::call(std::string_view method, std::vector<Value> args) {
-  if (!behavior_)
-    throw Error(form_.fileName() + ": object \"" + name_ + "\": no method \"" + std::string(method) + "\"");
+  if (!behavior_) throw NoSuchMethod(*this, method);
   Runtime::HandlerScope scope(runtime(), form_);
   return behavior_->call(method, args);
 }

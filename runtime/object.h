@@ -35,6 +35,9 @@ class Object {
   // -- Tree -------------------------------------------------------------------------
   Kind kind() const { return kind_; }
   const std::string& name() const { return name_; }
+  // The line of the form file the object starts on; 0 for an object built in code.
+  int sourceLine() const { return sourceLine_; }
+  void setSourceLine(int line) { sourceLine_ = line; }
   Form& form() const { return form_; }
   Runtime& runtime() const;
   Object* parent() const { return parent_; }
@@ -159,6 +162,7 @@ class Object {
   Form& form_;
   Kind kind_;
   std::string name_;
+  int sourceLine_ = 0;
   Object* parent_ = nullptr;
   std::vector<std::unique_ptr<Object>> children_;
   Rect rect_;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <exception>
 #include <iostream>
 #include <utility>
 
@@ -118,7 +119,7 @@ Form& Runtime::openBuilt(std::string fileName, std::filesystem::path path,
   if (!form->library().empty()) {
     auto lib = libraries_.find(form->library());
     if (lib == libraries_.end())
-      throw Error(form->fileName() + ".form: library \"" + form->library() + "\" is not available");
+      throw Error(form->root(), "library \"" + form->library() + "\" is not available");
     lib->second(*form);
   }
   Form& f = *form;
@@ -382,6 +383,8 @@ void Runtime::flushPaint() {
     screen_->paint(*this, areas);
   } catch (const Error& err) {
     reportError(err.what());
+  } catch (const std::exception& err) {
+    reportError(std::string("the paint failed: ") + err.what());
   }
 }
 

@@ -126,7 +126,8 @@ class SiblingNames {
 
 class FormReader {
  public:
-  FormReader(Form& form, const JsonNode& document) : form_(form), document_(document), names_(document) {}
+  FormReader(Form& form, const JsonNode& document, const LineIndex& lines)
+      : form_(form), document_(document), lines_(lines), names_(document) {}
 
   void read() {
     const Scope top;
@@ -148,6 +149,7 @@ class FormReader {
     if (const JsonNode* pictures = f.object("pictures")) pictures_.read(*pictures);
 
     auto root = std::make_unique<Object>(form_, Kind::Form, name);
+    root->setSourceLine(lines_.lineOf(document_.at));
     f.require("pages");
     const JsonNode& pages = *f.array("pages");
     if (pages.members.empty()) top.fail(pages.at, "\"pages\" must hold at least one page");
@@ -176,6 +178,7 @@ class FormReader {
     Fields f(scope, node, "a page", kPageKeys);
     f.require("size");
     auto page = std::make_unique<Object>(form_, Kind::Page, name);
+    page->setSourceLine(lines_.lineOf(node.at));
     const Point p = f.point("position").value_or(Point{});
     const Size s = *f.size("size");
     page->setRect(Rect{p.x, p.y, s.w, s.h});
@@ -208,6 +211,7 @@ class FormReader {
     f.require("position");
     f.require("size");
     auto object = std::make_unique<Object>(form_, entry->kind, name);
+    object->setSourceLine(lines_.lineOf(node.at));
     const Point p = *f.point("position");
     const Size s = *f.size("size");
     object->setRect(Rect{p.x, p.y, s.w, s.h});
@@ -291,12 +295,15 @@ class FormReader {
 
   Form& form_;
   const JsonNode& document_;
+  const LineIndex& lines_;
   AutoNames names_;
   PictureTable pictures_;
 };
 
 }  // namespace
 
-void readForm(Form& form, const JsonNode& document) { FormReader(form, document).read(); }
+void readForm(Form& form, const JsonNode& document, const LineIndex& lines) {
+  FormReader(form, document, lines).read();
+}
 
 }  // namespace rt::formfile

@@ -8,6 +8,7 @@
 #include "runtime/error.h"
 #include "runtime/formfile/form_reader.h"
 #include "runtime/formfile/json_tree.h"
+#include "runtime/formfile/line_index.h"
 
 namespace rt {
 
@@ -19,16 +20,9 @@ std::string tooLarge(std::string_view label) {
   return std::string(label) + ": file is larger than " + std::to_string(kMaxFileBytes) + " bytes";
 }
 
-// "label:line:column" of a byte offset; both count from 1, columns in bytes.
-std::string place(std::string_view label, std::string_view text, std::size_t at) {
-  std::size_t line = 1, lineStart = 0;
-  for (std::size_t i = 0; i < at && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      lineStart = i + 1;
-    }
-  }
-  return std::string(label) + ":" + std::to_string(line) + ":" + std::to_string(at - lineStart + 1);
+// "label:line:column" of a byte offset.
+std::string place(std::string_view label, const formfile::LineIndex& lines, std::size_t at) {
+  return std::string(label) + ":" + std::to_string(lines.lineOf(at)) + ":" + std::to_string(lines.columnOf(at));
 }
 
 }  // namespace
@@ -51,10 +45,11 @@ void loadFormFile(Form& form, const std::filesystem::path& path) {
 
 void loadFormText(Form& form, std::string_view text, std::string_view label, const std::filesystem::path&) {
   if (text.size() > kMaxFileBytes) throw Error(tooLarge(label));
+  const formfile::LineIndex lines(text);
   try {
-    formfile::readForm(form, formfile::parseJson(text));
+    formfile::readForm(form, formfile::parseJson(text), lines);
   } catch (const formfile::SourceError& e) {
-    throw Error(place(label, text, e.at) + ": " + e.message);
+    throw Error(place(label, lines, e.at) + ": " + e.message);
   }
 }
 

@@ -166,8 +166,7 @@ std::string actualValue(Property p, const Object& o) {
     }
     case Property::Title:
       if (!window)
-        throw Error(form.fileName() + ": object \"" + pathOf(o) + "\": title belongs to the form's own object \"" +
-                    form.root().name() + "\"");
+        throw Error(o, "title belongs to the form's own object \"" + form.root().name() + "\"");
       return form.title();
     case Property::Focus:
       return boolText(window ? form.runtime().activeForm() == &form : form.focus() == &o);

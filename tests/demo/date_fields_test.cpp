@@ -71,6 +71,15 @@ TEST_F(DateFields, PickerClosedDuringTheWaitGivesTheStartDateAndIsOpenedAgain) {
   EXPECT_EQ(fieldOf("Box3").text(), today.plusDays(1).text());
 }
 
+// Waiting on a picker that StartDate left hidden would wait for ever: no user can reach it.
+TEST_F(DateFields, APickerThatDoesNotShowItselfIsReportedAndNotWaitedOn) {
+  runtime.open("Calpick");
+  picker()->showOnStart = false;
+  click(obj("#Button43"));
+  EXPECT_EQ(fieldOf("Box3").text(), today.text());
+  EXPECT_EQ(runtime.errors(), (std::vector<std::string>{"Calpick.form:1: object \"#Form1\": StartDate did not show the picker"}));
+}
+
 TEST_F(DateFields, NoPickerToFindOrOpenIsReportedAndTheFieldKeepsItsValue) {
   std::filesystem::remove(dir / "Calpick.form");
   fieldOf("Box1").setText("7/4/2001");

@@ -19,12 +19,12 @@ rt::Value StubPicker::call(std::string_view method, std::vector<rt::Value>& args
   if (!rt::sameName(method, "StartDate")) return Behavior::call(method, args);
   date = arg<rt::Date>(method, args, 0);
   starts.push_back(*date);
-  form().show();
+  if (showOnStart) form().show();
   return {};
 }
 
 void registerStubPicker(rt::Runtime& runtime) {
-  runtime.registerLibrary("stubpicker", [](rt::Form& f) { rt::bind<StubPicker>(f, "#Form1"); });
+  runtime.registerLibrary("stubpicker", [](rt::Form& f) { rt::bind<StubPicker>(f, "#Form1", rt::Kind::Form); });
 }
 
 }  // namespace demotest

@@ -18,6 +18,7 @@ class StubPicker final : public rt::Behavior {
   rt::Value call(std::string_view method, std::vector<rt::Value>& args) override;
 
   std::vector<rt::Date> starts;
+  bool showOnStart = true;  // false: a StartDate that fails to show the picker
   std::optional<rt::Date> date;
 };
 

@@ -53,7 +53,7 @@ void registerLibrary(rt::Runtime& runtime, Options options) {
         if (f.setUp) order.emplace_back(f.box);
       }
       form.root().setBehavior(std::make_unique<TestForm>(std::move(order), options.setUpOnOpen));
-      if (form.find("CloseButton")) rt::bind<CloseButton>(form, "CloseButton");
+      if (form.find("CloseButton")) rt::bind<CloseButton>(form, "CloseButton", rt::Kind::Button);
       return;
     }
     throw rt::Error(form.fileName() + ".form: library \"foldertest\" knows no such form");

@@ -58,6 +58,27 @@ TEST_F(FolderSwitching, CaptionAndImageSwitchAlike) {
   }
 }
 
+// The switch writes the tab's name to the form; a form behaviour without the method is
+// skipped, and one whose method fails is reported while the switch still stands.
+TEST_F(FolderSwitching, AFormThatCannotTakeTheTabNameIsSkippedOrReported) {
+  struct Refusing : rt::Behavior {
+    bool refuse = false;
+    rt::Value call(std::string_view method, std::vector<rt::Value>& args) override {
+      if (refuse && rt::sameName(method, "SetCurrentTabName")) throw rt::Error(self(), "refused");
+      return Behavior::call(method, args);
+    }
+  };
+  auto owned = std::make_unique<Refusing>();
+  Refusing& formBehaviour = *owned;
+  form->root().setBehavior(std::move(owned));
+  press(obj("IDX2"));
+  EXPECT_EQ(runtime.errors(), std::vector<std::string>{});
+  formBehaviour.refuse = true;
+  press(obj("IDX3"));
+  EXPECT_EQ(runtime.errors(), (std::vector<std::string>{"FolderDemo.form:1: object \"#Form1\": refused"}));
+  EXPECT_EQ(pagePos("a_Tab3"), (Point{195, 592}));
+}
+
 TEST_F(FolderSwitching, PressOnTheCurrentCaptionMovesThePageBackAndIn) {
   formBehaviour().forgetMoveMessages();
   press(obj("IDT1"));

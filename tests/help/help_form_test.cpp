@@ -45,7 +45,7 @@ class HelpForm : public ::testing::Test {
     runtime.setScreen(&screen);
     runtime.registerLibrary("help", [this](rt::Form& f) {
       help::bindForm(f);
-      for (const char* name : {"#Text3", "#Text4", "#Text7"}) rt::bind<OpenSpy>(f, name).seen = &seenAtOpen;
+      for (const char* name : {"#Text3", "#Text4", "#Text7"}) rt::bind<OpenSpy>(f, name, rt::Kind::Text).seen = &seenAtOpen;
       if (extraBinding) extraBinding(f);
     });
   }
@@ -299,7 +299,11 @@ struct OpensMissingHelp final : rt::Behavior {
 
 TEST_F(HelpForm, MissingFileIsReportedWithItsPath) {
   const auto missing = std::filesystem::path(::testing::TempDir()) / "no-such-dir" / "Calhint";
-  extraBinding = [&](rt::Form& f) { rt::bind<OpensMissingHelp>(f, "#Button6").file = missing.string(); };
+  extraBinding = [&](rt::Form& f) {
+    auto opener = std::make_unique<OpensMissingHelp>();
+    opener->file = missing.string();
+    f.get("#Button6").setBehavior(std::move(opener));  // in place of the Close button's own
+  };
   rt::Form& f = openShown();
   clickOn(f.get("#Button6"));
   runtime.sleep();

@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedPicker{"NotJson", "{", "[", "Calpick.form:2:11: syntax error"},
         DamagedPicker{"UnknownKey", "\"titleBar\"", "\"titlebar\"", "unknown key \"titlebar\""},
         DamagedPicker{"NoObjectToBind", "\"DATEBOX\"", "\"DATEBOXES\"",
-                      "Calpick.form: object \"DATEBOX\": no such object to bind"},
+                      "Calpick.form: object \"DATEBOX\": no such box to bind"},
         DamagedPicker{"NoDateText", "\"name\": \"day1\"", "\"name\": \"dayOne\"", "no object named \"day1\""},
         DamagedPicker{"NoDayCell", "\"name\": \"#s5\"", "\"name\": \"#t5\"", "no object named \"#s5\""}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DamagedHelp{"Missing", "", "", "Calhint.form\" not found"},
                       DamagedHelp{"NotJson", "{", "[", "Calhint.form:2:11: syntax error"},
                       DamagedHelp{"NoObjectToBind", "\"#Button6\"", "\"#Button9\"",
-                                  "Calhint.form: object \"#Button6\": no such object to bind"}),
+                                  "Calhint.form: object \"#Button6\": no such button to bind"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // -- The demo's own form file ----------------------------------------------------------
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DamagedDemo{"Missing", "", "", "Calshow.form\" not found"},
                       DamagedDemo{"BadColour", "\"Gray\"", "\"Grey\"", "unknown colour \"Grey\""},
                       DamagedDemo{"NoObjectToBind", "\"#Button35\"", "\"#Button99\"",
-                                  "Calshow.form: object \"#Button35\": no such object to bind"}),
+                                  "Calshow.form: object \"#Button35\": no such button to bind"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // -- Typed dates at the ends of the years ----------------------------------------------

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -192,6 +195,43 @@ TEST_F(Dispatch, AFailureNoHandlerCatchesIsReportedAndTheLoopGoesOn) {
   runtime.key(keyOf(VK_Return));
   EXPECT_EQ(log.back(), "#Form1 key #Form1");
 }
+
+// Whatever a handler throws, it ends that handler, skips the built-in response (here the
+// button's pressed look) and is reported naming the object and the event.
+struct Thrown {
+  const char* name;
+  void (*raise)();
+  const char* reported;
+};
+
+void PrintTo(const Thrown& t, std::ostream* os) { *os << t.name; }
+
+class HandlerFailure : public Dispatch, public testing::WithParamInterface<Thrown> {};
+
+TEST_P(HandlerFailure, EndsTheHandlerWithoutTheBuiltInResponseAndIsReported) {
+  struct Failing : Behavior {
+    void (*raise)() = nullptr;
+    void mouseDown(MouseEvent&) override { raise(); }
+  };
+  auto failing = std::make_unique<Failing>();
+  failing->raise = GetParam().raise;
+  form->get("button").setBehavior(std::move(failing));
+  pressAt({1000 + 2650, 1000 + 2650});
+  EXPECT_EQ(runtime.errors(), (Log{GetParam().reported}));
+  EXPECT_FALSE(form->get("button").pressed());
+  runtime.mouseButton(false);
+  runtime.key(keyOf(VK_Return));
+  EXPECT_EQ(log.back(), "#Form1 key #Form1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Thrown, HandlerFailure,
+    testing::Values(Thrown{"RuntimeError", [] { throw Error("boom in button"); }, "boom in button"},
+                    Thrown{"OutOfRange", [] { throw std::out_of_range("index 3 of 0"); },
+                           "Probe.form: object \"button\": the mouseDown handler failed: index 3 of 0"},
+                    Thrown{"BadAlloc", [] { throw std::bad_alloc(); },
+                           "Probe.form: object \"button\": the mouseDown handler failed: std::bad_alloc"}),
+    [](const testing::TestParamInfo<Thrown>& info) { return std::string(info.param.name); });
 
 TEST_F(Dispatch, TimersFireInDueOrderOnTheVirtualClock) {
   form->get("inner").setTimer(40);

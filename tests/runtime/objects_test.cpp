@@ -52,16 +52,7 @@ TEST_F(Objects, BareNamesFindTheNearestOutwardWithoutRegardToCase) {
     button2.get("nosuch");
     FAIL();
   } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "Objects: object \"Button2\": no object named \"nosuch\"");
-  }
-}
-
-TEST_F(Objects, BindingAMissingObjectNamesTheFileAndTheObject) {
-  try {
-    bind<Behavior>(*form, "DATEBOX");
-    FAIL();
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "Objects.form: object \"DATEBOX\": no such object to bind");
+    EXPECT_STREQ(e.what(), "Objects.form: object \"Button2\": no object named \"nosuch\"");
   }
 }
 

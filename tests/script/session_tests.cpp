@@ -272,10 +272,10 @@ INSTANTIATE_TEST_SUITE_P(
         MisusedLine{"click Main month\nmenu Apr", "line 2: the menu has no item \"Apr\" (it has \"Jan,Feb,Mar\")"},
         MisusedLine{"ok", "line 1: no message box is open"},
         MisusedLine{"expect Main day title x",
-                    "line 1: Main: object \"MainPage.day\": title belongs to the form's own object \"#Form1\""},
-        MisusedLine{"click Main hidden", "line 1: Main: object \"MainPage.hidden\": not shown, so it cannot be pointed at"},
-        MisusedLine{"pointer Pick #Form1", "line 1: Picker: object \"#Form1\": not shown, so it cannot be pointed at"},
-        MisusedLine{"call Main Launch", "line 1: Main: object \"#Form1\": no method \"Launch\""}));
+                    "line 1: Main.form: object \"day\": title belongs to the form's own object \"#Form1\""},
+        MisusedLine{"click Main hidden", "line 1: Main.form: object \"hidden\": not shown, so it cannot be pointed at"},
+        MisusedLine{"pointer Pick #Form1", "line 1: Picker.form: object \"#Form1\": not shown, so it cannot be pointed at"},
+        MisusedLine{"call Main Launch", "line 1: Main.form: object \"#Form1\": no method \"Launch\""}));
 
 // -- Names ---------------------------------------------------------------------------------
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "runtime/behavior.h"
 #include "runtime/constants.h"
 #include "runtime/error.h"
@@ -51,6 +55,22 @@ TEST_F(Loops, WaitFailsWhenTheWaitedOnFormCloses) {
   input.then([&](Runtime&) { picker.close(); });
   EXPECT_THROW(picker.wait(), Error);
   EXPECT_EQ(runtime.attach("Picker"), nullptr);
+}
+
+// A second Wait on a form while the first still runs would take the first one's value.
+TEST_F(Loops, WaitOnAFormAlreadyWaitedOnFailsAndTheFirstGetsTheValue) {
+  Form& picker = openSimple(runtime, "Picker", {0, 0, 2000, 2000});
+  std::string refused;
+  input.then([&](Runtime&) {
+    try {
+      picker.wait();
+    } catch (const Error& e) {
+      refused = e.what();
+    }
+    picker.formReturn(Date::parse("2/15/1996"));
+  });
+  EXPECT_EQ(valueText(picker.wait()), "2/15/1996");
+  EXPECT_EQ(refused, "Picker.form: object \"#Form1\": the form is already waited on");
 }
 
 TEST_F(Loops, FormReturnWithNobodyWaitingIsOnlyKept) {
@@ -118,6 +138,36 @@ TEST_F(Loops, PopupMenuIsChosenByMouseOrKeysAndDismissedByEscape) {
   EXPECT_EQ(runtime.popupMenu({"a", "b"}), "");
   EXPECT_EQ(runtime.openMenu(), nullptr);
 }
+
+// Arrows move the highlight round the menu, from either end when none is lit; Return
+// chooses the lit item and does nothing while none is.
+struct MenuKeys {
+  const char* name;
+  std::vector<int> keys;  // Return follows them
+  const char* chosen;
+};
+
+void PrintTo(const MenuKeys& c, std::ostream* os) { *os << c.name; }
+
+class MenuArrows : public Loops, public testing::WithParamInterface<MenuKeys> {};
+
+TEST_P(MenuArrows, MoveTheHighlight) {
+  openSimple(runtime, "Host", {0, 0, 3000, 3000});
+  runtime.pointerTo({500, 500});
+  for (int vk : GetParam().keys) input.then([vk](Runtime& r) { r.key(keyOf(vk)); });
+  input.then([](Runtime& r) { r.key(keyOf(VK_Return)); });
+  EXPECT_EQ(runtime.popupMenu({"a", "b", "c"}), GetParam().chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MenuArrows,
+    testing::Values(MenuKeys{"DownLightsTheFirst", {VK_Down}, "a"}, MenuKeys{"UpLightsTheLast", {VK_Up}, "c"},
+                    MenuKeys{"DownStepsOn", {VK_Down, VK_Down}, "b"},
+                    MenuKeys{"UpStepsBack", {VK_Down, VK_Down, VK_Up}, "a"},
+                    MenuKeys{"DownWrapsToTheFirst", {VK_Up, VK_Down}, "a"},
+                    MenuKeys{"UpWrapsToTheLast", {VK_Down, VK_Up}, "c"},
+                    MenuKeys{"ReturnWithNoneLitWaits", {VK_Return, VK_Up, VK_Up}, "b"}),
+    [](const testing::TestParamInfo<MenuKeys>& info) { return std::string(info.param.name); });
 
 TEST_F(Loops, MessageBoxReturnsWhenClosed) {
   openSimple(runtime, "Host", {0, 0, 3000, 3000});

@@ -3,6 +3,7 @@
 #include <pixman.h>
 
 #include "render/canvas.h"
+#include "render/handles.h"
 #include "render/chrome.h"
 #include "render/draw.h"
 #include "render/overlays.h"
@@ -29,15 +30,13 @@ const rt::Form* activeLook(const rt::Runtime& runtime) {
 // The same pixels in rectangles that do not overlap: dirty areas widened to whole pixels
 // may share a row or a column, and a text image blended twice there would come out darker.
 std::vector<PixelRect> disjoint(const std::vector<PixelRect>& areas) {
-  pixman_region32_t region;
-  pixman_region32_init(&region);
-  for (const PixelRect& a : areas) pixman_region32_union_rect(&region, &region, a.x, a.y, a.w, a.h);
+  PixmanRegion region;
+  for (const PixelRect& a : areas) pixman_region32_union_rect(region.get(), region.get(), a.x, a.y, a.w, a.h);
   int n = 0;
-  const pixman_box32_t* boxes = pixman_region32_rectangles(&region, &n);
+  const pixman_box32_t* boxes = pixman_region32_rectangles(region.get(), &n);
   std::vector<PixelRect> out;
   out.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) out.push_back({boxes[i].x1, boxes[i].y1, boxes[i].x2 - boxes[i].x1, boxes[i].y2 - boxes[i].y1});
-  pixman_region32_fini(&region);
   return out;
 }
 
@@ -56,22 +55,15 @@ PixelRect checkedImageSize(const rt::Rect& app, int scale) {
 
 struct Renderer::Impl {
   explicit Impl(int s) : scale(s) {}
-  ~Impl() {
-    if (surface) cairo_surface_destroy(surface);
-  }
 
   void ensureSurface(const PixelRect& whole, std::vector<PixelRect>& areas) {
-    if (surface && cairo_image_surface_get_width(surface) == whole.w &&
-        cairo_image_surface_get_height(surface) == whole.h)
+    if (surface && cairo_image_surface_get_width(surface.get()) == whole.w &&
+        cairo_image_surface_get_height(surface.get()) == whole.h)
       return;
-    if (surface) cairo_surface_destroy(surface);
-    surface = nullptr;
-    cairo_surface_t* made = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, whole.w), std::max(1, whole.h));
-    if (cairo_status_t status = cairo_surface_status(made); status != CAIRO_STATUS_SUCCESS) {
-      cairo_surface_destroy(made);
-      checkMade(status, "the application window's image of " + pixelSize(whole.w, whole.h));
-    }
-    surface = made;
+    surface.reset();
+    SurfaceHandle made(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, whole.w), std::max(1, whole.h)));
+    checkMade(cairo_surface_status(made.get()), "the application window's image of " + pixelSize(whole.w, whole.h));
+    surface = std::move(made);
     areas = {whole};
   }
 
@@ -89,7 +81,8 @@ struct Renderer::Impl {
 
   void paintAreas(const rt::Runtime& runtime, const PixelMap& px, const std::vector<PixelRect>& dirty) {
     const std::vector<PixelRect> areas = disjoint(dirty);
-    const std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface), cairo_destroy);
+    cairo_surface_t* image = surface.get();
+    const ContextHandle context(cairo_create(image));
     cairo_t* cr = context.get();
     checkMade(cairo_status(cr), "a Cairo context for the application window");
     PixelRect bounds = areas.front();
@@ -101,20 +94,19 @@ struct Renderer::Impl {
     // The fills write the pixels themselves, between Cairo's own drawing. Marked dirty now
     // too, or Cairo, taking a new surface for clear still, would copy text images onto it
     // where it should blend them.
-    cairo_surface_flush(surface);
-    cairo_surface_mark_dirty(surface);
-    auto* pixels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface));
-    const int stride = cairo_image_surface_get_stride(surface) / 4;
-    const std::unique_ptr<pixman_image_t, decltype(&pixman_image_unref)> target(
-        pixman_image_create_bits(PIXMAN_a8r8g8b8, cairo_image_surface_get_width(surface),
-                                 cairo_image_surface_get_height(surface), pixels, cairo_image_surface_get_stride(surface)),
-        pixman_image_unref);
+    cairo_surface_flush(image);
+    cairo_surface_mark_dirty(image);
+    auto* pixels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(image));
+    const int stride = cairo_image_surface_get_stride(image) / 4;
+    const PixmanImageHandle target(pixman_image_create_bits(PIXMAN_a8r8g8b8, cairo_image_surface_get_width(image),
+                                                            cairo_image_surface_get_height(image), pixels,
+                                                            cairo_image_surface_get_stride(image)));
     checkMade(target.get(), "the pixman image of the application window");
     // Marked dirty however the paint ends, so that Cairo never keeps a stale copy.
     struct MarkDirty {
       cairo_surface_t* s;
       ~MarkDirty() { cairo_surface_mark_dirty(s); }
-    } markDirty{surface};
+    } markDirty{image};
     Canvas c{cr, px, text, pictures, bounds, areas, pixels, stride, target.get(), bounds};
     fillRect(c, px.rect(runtime.application()), kWorkspace);
     const rt::Form* active = activeLook(runtime);
@@ -127,7 +119,7 @@ struct Renderer::Impl {
   }
 
   int scale;
-  cairo_surface_t* surface = nullptr;
+  SurfaceHandle surface;
   // Layouts are a cache: measuring for contentHeight may fill it.
   mutable TextLayouts text;
   Pictures pictures;
@@ -179,7 +171,7 @@ int Renderer::contentHeight(const rt::Object& text) const {
 
 void Renderer::writePng(const rt::Runtime& runtime, const std::filesystem::path& file) {
   paintAll(runtime);
-  cairo_status_t status = cairo_surface_write_to_png(impl_->surface, file.c_str());
+  cairo_status_t status = cairo_surface_write_to_png(impl_->surface.get(), file.c_str());
   if (status != CAIRO_STATUS_SUCCESS)
     throw rt::Error(file.string() + ": cannot write the screenshot: " + cairo_status_to_string(status));
 }
@@ -188,12 +180,12 @@ int Renderer::scale() const { return impl_->scale; }
 
 const std::uint32_t* Renderer::pixels() const {
   if (!impl_->surface) return nullptr;
-  return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(impl_->surface));
+  return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(impl_->surface.get()));
 }
 
-int Renderer::width() const { return impl_->surface ? cairo_image_surface_get_width(impl_->surface) : 0; }
-int Renderer::height() const { return impl_->surface ? cairo_image_surface_get_height(impl_->surface) : 0; }
-int Renderer::stride() const { return impl_->surface ? cairo_image_surface_get_stride(impl_->surface) : 0; }
+int Renderer::width() const { return impl_->surface ? cairo_image_surface_get_width(impl_->surface.get()) : 0; }
+int Renderer::height() const { return impl_->surface ? cairo_image_surface_get_height(impl_->surface.get()) : 0; }
+int Renderer::stride() const { return impl_->surface ? cairo_image_surface_get_stride(impl_->surface.get()) : 0; }
 const std::vector<PixelRect>& Renderer::painted() const { return impl_->painted; }
 
 }  // namespace render

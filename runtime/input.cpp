@@ -186,7 +186,7 @@ void Runtime::key(const KeyInput& k) {
     return;
   }
   Form* form = activeForm();
-  if (!form) return;
+  if (!form || (keyHook_ && keyHook_(*form, k))) return;
   Object& target = form->focus() ? *form->focus() : form->root();
   KeyEvent e(target, k.vk, k.text, k.mods);
   e.setBuiltIn([this, form, &target, k] { keyBuiltIn(*form, target, k); });

@@ -119,6 +119,10 @@ class Runtime {
   void mouseButton(bool down, bool right = false);
   void wheel(int steps);
   void key(const KeyInput& k);
+  // A key the program takes before the form it is meant for sees it (calpick's Escape):
+  // true takes the key. Popup menus and message boxes keep their keys.
+  using KeyHook = std::function<bool(Form& form, const KeyInput& k)>;
+  void setKeyHook(KeyHook hook) { keyHook_ = std::move(hook); }
   // Moves the clock to `t`, running every timer that falls due, in order.
   void advanceTo(Millis t);
   Point mouseScreenPosition() const { return pointer_; }
@@ -217,6 +221,7 @@ class Runtime {
   std::filesystem::path workDir_ = ".";
   std::map<std::string, LibraryBinder> libraries_;
   InputSource* input_ = nullptr;
+  KeyHook keyHook_;
   Screen* screen_ = nullptr;
   bool interactive_ = false;
 

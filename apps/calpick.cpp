@@ -1,6 +1,7 @@
 // calpick: the picker as a date dialog for shell scripts. It opens at the pointer with
 // the start date, prints the date the person picks and exits 0; it exits 1 when the
-// window closes without a date, 2 for a bad argument (docs/calpick.md).
+// window closes without a date (Escape), 2 for a bad argument, 5 when --timeout runs out
+// (docs/calpick.md).
 
 #include <clocale>
 #include <iostream>
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
     return std::cout ? apps::CalpickPicked : apps::CalpickCannotAsk;
   }
 
-  std::optional<rt::Date> picked;
+  apps::DateAnswer answer;
   apps::Program program{
       .name = "calpick",
       .form = "Calpick",
@@ -39,16 +40,19 @@ int main(int argc, char** argv) {
             picker::registerLibrary(runtime);
             help::registerLibrary(runtime);
           },
-      .request = [&](rt::Runtime& runtime) { picked = apps::askForDate(runtime, args.start); },
+      .request =
+          [&](rt::Runtime& runtime) {
+            answer = apps::askForDate(runtime, {args.start, args.text, args.timeoutSeconds});
+          },
       .desktop = apps::calpickDesktop(apps::windowTitle(args)),
       .failureStatus = apps::CalpickCannotAsk,
   };
   // A session that fails (a failed expect: 1, a script error: 2) says so, whatever the
   // picker did.
   if (int status = apps::run(program, args.run); status != 0) return status;
-  if (!picked) return apps::CalpickNoDate;
+  if (!answer.date) return answer.timedOut ? apps::CalpickTimedOut : apps::CalpickNoDate;
   try {
-    std::cout << apps::formatDate(*picked, args.format) << std::endl;
+    std::cout << apps::formatDate(*answer.date, args.format) << std::endl;
   } catch (const std::exception& e) {
     std::cerr << "calpick: " << e.what() << std::endl;
     return apps::CalpickCannotAsk;

@@ -1,26 +1,29 @@
 #include "apps/calpick_request.h"
 
+#include "apps/calpick_dialog.h"
 #include "runtime/error.h"
 #include "runtime/form.h"
 #include "runtime/runtime.h"
 
 namespace apps {
 
-std::optional<rt::Date> askForDate(rt::Runtime& runtime, rt::Date start) {
+DateAnswer askForDate(rt::Runtime& runtime, const DateRequest& request) {
   rt::Form* picker = runtime.attach(PickerTitle);
   if (!picker) throw rt::Error(std::string("no form \"") + PickerTitle + "\" is open");
-  picker->call("StartDate", {rt::Value(start)});
+  if (request.prompt) addPrompt(*picker, *request.prompt);
+  DialogKeys keys(runtime, *picker, request.timeoutSeconds);
+  picker->call("StartDate", {rt::Value(request.start)});
   // StartDate stops silently at a failure; waiting on a hidden picker would never end.
-  if (!picker->visible()) throw rt::Error("the picker did not show itself for " + start.text());
+  if (!picker->visible()) throw rt::Error("the picker did not show itself for " + request.start.text());
   rt::Value chosen;
   try {
     chosen = picker->wait();
   } catch (const rt::Error&) {
-    return std::nullopt;  // closed while waited on
+    return {std::nullopt, keys.timedOut()};  // closed while waited on
   }
   // As every caller does; the rest of a session then sees the picker as the person did.
   picker->hide();
-  if (const auto* date = std::get_if<rt::Date>(&chosen)) return *date;
+  if (const auto* date = std::get_if<rt::Date>(&chosen)) return {*date, false};
   throw rt::Error("the picker handed back " + rt::valueText(chosen) + ", not a date");
 }
 

@@ -1,8 +1,10 @@
 #pragma once
-// calpick's one request: the picker shows at the pointer with the start date and waits
-// for the person's choice, as any form that calls the picker does.
+// calpick's one request: the picker, dressed as a dialog (calpick_dialog.h), shows at the
+// pointer with the start date and waits for the person's choice, as any form that calls
+// the picker does.
 
 #include <optional>
+#include <string>
 
 #include "runtime/date.h"
 
@@ -15,9 +17,20 @@ namespace apps {
 // The picker's window title, by which callers find it.
 inline constexpr const char* PickerTitle = "DoveDuzi";
 
-// Shows the open picker with `start` and waits on it. The chosen date, or nothing when
-// the picker closed first. Throws rt::Error when the picker is not open or does not show
-// itself; rt::SessionEnded passes through when the input ends before a choice.
-std::optional<rt::Date> askForDate(rt::Runtime& runtime, rt::Date start);
+struct DateRequest {
+  rt::Date start;
+  std::optional<std::string> prompt = std::nullopt;
+  std::optional<int> timeoutSeconds = std::nullopt;
+};
+
+struct DateAnswer {
+  std::optional<rt::Date> date;  // nothing: the picker closed first (Escape, the window's close, the time limit)
+  bool timedOut = false;
+};
+
+// Shows the open picker for `request` and waits on it. Throws rt::Error when the picker
+// is not open or does not show itself; rt::SessionEnded passes through when the input
+// ends before a choice.
+DateAnswer askForDate(rt::Runtime& runtime, const DateRequest& request);
 
 }  // namespace apps

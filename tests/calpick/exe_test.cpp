@@ -65,8 +65,34 @@ INSTANTIATE_TEST_SUITE_P(
                    "10/15/1994\n",
                    0,
                    ""},
-        Invocation{
-            "TheScriptEndingWithoutAChoiceIsAClose", {"--date", "10/1/1994"}, "key Right\nkey Escape\n", "", 1, ""},
+        Invocation{"TheScriptEndingWithoutAChoiceIsAClose", {"--date", "10/1/1994"}, "key Right\n", "", 1, ""},
+        // Escape closes the picker: the lines after it find no picker to give keys to.
+        Invocation{"EscapeClosesWithoutADate", {"--date", "10/1/1994"}, "key Right\nkey Escape\nkey Return\n", "", 1, ""},
+        Invocation{"TheTimeoutRunsOutOnTheSessionsClock",
+                   {"--timeout", "1"},
+                   "wait 999\nexpect DoveDuzi #Form1 visible true\nwait 1\nkey Return\n",
+                   "",
+                   5,
+                   ""},
+        Invocation{"AChoiceBeforeTheTimeout", {"--timeout=2", "--date=10/1/1994"}, "wait 1999\nkey Return\n",
+                   "10/1/1994\n", 0, ""},
+        // The prompt wraps to the picker's width: three lines above the calendar, which
+        // moves down by the strip, and the window grows by as much.
+        Invocation{"ThePromptWrapsAboveTheCalendar",
+                   {"--date", "10/1/1994", "--text", "When is the meeting of the whole team?\\nIt lasts an hour."},
+                   "expect DoveDuzi calpickPrompt size 2025,758\nexpect DoveDuzi DATEBOX position 7,772\n"
+                   "expect DoveDuzi #Form1 size 2039,3074\n"
+                   "expect DoveDuzi calpickPromptText text \"When is the meeting of the whole team?\\nIt lasts an hour.\"\n"
+                   "click Calpick #s21\n",
+                   "10/15/1994\n",
+                   0,
+                   ""},
+        Invocation{"TheISODateOfItsOwnOutputFeedsBack",
+                   {"--date", "1994-10-01", "--date-format", "%Y-%m-%d"},
+                   kPick,
+                   "1994-11-01\n",
+                   0,
+                   ""},
         Invocation{
             "HeadlessWithoutAScriptNobodyChooses", {"--headless", "--date", "10/1/1994"}, std::nullopt, "", 1, ""},
         Invocation{"AFailedExpectAfterThePickWins",
@@ -95,6 +121,35 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    2,
                    "calpick: form file \"/nonexistent/forms/Calpick.form\" not found\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Command lines written for other shell dialog tools' calendars, run as they are.
+INSTANTIATE_TEST_SUITE_P(
+    DropIn, CalpickRun,
+    testing::Values(
+        Invocation{"PartsTitleTextAndFormat",
+                   {"--calendar", "--title=Due", "--text=Pick the due date", "--day=15", "--month=3", "--year=2024",
+                    "--date-format=%Y-%m-%d"},
+                   "key Return\n",
+                   "2024-03-15\n",
+                   0,
+                   ""},
+        Invocation{"WindowShapingOptionsAreIgnored",
+                   {"--calendar", "--width=300", "--height=200", "--ok-label=Pick", "--cancel-label=Back",
+                    "--window-icon=question", "--modal", "--day", "1", "--month", "2", "--year", "2020"},
+                   "key Right\nkey Return\n",
+                   "2/2/2020\n",
+                   0,
+                   ""},
+        Invocation{"CancelIsStatus1", {"--calendar", "--text", "When?", "--date-format", "%d/%m/%Y"}, "key Escape\n",
+                   "", 1, ""},
+        Invocation{"TimeoutIsStatus5", {"--calendar", "--timeout", "3"}, "wait 3000\n", "", 5, ""},
+        Invocation{"ABadDayIsStatus2",
+                   {"--calendar", "--day", "31", "--month", "2", "--year", "2023"},
+                   std::nullopt,
+                   "",
+                   2,
+                   "calpick: --day 31 --month 2 --year 2023: no such date (2/31/2023)\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Calpick, StartsAtTodayOnTheLocalCalendar) {

@@ -1,5 +1,5 @@
-// calpick's request on the real picker: the chosen date, a picker closed before a choice,
-// input that ends first.
+// calpick's request on the real picker: the chosen date, a picker closed before a choice
+// (by the desktop, Escape or the time limit), input that ends first.
 
 #include <gtest/gtest.h>
 
@@ -32,24 +32,68 @@ TEST_F(CalpickRequest, GivesTheChosenDateAndHidesThePicker) {
   rt::Form& picker = openPicker();
   input.then([](rt::Runtime& r) { r.key(keyOf(rt::VK_Right, false, true)); });  // a month on
   input.then([](rt::Runtime& r) { r.key(keyOf(rt::VK_Return)); });
-  EXPECT_EQ(apps::askForDate(runtime, rt::Date::parse("1/31/1996")), rt::Date::parse("2/29/1996"));
+  const apps::DateAnswer a = apps::askForDate(runtime, {rt::Date::parse("1/31/1996")});
+  EXPECT_EQ(a.date, rt::Date::parse("2/29/1996"));
+  EXPECT_FALSE(a.timedOut);
   EXPECT_FALSE(picker.visible());
 }
 
 TEST_F(CalpickRequest, APickerClosedBeforeAChoiceGivesNoDate) {
   rt::Form& picker = openPicker();
   input.then([&](rt::Runtime&) { picker.close(); });
-  EXPECT_EQ(apps::askForDate(runtime, rt::Date::parse("10/1/1994")), std::nullopt);
+  const apps::DateAnswer a = apps::askForDate(runtime, {rt::Date::parse("10/1/1994")});
+  EXPECT_EQ(a.date, std::nullopt);
+  EXPECT_FALSE(a.timedOut);
+}
+
+TEST_F(CalpickRequest, EscapeClosesThePickerWithoutADate) {
+  rt::Form& picker = openPicker();
+  const rt::FormRef ref(picker);
+  input.then([](rt::Runtime& r) { r.key(keyOf(rt::VK_Right)); });
+  input.then([](rt::Runtime& r) { r.key(keyOf(rt::VK_Escape)); });
+  const apps::DateAnswer a = apps::askForDate(runtime, {rt::Date::parse("10/1/1994"), std::nullopt, 60});
+  EXPECT_EQ(a.date, std::nullopt);
+  EXPECT_FALSE(a.timedOut);
+  EXPECT_FALSE(ref) << "Escape closes the picker, as the desktop's close does";
+}
+
+// Outside calpick's request the picker keeps its own rule: Escape does nothing.
+TEST_F(CalpickRequest, EscapeIsTheRequestsOnly) {
+  rt::Form& picker = openPicker();
+  input.then([](rt::Runtime& r) { r.key(keyOf(rt::VK_Return)); });
+  apps::askForDate(runtime, {rt::Date::parse("10/1/1994")});
+  picker.call("StartDate", {rt::Value(rt::Date::parse("10/1/1994"))});
+  runtime.key(keyOf(rt::VK_Escape));
+  EXPECT_TRUE(picker.isOpen());
+  EXPECT_TRUE(picker.visible());
+}
+
+TEST_F(CalpickRequest, TheTimeLimitRunsOnTheRuntimesClock) {
+  struct Row {
+    rt::Millis waited;
+    bool timedOut;
+  };
+  for (const Row& r : {Row{1999, false}, Row{2000, true}}) {
+    rt::Form& picker = openPicker();
+    const rt::Millis start = clock.now();
+    input.then([&](rt::Runtime& rt) { rt.advanceTo(start + r.waited); });
+    input.then([](rt::Runtime& rt) { rt.key(keyOf(rt::VK_Return)); });
+    const apps::DateAnswer a = apps::askForDate(runtime, {rt::Date::parse("10/1/1994"), std::nullopt, 2});
+    EXPECT_EQ(a.timedOut, r.timedOut) << r.waited;
+    EXPECT_EQ(a.date.has_value(), !r.timedOut) << r.waited;
+    if (!r.timedOut) picker.close();
+    runtime.sleep();
+  }
 }
 
 TEST_F(CalpickRequest, InputThatEndsFirstEndsTheRequest) {
   openPicker();
-  input.then([](rt::Runtime& r) { r.key(keyOf(rt::VK_Escape)); });  // no cancel: still waiting
-  EXPECT_THROW(apps::askForDate(runtime, rt::Date::parse("10/1/1994")), rt::SessionEnded);
+  input.then([](rt::Runtime& r) { r.key(keyOf(rt::VK_Right)); });
+  EXPECT_THROW(apps::askForDate(runtime, {rt::Date::parse("10/1/1994")}), rt::SessionEnded);
 }
 
 TEST_F(CalpickRequest, FailsWithoutAnOpenPicker) {
-  EXPECT_THROW(apps::askForDate(runtime, rt::Date::parse("10/1/1994")), rt::Error);
+  EXPECT_THROW(apps::askForDate(runtime, {rt::Date::parse("10/1/1994")}), rt::Error);
 }
 
 }  // namespace

@@ -69,16 +69,17 @@ class CalpickWindow : public testing::Test {
     ASSERT_FALSE(x.env().empty()) << "Xvfb did not start";
   }
 
-  // Puts a panel of 68 pixels at the bottom of the work area, the pointer at (1000, 740)
-  // on that panel, starts calpick with `args` and runs `actions` (shell, with $W the
-  // picker's window); calpick's own output goes to the scratch files.
-  Outcome run(const std::string& args, const std::string& actions) {
+  // Puts a panel of 68 pixels at the bottom of the work area, the pointer at `pointer`
+  // (on that panel unless told), starts calpick with `args` and runs `actions` (shell,
+  // with $W the picker's window, titled "When?"); calpick's own output goes to the
+  // scratch files.
+  Outcome run(const std::string& args, const std::string& actions, const std::string& pointer = "1000 740") {
     const std::string xdo = "timeout 20 xdotool ";
     std::string script = "export " + x.env() + "\n" +
                          "xprop -root -format _NET_WORKAREA 32c -set _NET_WORKAREA 0,0,1024,700\n"
                          // Known to the server, the frame hint atom is what SDL sets for no frame.
                          "xprop -root -format _MOTIF_WM_HINTS 32c -set _MOTIF_WM_HINTS 0\n" +
-                         xdo + "mousemove 1000 740\n" + "timeout 30 " + quoted(DP_CALPICK) + " " + args + " > " +
+                         xdo + "mousemove " + pointer + "\n" + "timeout 30 " + quoted(DP_CALPICK) + " " + args + " > " +
                          quoted((scratch / "out.txt").string()) + " 2> " + quoted((scratch / "err.txt").string()) +
                          " &\n" + "P=$!\n" + "W=$(" + xdo +
                          "search --sync --onlyvisible --name '^When[?]$' | head -n 1)\n" + actions + "\n" + "wait $P\n";
@@ -151,6 +152,43 @@ TEST_F(CalpickWindow, ClosingTheHelpWindowLeavesThePickerAsking) {
                             "sleep 0.3\nxdotool key Right Return");
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out, "10/2/1994\n");
+}
+
+TEST_F(CalpickWindow, EscapePrintsNothingAndExits1) {
+  const Outcome o = run("--date 10/1/1994 --title 'When?'", "xdotool key Right Escape");
+  EXPECT_EQ(o.status, 1) << o.err;
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, "");
+}
+
+TEST_F(CalpickWindow, ATimeoutOfOneSecondExits5) {
+  const Outcome o = run("--timeout 1 --title 'When?'", "");
+  EXPECT_EQ(o.status, 5) << o.err;
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, "");
+}
+
+// The prompt is part of the picker's window, which the placement keeps inside the work
+// area (0, 0, 1024, 700) whole, 4 pixels from an edge it would pass. The window is
+// titled by the prompt's first line.
+TEST_F(CalpickWindow, ThePromptStaysOnTheScreenWithThePickerAtEachEdge) {
+  struct Corner {
+    const char* pointer;
+    int x, y;  // -1: pulled in from the right or bottom edge
+  };
+  for (const Corner& c : {Corner{"0 0", 0, 0}, Corner{"1023 0", -1, 0}, Corner{"0 767", 0, -1},
+                          Corner{"1023 767", -1, -1}, Corner{"500 690", 500, -1}}) {
+    SCOPED_TRACE(c.pointer);
+    const Outcome o = run("--date 10/1/1994 --text 'When?\nThe meeting takes the whole afternoon.'",
+                          note("xdotool getwindowgeometry --shell $W", "picker.txt") + "xdotool key Return",
+                          c.pointer);
+    EXPECT_EQ(o.status, 0) << o.err;
+    auto g = geometry(noted("picker.txt"));
+    EXPECT_EQ(g["WIDTH"], 136);
+    EXPECT_GT(g["HEIGHT"], 154 + 30) << "the prompt's strip above the calendar";
+    EXPECT_EQ(g["X"], c.x >= 0 ? c.x : 1024 - 136 - 4);
+    EXPECT_EQ(g["Y"], c.y >= 0 ? c.y : 700 - g["HEIGHT"] - 4);
+  }
 }
 
 TEST_F(CalpickWindow, InterruptedItPrintsNothingAndExits1) {

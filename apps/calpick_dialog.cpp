@@ -1,0 +1,75 @@
+#include "apps/calpick_dialog.h"
+
+#include "runtime/behavior.h"
+#include "runtime/constants.h"
+#include "runtime/form.h"
+#include "runtime/runtime.h"
+
+namespace apps {
+namespace {
+
+// The picker's own margin around its calendar.
+constexpr int PickerMargin = 7;
+
+// The time limit: one timer on an object of calpick's own in the picker form.
+class TimeLimit final : public rt::Behavior {
+ public:
+  explicit TimeLimit(std::shared_ptr<bool> timedOut) : timedOut_(std::move(timedOut)) {}
+  void timer(rt::Event&) override {
+    *timedOut_ = true;
+    form().close();
+  }
+
+ private:
+  std::shared_ptr<bool> timedOut_;
+};
+
+}  // namespace
+
+void addPrompt(rt::Form& picker, const std::string& text) {
+  rt::Object& page = picker.page();
+  const rt::Size size = page.size();
+  const int width = size.w - 2 * PickerMargin;
+
+  auto strip = std::make_unique<rt::Object>(picker, rt::Kind::Box, "calpickPrompt");
+  strip->setFill(rt::Gray);
+  strip->setFrame({rt::FrameStyle::SolidFrame, rt::Black, 15});
+  auto words = std::make_unique<rt::Object>(picker, rt::Kind::Text, "calpickPromptText");
+  words->setFont({"Arial", 9, false, false});
+  words->setFontColor(rt::Black);
+  words->setRect({PromptMargin, PromptMargin, width - 2 * PromptMargin, 0});
+  words->setText(text);
+  // Laid out by the screen in its width: the strip is as tall as the wrapped text.
+  const rt::Screen* screen = picker.runtime().screen();
+  const int textHeight = screen ? screen->contentHeight(*words) : 0;
+  words->setSize({width - 2 * PromptMargin, textHeight});
+  // The calendar moves down by whole pixels (15 twips), so that it looks as it does alone.
+  const int shift = (textHeight + 2 * PromptMargin + PickerMargin + 14) / 15 * 15;
+  strip->setRect({PickerMargin, PickerMargin, width, shift - PickerMargin});
+  strip->addChild(std::move(words));
+
+  for (const auto& child : page.children()) child->setPosition(child->position() + rt::Point{0, shift});
+  page.addChild(std::move(strip));
+  page.setSize({size.w, size.h + shift});
+  const rt::Rect at = picker.position();
+  picker.setPosition({at.x, at.y, at.w, at.h + shift});
+}
+
+DialogKeys::DialogKeys(rt::Runtime& runtime, rt::Form& picker, std::optional<int> timeoutSeconds)
+    : runtime_(runtime) {
+  runtime.setKeyHook([ref = rt::FormRef(picker)](rt::Form& form, const rt::KeyInput& k) {
+    if (&form != ref.get() || k.vk != rt::VK_Escape || k.mods.ctrl || k.mods.alt) return false;
+    form.close();
+    return true;
+  });
+  if (!timeoutSeconds) return;
+  auto clock = std::make_unique<rt::Object>(picker, rt::Kind::Box, "calpickTimeLimit");
+  clock->setVisible(false);
+  rt::Object& limit = picker.page().addChild(std::move(clock));
+  limit.setBehavior(std::make_unique<TimeLimit>(timedOut_));
+  limit.setTimer(*timeoutSeconds * 1000);
+}
+
+DialogKeys::~DialogKeys() { runtime_.setKeyHook(nullptr); }
+
+}  // namespace apps

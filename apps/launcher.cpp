@@ -66,7 +66,7 @@ void runWithUser(rt::Runtime& runtime, const Program& program, const Options& o)
 int runHeadless(const Program& program, const Options& o) {
   rt::VirtualClock clock;
   rt::Runtime runtime(clock);
-  render::Renderer renderer(o.scale);
+  render::Renderer renderer(o.scale.value_or(1));
   runtime.setScreen(&renderer);
   prepare(runtime, program, o);
   int status = 0;
@@ -95,9 +95,9 @@ std::filesystem::path selfDir() {
   return ec ? std::filesystem::path() : self.parent_path();
 }
 
-// Loads the window host, which brings SDL; nullptr with the reason, naming the file, in
-// `whyNot`. The module stays loaded until the process ends: the host's objects and SDL's
-// exit handlers run its code.
+// Loads the window host, which brings the X libraries; nullptr with the reason, naming
+// the file, in `whyNot`. The module stays loaded until the process ends: the libraries'
+// exit handlers may run its code.
 std::unique_ptr<host::Host> loadHost(std::string& whyNot) {
   const std::string file = (selfDir() / DP_INSTALLED_HOST).lexically_normal().string();
   void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -135,7 +135,7 @@ int runInteractive(const Program& program, const Options& o) {
   }
   host::RealClock clock;
   rt::Runtime runtime(clock);
-  render::Renderer renderer(o.scale);
+  render::Renderer renderer(o.scale ? *o.scale : host->desktopScale());
   std::unique_ptr<host::Display> display =
       program.desktop ? host->openDesktop(*program.desktop, runtime, renderer, clock, whyNot)
                       : host->openWindow(program.name, runtime, renderer, clock, whyNot);
@@ -147,6 +147,10 @@ int runInteractive(const Program& program, const Options& o) {
   prepare(runtime, program, o);
   runWithUser(runtime, program, o);
   writeOutputs(renderer, runtime, o);
+  if (const std::string lost = display->lost(); !lost.empty()) {
+    std::cerr << program.name << ": " << lost << std::endl;
+    return program.failureStatus;
+  }
   return 0;
 }
 

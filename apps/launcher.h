@@ -7,7 +7,7 @@
 //   --forms DIR        where the form files are (default: the build's forms directory)
 //   --no-open          open no form first (a script can open its own)
 //   --screenshot FILE  write a PNG of the application window at the end
-//   --scale 2          paint at twice the size (1 or 2)
+//   --scale 2          paint at twice the size (1 or 2); in a window, the desktop's scale by default
 //   --dump FILE        write the whole state as JSON at the end
 //   -h, --help         the usage, on standard output
 //   --version          the program's name and the project's version
@@ -33,7 +33,7 @@ struct Options {
   std::filesystem::path formsDir;
   bool open = true;
   std::optional<std::filesystem::path> screenshot;
-  int scale = 1;
+  std::optional<int> scale;  // unset: 1 headless, the desktop's in a window
   std::optional<std::filesystem::path> dump;
   bool help = false;
   bool version = false;

@@ -1,8 +1,12 @@
 #include "host/cursors.h"
 
+#include <xcb/xcb_cursor.h>
+
 #include <array>
 #include <string_view>
 #include <vector>
+
+#include "host/x_display.h"
 
 namespace host {
 namespace {
@@ -26,35 +30,67 @@ constexpr std::array<std::string_view, 16> kUpArrow{{
     "     XXXXX      ",
     "                ",
 }};
+constexpr int kHotX = 7, kHotY = 0;
 
-SDL_Cursor* makeCursor(const std::array<std::string_view, 16>& rows, int hotX, int hotY) {
-  // SDL's 1-bit cursors: data 1 + mask 1 is black, data 0 + mask 1 is white.
-  std::vector<Uint8> data(2 * 16, 0), mask(2 * 16, 0);
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) {
-      char c = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
-      Uint8 bit = static_cast<Uint8>(0x80 >> (x % 8));
-      std::size_t i = static_cast<std::size_t>(y * 2 + x / 8);
-      if (c != ' ') mask[i] |= bit;
-      if (c == 'X') data[i] |= bit;
-    }
-  return SDL_CreateCursor(data.data(), mask.data(), 16, 16, hotX, hotY);
+// A 1-bit pixmap of `size` x `size` pixels with the bits `on` decides, in the server's
+// bitmap layout.
+xcb_pixmap_t bitmap(XDisplay& display, int size, const auto& on) {
+  xcb_connection_t* c = display.connection();
+  const xcb_setup_t* setup = xcb_get_setup(c);
+  const int pad = setup->bitmap_format_scanline_pad;
+  const int rowBytes = (size + pad - 1) / pad * pad / 8;
+  const bool lsbFirst = setup->bitmap_format_bit_order == XCB_IMAGE_ORDER_LSB_FIRST;
+  std::vector<std::uint8_t> bits(static_cast<std::size_t>(rowBytes * size), 0);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x)
+      if (on(x, y)) bits[static_cast<std::size_t>(y * rowBytes + x / 8)] |= lsbFirst ? 1 << (x % 8) : 0x80 >> (x % 8);
+  const xcb_pixmap_t pixmap = xcb_generate_id(c);
+  xcb_create_pixmap(c, 1, pixmap, display.root(), static_cast<std::uint16_t>(size), static_cast<std::uint16_t>(size));
+  const xcb_gcontext_t gc = xcb_generate_id(c);
+  xcb_create_gc(c, gc, pixmap, 0, nullptr);
+  xcb_put_image(c, XCB_IMAGE_FORMAT_XY_PIXMAP, pixmap, gc, static_cast<std::uint16_t>(size),
+                static_cast<std::uint16_t>(size), 0, 0, 0, 1, static_cast<std::uint32_t>(bits.size()), bits.data());
+  xcb_free_gc(c, gc);
+  return pixmap;
 }
 
 }  // namespace
 
-Cursors::Cursors() : arrow_(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW)), upArrow_(makeCursor(kUpArrow, 7, 0)) {}
-
 Cursors::~Cursors() {
-  if (upArrow_) SDL_FreeCursor(upArrow_);
-  if (arrow_) SDL_FreeCursor(arrow_);
+  xcb_connection_t* c = display_.connection();
+  if (upArrow_) xcb_free_cursor(c, upArrow_);
+  if (arrow_) xcb_free_cursor(c, arrow_);
+  if (theme_) xcb_cursor_context_free(theme_);
 }
 
-void Cursors::set(rt::MouseShape shape) {
-  if (shape == shape_) return;
-  shape_ = shape;
-  SDL_Cursor* c = shape == rt::MouseShape::UpArrow ? upArrow_ : arrow_;
-  if (c) SDL_SetCursor(c);
+xcb_cursor_t Cursors::cursor(rt::MouseShape shape) {
+  if (shape == rt::MouseShape::UpArrow) {
+    if (!upArrow_) upArrow_ = makeUpArrow();
+    return upArrow_;
+  }
+  if (!arrow_) {
+    // The theme's own arrow, as every other window shows; the X core arrow without one.
+    if (!theme_ && xcb_cursor_context_new(display_.connection(), const_cast<xcb_screen_t*>(&display_.screen()),
+                                          &theme_) < 0)
+      theme_ = nullptr;
+    if (theme_) arrow_ = xcb_cursor_load_cursor(theme_, "left_ptr");
+  }
+  return arrow_;
+}
+
+xcb_cursor_t Cursors::makeUpArrow() {
+  const int size = 16 * scale_;
+  auto at = [&](int x, int y) { return kUpArrow[static_cast<std::size_t>(y / scale_)][static_cast<std::size_t>(x / scale_)]; };
+  const xcb_pixmap_t shape = bitmap(display_, size, [&](int x, int y) { return at(x, y) == 'X'; });
+  const xcb_pixmap_t mask = bitmap(display_, size, [&](int x, int y) { return at(x, y) != ' '; });
+  xcb_connection_t* c = display_.connection();
+  const xcb_cursor_t cursor = xcb_generate_id(c);
+  // Shape bits in the foreground colour (black), the rest of the mask in white.
+  xcb_create_cursor(c, cursor, shape, mask, 0, 0, 0, 0xffff, 0xffff, 0xffff,
+                    static_cast<std::uint16_t>(kHotX * scale_), static_cast<std::uint16_t>(kHotY * scale_));
+  xcb_free_pixmap(c, shape);
+  xcb_free_pixmap(c, mask);
+  return cursor;
 }
 
 }  // namespace host

@@ -1,20 +1,21 @@
 #pragma once
 // The forms straight on the desktop: each shown form, the open popup menu and the open
-// message box get a borderless, always-on-top SDL window of their own, where the runtime
+// message box get a frameless, always-on-top X window of their own, where the runtime
 // puts them on the screen. The runtime's application area is the usable area of the
-// display under the pointer (panels and docks left out), so screen twips are desktop
+// monitor under the pointer (panels and docks left out), so screen twips are desktop
 // pixels times 15 (divided by the scale). The renderer paints that whole area as usual;
 // each window shows its part of the image.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include <SDL.h>
-
 #include "host/cursors.h"
 #include "host/desktop_rules.h"
+#include "host/image_transfer.h"
+#include "host/image_window.h"
 #include "host/window_set.h"
 #include "render/pixels.h"
 #include "render/renderer.h"
@@ -22,10 +23,11 @@
 
 namespace host {
 
+class XDisplay;
+
 class Desktop final : public rt::Screen, public WindowSet {
  public:
-  // nullptr when there is no display, with the reason in `whyNot`.
-  static std::unique_ptr<Desktop> open(render::Renderer& renderer, DesktopRules rules, std::string& whyNot);
+  Desktop(XDisplay& display, render::Renderer& renderer, DesktopRules rules);
   ~Desktop() override;
   Desktop(const Desktop&) = delete;
   Desktop& operator=(const Desktop&) = delete;
@@ -40,12 +42,14 @@ class Desktop final : public rt::Screen, public WindowSet {
   int contentHeight(const rt::Object& text) const override;
   void checkApplication(const rt::Rect& app) const override { renderer_.checkApplication(app); }
 
-  // WindowSet. Points come from the global pointer position, which stays right while a
-  // window moves under the pointer (a drag), when the window's own coordinates lag.
-  rt::Point screenPoint(const rt::Runtime& runtime, Uint32 window, int x, int y) const override;
-  void refresh(Uint32 window) override;
-  // Closes the window's form, dismisses its menu, or closes its message box.
-  void closeRequested(rt::Runtime& runtime, Uint32 window) override;
+  // WindowSet. Points come from the desktop position of the event, which stays right
+  // while a window moves under the pointer (a drag), when the window's own lags.
+  rt::Point screenPoint(const rt::Runtime& runtime, xcb_window_t window, int x, int y, int rootX,
+                        int rootY) const override;
+  // Closes the window's form, dismisses its menu, or closes its message box; the last
+  // window's close ends the session.
+  bool closeRequested(rt::Runtime& runtime, xcb_window_t window) override;
+  void mapped(xcb_window_t window) override;
   void setPointer(rt::MouseShape shape) override;
   // Places forms that have just been shown (DesktopRules::place) and opens their windows.
   void update(rt::Runtime& runtime) override;
@@ -59,22 +63,30 @@ class Desktop final : public rt::Screen, public WindowSet {
     rt::Rect screen;
     std::string title;
   };
-  class Shown;
+  // A piece's window, and the part of the image it shows.
+  struct Shown {
+    Kind kind;
+    std::uint64_t serial;
+    render::PixelRect rect;  // image pixels
+    std::unique_ptr<ImageWindow> window;
+  };
 
-  Desktop(render::Renderer& renderer, DesktopRules rules);
   std::vector<Piece> pieces(const rt::Runtime& runtime) const;
   // Brings the windows in line with the pieces; opens windows only when `open` is true.
   void sync(const rt::Runtime& runtime, bool open);
-  // Uploads the painted image areas (all of a window that is new or moved) and shows them.
+  // Puts the painted image areas (all of a window that is new or resized) and shows them.
   void upload(const std::vector<render::PixelRect>& painted);
-  Shown* find(Uint32 window) const;
+  Shown* find(xcb_window_t window);
   bool hasWindow(Kind kind, std::uint64_t serial) const;
 
+  XDisplay& display_;
   render::Renderer& renderer_;
   DesktopRules rules_;
-  SDL_Rect usable_{};  // desktop pixels
-  std::unique_ptr<Cursors> cursors_;
-  std::vector<std::unique_ptr<Shown>> shown_;  // back to front
+  render::PixelRect usable_;  // desktop pixels
+  ImageTransfer transfer_;
+  Cursors cursors_;
+  std::optional<rt::MouseShape> shape_;
+  std::vector<Shown> shown_;  // back to front
 };
 
 }  // namespace host

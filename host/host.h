@@ -1,7 +1,7 @@
 #pragma once
 // The window host as the executables see it. The host is a module of its own (dp_host)
 // that the launcher loads only when a run opens a window, so that a run without one never
-// maps SDL and the libraries it brings. No SDL header may appear here.
+// maps the X libraries. No X header may appear here.
 
 #include <memory>
 #include <string>
@@ -19,15 +19,20 @@ class Runtime;
 namespace host {
 
 // The windows a run shows its forms in. While it lives it is the runtime's screen and
-// input source: SDL events, timers on `clock`, frames painted by the renderer.
+// input source: X events, timers on `clock`, frames painted by the renderer.
 class Display {
  public:
   virtual ~Display() = default;
+  // Why the session ended early, when the display went away under it; "" otherwise.
+  virtual std::string lost() const = 0;
 };
 
 class Host {
  public:
   virtual ~Host() = default;
+  // The scale the desktop asks for (GDK_SCALE, the X resources' Xft.dpi), 1 or 2; 1
+  // without a display.
+  virtual int desktopScale() = 0;
   // The application window, the size of the renderer's image of `runtime`. nullptr when
   // there is no display, with the reason in `whyNot`.
   virtual std::unique_ptr<Display> openWindow(const std::string& title, rt::Runtime& runtime,

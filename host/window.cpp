@@ -1,58 +1,53 @@
 #include "host/window.h"
 
-#include "host/video.h"
+#include "host/screen_geometry.h"
+#include "host/x_display.h"
+#include "render/chrome.h"
 
 namespace host {
 
-std::unique_ptr<Window> Window::open(const std::string& title, int width, int height, std::string& whyNot) {
-  if (!startVideo(whyNot)) return nullptr;
-  std::unique_ptr<Window> w(new Window());
-  w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
-  if (w->window_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
-  if (!w->renderer_ || !w->fitTexture(width, height)) {
-    whyNot = SDL_GetError();
-    return nullptr;
+Window::Window(XDisplay& display, const std::string& title, const rt::Runtime& runtime, render::Renderer& renderer)
+    : renderer_(renderer), transfer_(display), cursors_(display, renderer.scale()) {
+  const render::PixelRect size = renderer.pixelMap(runtime).rect(render::imageArea(runtime));
+  const render::PixelRect screen = monitors(display).front();
+  const render::PixelRect at{screen.x + (screen.w - size.w) / 2, screen.y + (screen.h - size.h) / 2, size.w, size.h};
+  window_ = std::make_unique<ImageWindow>(display, WindowStyle{.framed = true}, title, at);
+  // A new application window is where the person types next.
+  window_->takeKeyboard();
+}
+
+void Window::paint(const rt::Runtime& runtime, const std::vector<rt::Rect>& dirty) {
+  renderer_.paint(runtime, dirty);
+  if (renderer_.painted().empty() || !renderer_.pixels()) return;
+  const render::PixelRect& at = window_->at();
+  if (at.w != renderer_.width() || at.h != renderer_.height())
+    window_->place({at.x, at.y, renderer_.width(), renderer_.height()});
+  const render::PixelRect whole{0, 0, renderer_.width(), renderer_.height()};
+  if (window_->stale()) {
+    transfer_.put(renderer_, whole, window_->pixmap(), 0, 0);
+    window_->show(whole);
+  } else {
+    for (const auto& area : renderer_.painted()) transfer_.put(renderer_, area, window_->pixmap(), area.x, area.y);
+    for (const auto& area : renderer_.painted()) window_->show(area);
   }
-  w->cursors_ = std::make_unique<Cursors>();
-  SDL_StartTextInput();
-  return w;
+  transfer_.finish();
 }
 
-Window::~Window() {
-  cursors_.reset();
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (window_) SDL_DestroyWindow(window_);
-  SDL_Quit();
+rt::Point Window::screenPoint(const rt::Runtime& runtime, xcb_window_t, int x, int y, int, int) const {
+  return renderer_.pixelMap(runtime).screenPoint(x, y);
 }
 
-bool Window::fitTexture(int width, int height) {
-  if (texture_ && width == textureW_ && height == textureH_) return true;
-  if (texture_) SDL_DestroyTexture(texture_);
-  // Cairo's ARGB32 in native byte order is SDL's packed ARGB8888.
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-  textureW_ = width;
-  textureH_ = height;
-  if (texture_) SDL_SetWindowSize(window_, width, height);
-  return texture_ != nullptr;
+bool Window::closeRequested(rt::Runtime&, xcb_window_t) { return true; }
+
+void Window::mapped(xcb_window_t window) {
+  if (window != window_->id()) return;
+  window_->mapped();
 }
 
-void Window::present(const render::Renderer& renderer) {
-  if (renderer.painted().empty() || !renderer.pixels()) return;
-  if (!fitTexture(renderer.width(), renderer.height())) return;
-  const auto* bytes = reinterpret_cast<const Uint8*>(renderer.pixels());
-  for (const auto& r : renderer.painted()) {
-    SDL_Rect area{r.x, r.y, r.w, r.h};
-    SDL_UpdateTexture(texture_, &area, bytes + r.y * renderer.stride() + r.x * 4, renderer.stride());
-  }
-  refresh();
+void Window::setPointer(rt::MouseShape shape) {
+  if (shape_ == shape) return;
+  shape_ = shape;
+  window_->setCursor(cursors_.cursor(shape));
 }
-
-void Window::refresh() {
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
-}
-
-void Window::setPointer(rt::MouseShape shape) { cursors_->set(shape); }
 
 }  // namespace host

@@ -1,42 +1,45 @@
 #pragma once
-// The SDL window that is the application window: it shows the renderer's image and the
-// pointer shape the runtime asks for.
+// The application window: one framed X window showing the renderer's whole image, as
+// the runtime's screen. A paint puts only the renewed parts of the image.
 
 #include <memory>
 #include <string>
 
-#include <SDL.h>
-
 #include "host/cursors.h"
+#include "host/image_transfer.h"
+#include "host/image_window.h"
+#include "host/window_set.h"
 #include "render/renderer.h"
-#include "runtime/style.h"
+#include "runtime/screen.h"
 
 namespace host {
 
-class Window {
- public:
-  // Opens a window of `width` x `height` pixels; nullptr when there is no display, with
-  // the reason in `whyNot`.
-  static std::unique_ptr<Window> open(const std::string& title, int width, int height, std::string& whyNot);
-  ~Window();
-  Window(const Window&) = delete;
-  Window& operator=(const Window&) = delete;
+class XDisplay;
 
-  // Uploads the parts of the image the renderer's last paint renewed, and shows it.
-  void present(const render::Renderer& renderer);
-  // Shows the image as last uploaded again (after the window was uncovered).
-  void refresh();
-  void setPointer(rt::MouseShape shape);
+class Window final : public rt::Screen, public WindowSet {
+ public:
+  // A window the size of `runtime`'s image, centred on the primary monitor; it appears
+  // with its first paint.
+  Window(XDisplay& display, const std::string& title, const rt::Runtime& runtime, render::Renderer& renderer);
+
+  // rt::Screen
+  void paint(const rt::Runtime& runtime, const std::vector<rt::Rect>& dirty) override;
+  int contentHeight(const rt::Object& text) const override { return renderer_.contentHeight(text); }
+  void checkApplication(const rt::Rect& app) const override { renderer_.checkApplication(app); }
+
+  // WindowSet
+  rt::Point screenPoint(const rt::Runtime& runtime, xcb_window_t window, int x, int y, int rootX,
+                        int rootY) const override;
+  bool closeRequested(rt::Runtime& runtime, xcb_window_t window) override;
+  void mapped(xcb_window_t window) override;
+  void setPointer(rt::MouseShape shape) override;
 
  private:
-  Window() = default;
-  bool fitTexture(int width, int height);
-
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int textureW_ = 0, textureH_ = 0;
-  std::unique_ptr<Cursors> cursors_;
+  render::Renderer& renderer_;
+  ImageTransfer transfer_;
+  std::unique_ptr<ImageWindow> window_;
+  Cursors cursors_;
+  std::optional<rt::MouseShape> shape_;
 };
 
 }  // namespace host

@@ -4,11 +4,12 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libcairo2-dev libharfbuzz-dev libfreetype-dev libsdl2-dev nlohmann-json3-dev
+  libcairo2-dev libharfbuzz-dev libfreetype-dev nlohmann-json3-dev
+  libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xkb-dev libxkbcommon-x11-dev libxcb-cursor-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
   locales
-  xvfb xdotool xauth
+  xvfb xdotool xauth x11-utils x11-xkb-utils
   clang-14 libclang-rt-14-dev time
 )
 

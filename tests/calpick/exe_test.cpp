@@ -173,7 +173,7 @@ TEST(Calpick, WithoutADisplayItSaysSoAndExits2) {
   const Outcome o = runShell(scratch, "env -u DISPLAY -u WAYLAND_DISPLAY " + commandLine({"--date", "10/1/1994"}));
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.status, 2);
-  EXPECT_EQ(o.err, "calpick: no display: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
+  EXPECT_EQ(o.err, "calpick: no display: DISPLAY is not set\n");
 }
 
 TEST(Calpick, HelpAndVersionGoToStandardOutput) {

@@ -45,7 +45,7 @@ class Xvfb {
     waitpid(pid_, nullptr, 0);
   }
   // "DISPLAY=:N", or "" when the server did not start.
-  std::string env() const { return display_.empty() ? "" : "DISPLAY=:" + display_ + " SDL_VIDEODRIVER=x11"; }
+  std::string env() const { return display_.empty() ? "" : "DISPLAY=:" + display_ + ""; }
 
  private:
   pid_t pid_ = -1;
@@ -76,10 +76,10 @@ class CalpickWindow : public testing::Test {
   Outcome run(const std::string& args, const std::string& actions, const std::string& pointer = "1000 740") {
     const std::string xdo = "timeout 20 xdotool ";
     std::string script = "export " + x.env() + "\n" +
-                         "xprop -root -format _NET_WORKAREA 32c -set _NET_WORKAREA 0,0,1024,700\n"
-                         // Known to the server, the frame hint atom is what SDL sets for no frame.
-                         "xprop -root -format _MOTIF_WM_HINTS 32c -set _MOTIF_WM_HINTS 0\n" +
-                         xdo + "mousemove " + pointer + "\n" + "timeout 30 " + quoted(DP_CALPICK) + " " + args + " > " +
+                         "xprop -root -format _NET_WORKAREA 32c -set _NET_WORKAREA 0,0,1024,700
+" +
+                         xdo + "mousemove " + pointer + "
+" + "timeout 30 " + quoted(DP_CALPICK) + " " + args + " > " +
                          quoted((scratch / "out.txt").string()) + " 2> " + quoted((scratch / "err.txt").string()) +
                          " &\n" + "P=$!\n" + "W=$(" + xdo +
                          "search --sync --onlyvisible --name '^When[?]$' | head -n 1)\n" + actions + "\n" + "wait $P\n";
@@ -132,11 +132,7 @@ TEST_F(CalpickWindow, F1PutsTheHelpFormBesideThePicker) {
   EXPECT_EQ(h["Y"], 700 - h["HEIGHT"]) << "pulled up to end in the work area";
 }
 
-#define SKIP_WITHOUT_CLOSER() \
-  if (std::string(DP_CLOSE_WINDOW).empty()) GTEST_SKIP() << "built without Xlib: no way to close a window"
-
 TEST_F(CalpickWindow, ClosingThePickersWindowPrintsNothingAndExits1) {
-  SKIP_WITHOUT_CLOSER();
   const Outcome o = run("--date 10/1/1994 --title 'When?'", quoted(DP_CLOSE_WINDOW) + " $W");
   EXPECT_EQ(o.status, 1) << o.err;
   EXPECT_EQ(o.out, "");
@@ -145,7 +141,6 @@ TEST_F(CalpickWindow, ClosingThePickersWindowPrintsNothingAndExits1) {
 
 // The keyboard goes back to the picker once the help form's window has closed.
 TEST_F(CalpickWindow, ClosingTheHelpWindowLeavesThePickerAsking) {
-  SKIP_WITHOUT_CLOSER();
   const Outcome o = run("--date 10/1/1994 --title 'When?'",
                         "xdotool key F1\n" + quoted(DP_CLOSE_WINDOW) +
                             " $(timeout 20 xdotool search --sync --onlyvisible --name '^Calpick V2.0$' | head -n 1)\n"

@@ -150,7 +150,7 @@ class E2E : public testing::Test {
     }
     const std::string display = ":" + number;
     const fs::path dump = scratch("window.json");
-    Child calshow({DP_CALSHOW, "--dump", dump.string()}, {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11"});
+    Child calshow({DP_CALSHOW, "--dump", dump.string()}, {"DISPLAY=" + display});
     const std::string xdo = "DISPLAY=" + display + " timeout 20 xdotool ";
     auto window = output(xdo + "search --sync --onlyvisible --name '^calshow$' | head -n 1");
     if (!window || window->empty()) {
@@ -194,7 +194,7 @@ std::string pixelOf(const json& dump, const json& form, int x, int y) {
 TEST_F(E2E, WithoutADisplayCalshowWritesAScreenshotAndSaysWhere) {
   const fs::path shot = scratch("nodisplay.png");
   const fs::path log = scratch("nodisplay.txt");
-  auto out = output("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER= '" DP_CALSHOW "' --screenshot '" +
+  auto out = output("env -u DISPLAY -u WAYLAND_DISPLAY '" DP_CALSHOW "' --screenshot '" +
                     shot.string() + "' > '" + log.string() + "' 2>/dev/null; echo $?");
   ASSERT_TRUE(out);
   EXPECT_EQ(*out, "0\n");

@@ -1,0 +1,134 @@
+#include "host/image_transfer.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "host/x_display.h"
+#include "render/renderer.h"
+
+namespace host {
+
+ImageTransfer::ImageTransfer(XDisplay& display) : display_(display) {
+  xcb_connection_t* c = display_.connection();
+  gc_ = xcb_generate_id(c);
+  const std::uint32_t noExposures = 0;
+  xcb_create_gc(c, gc_, display_.root(), XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+  const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
+  shmUsable_ = shm && shm->present;
+}
+
+ImageTransfer::~ImageTransfer() {
+  waitForServer();
+  releaseSegment();
+  xcb_free_gc(display_.connection(), gc_);
+}
+
+bool ImageTransfer::fitSegment(std::size_t bytes) {
+  if (segment_ && bytes <= size_) return true;
+  if (!shmUsable_) return false;
+  waitForServer();
+  releaseSegment();
+  const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  if (id < 0) {
+    shmUsable_ = false;
+    return false;
+  }
+  void* memory = shmat(id, nullptr, 0);
+  xcb_connection_t* c = display_.connection();
+  const std::uint32_t segment = xcb_generate_id(c);
+  xcb_generic_error_t* error = nullptr;
+  if (memory != reinterpret_cast<void*>(-1))
+    error = xcb_request_check(c, xcb_shm_attach_checked(c, segment, static_cast<std::uint32_t>(id), 1));
+  // Marked for removal now, the segment goes when both sides have let it go, even if
+  // the process dies.
+  shmctl(id, IPC_RMID, nullptr);
+  if (memory == reinterpret_cast<void*>(-1) || error || display_.lost()) {
+    // A server on another machine cannot attach our memory.
+    std::free(error);
+    if (memory != reinterpret_cast<void*>(-1)) shmdt(memory);
+    shmUsable_ = false;
+    return false;
+  }
+  segment_ = segment;
+  memory_ = static_cast<std::uint8_t*>(memory);
+  size_ = bytes;
+  return true;
+}
+
+void ImageTransfer::releaseSegment() {
+  if (!segment_) return;
+  xcb_shm_detach(display_.connection(), segment_);
+  shmdt(memory_);
+  segment_ = 0;
+  memory_ = nullptr;
+  size_ = 0;
+}
+
+void ImageTransfer::waitForServer() {
+  if (!inFlight_) return;
+  std::free(xcb_get_input_focus_reply(display_.connection(), *inFlight_, nullptr));
+  inFlight_.reset();
+}
+
+void ImageTransfer::put(const render::Renderer& image, const render::PixelRect& area, xcb_drawable_t target, int x,
+                        int y) {
+  if (area.empty() || !image.pixels()) return;
+  const auto stride = static_cast<std::size_t>(image.stride());
+  if (!fitSegment(stride * static_cast<std::size_t>(image.height()))) {
+    putPlain(image, area, target, x, y);
+    return;
+  }
+  // The server may still be reading the last frame from the segment.
+  if (!wroteSinceFinish_) waitForServer();
+  wroteSinceFinish_ = true;
+  const auto* from = reinterpret_cast<const std::uint8_t*>(image.pixels());
+  for (int row = area.y; row < area.bottom(); ++row) {
+    const std::size_t at = static_cast<std::size_t>(row) * stride + static_cast<std::size_t>(area.x) * 4;
+    std::memcpy(memory_ + at, from + at, static_cast<std::size_t>(area.w) * 4);
+  }
+  xcb_shm_put_image(display_.connection(), target, gc_, static_cast<std::uint16_t>(stride / 4),
+                    static_cast<std::uint16_t>(image.height()), static_cast<std::uint16_t>(area.x),
+                    static_cast<std::uint16_t>(area.y), static_cast<std::uint16_t>(area.w),
+                    static_cast<std::uint16_t>(area.h), static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                    display_.screen().root_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
+}
+
+void ImageTransfer::putPlain(const render::Renderer& image, const render::PixelRect& area, xcb_drawable_t target,
+                             int x, int y) {
+  xcb_connection_t* c = display_.connection();
+  // In bytes; what one request may carry, less its header.
+  const std::size_t room = static_cast<std::size_t>(xcb_get_maximum_request_length(c)) * 4 - 64;
+  const std::size_t rowBytes = static_cast<std::size_t>(area.w) * 4;
+  const int band = static_cast<int>(std::max<std::size_t>(1, room / rowBytes));
+  const auto* from = reinterpret_cast<const std::uint8_t*>(image.pixels());
+  std::vector<std::uint8_t> rows;
+  for (int top = area.y; top < area.bottom(); top += band) {
+    const int h = std::min(band, area.bottom() - top);
+    rows.resize(rowBytes * static_cast<std::size_t>(h));
+    for (int r = 0; r < h; ++r)
+      std::memcpy(rows.data() + rowBytes * static_cast<std::size_t>(r),
+                  from + static_cast<std::size_t>(top + r) * static_cast<std::size_t>(image.stride()) +
+                      static_cast<std::size_t>(area.x) * 4,
+                  rowBytes);
+    xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, target, gc_, static_cast<std::uint16_t>(area.w),
+                  static_cast<std::uint16_t>(h), static_cast<std::int16_t>(x),
+                  static_cast<std::int16_t>(y + top - area.y), 0, display_.screen().root_depth,
+                  static_cast<std::uint32_t>(rows.size()), rows.data());
+  }
+}
+
+void ImageTransfer::finish() {
+  if (wroteSinceFinish_) {
+    inFlight_ = xcb_get_input_focus(display_.connection());
+    wroteSinceFinish_ = false;
+  }
+  xcb_flush(display_.connection());
+}
+
+}  // namespace host

@@ -1,0 +1,53 @@
+#pragma once
+// Copies areas of the renderer's image into server pixmaps: through one shared-memory
+// segment the size of the image where the server has MIT-SHM and can reach our memory
+// (a local server), else as plain image requests (a remote one, as over ssh -X).
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "render/pixels.h"
+
+namespace render {
+class Renderer;
+}
+
+namespace host {
+
+class XDisplay;
+
+class ImageTransfer {
+ public:
+  explicit ImageTransfer(XDisplay& display);
+  ~ImageTransfer();
+  ImageTransfer(const ImageTransfer&) = delete;
+  ImageTransfer& operator=(const ImageTransfer&) = delete;
+
+  // Copies `area` (image pixels) of `image` to (x, y) of `target`, a pixmap of the
+  // screen's depth.
+  void put(const render::Renderer& image, const render::PixelRect& area, xcb_drawable_t target, int x, int y);
+  // Marks the end of a frame's puts: the shared segment may be written again once the
+  // server has read it, which the next frame waits for only if it has not yet.
+  void finish();
+  bool sharesMemory() const { return segment_ != 0; }
+
+ private:
+  // The segment, for an image of `bytes`; false when there is none (plain puts then).
+  bool fitSegment(std::size_t bytes);
+  void releaseSegment();
+  void waitForServer();
+  void putPlain(const render::Renderer& image, const render::PixelRect& area, xcb_drawable_t target, int x, int y);
+
+  XDisplay& display_;
+  xcb_gcontext_t gc_ = 0;
+  bool shmUsable_ = false;  // the server has MIT-SHM and reached our first segment
+  std::uint32_t segment_ = 0;  // the server's id of the attached segment
+  std::uint8_t* memory_ = nullptr;
+  std::size_t size_ = 0;
+  std::optional<xcb_get_input_focus_cookie_t> inFlight_;  // answered once the puts were read
+  bool wroteSinceFinish_ = false;
+};
+
+}  // namespace host

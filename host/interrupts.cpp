@@ -1,0 +1,54 @@
+#include "host/interrupts.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace host {
+namespace {
+
+// A signal handler can reach nothing but a global: the pipe's write end.
+volatile sig_atomic_t writeEnd = -1;
+
+void noteSignal(int) {
+  const char byte = 1;
+  if (writeEnd < 0) return;
+  const ssize_t written = write(writeEnd, &byte, 1);
+  (void)written;  // a full pipe has a byte in it already
+}
+
+}  // namespace
+
+Interrupts::Interrupts() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  readEnd_ = fds[0];
+  writeEnd = fds[1];
+  struct sigaction note {};
+  note.sa_handler = noteSignal;
+  sigemptyset(&note.sa_mask);
+  note.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &note, &oldInt_);
+  sigaction(SIGTERM, &note, &oldTerm_);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &oldPipe_);
+}
+
+Interrupts::~Interrupts() {
+  if (readEnd_ < 0) return;
+  sigaction(SIGINT, &oldInt_, nullptr);
+  sigaction(SIGTERM, &oldTerm_, nullptr);
+  sigaction(SIGPIPE, &oldPipe_, nullptr);
+  close(writeEnd);
+  writeEnd = -1;
+  close(readEnd_);
+}
+
+bool Interrupts::came() const {
+  pollfd p{readEnd_, POLLIN, 0};
+  return readEnd_ >= 0 && poll(&p, 1, 0) == 1;
+}
+
+}  // namespace host

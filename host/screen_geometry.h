@@ -1,0 +1,25 @@
+#pragma once
+// Where things are on the desktop, in desktop pixels: the monitors (RandR), the work area
+// the window manager leaves free of panels and docks, and the pointer.
+
+#include <vector>
+
+#include "render/pixels.h"
+#include "runtime/geometry.h"
+
+namespace host {
+
+class XDisplay;
+
+struct PointerAt {
+  int x = 0, y = 0;
+};
+
+PointerAt pointerPosition(XDisplay& display);
+// The monitors, the primary one first; the whole screen where RandR cannot say.
+std::vector<render::PixelRect> monitors(XDisplay& display);
+// The usable area of the monitor that holds `pointer` (else the primary monitor): the
+// monitor cut to the work area, where the two meet.
+render::PixelRect usableArea(XDisplay& display, PointerAt pointer);
+
+}  // namespace host

@@ -1,0 +1,100 @@
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+#include "host/desktop.h"
+#include "host/desktop_scale.h"
+#include "host/host.h"
+#include "host/window.h"
+#include "host/x_display.h"
+#include "host/x_input.h"
+#include "render/renderer.h"
+#include "runtime/runtime.h"
+
+namespace host {
+namespace {
+
+// The root window's RESOURCE_MANAGER text (the X resource database), or "".
+std::string resources(XDisplay& display) {
+  xcb_connection_t* c = display.connection();
+  xcb_get_property_reply_t* r = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, display.root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 20), nullptr);
+  std::string text;
+  if (r && r->format == 8)
+    text.assign(static_cast<const char*>(xcb_get_property_value(r)),
+                static_cast<std::size_t>(xcb_get_property_value_length(r)));
+  std::free(r);
+  return text;
+}
+
+// The one application window showing the renderer's whole image.
+class WindowDisplay final : public Display {
+ public:
+  WindowDisplay(XDisplay& display, const std::string& title, rt::Runtime& runtime, render::Renderer& renderer,
+                rt::Clock& clock)
+      : window_(display, title, runtime, renderer), input_(display, window_, clock) {
+    runtime.setScreen(&window_);
+    runtime.setInput(&input_);
+  }
+  std::string lost() const override { return input_.lost(); }
+
+ private:
+  Window window_;
+  XInput input_;
+};
+
+class DesktopDisplay final : public Display {
+ public:
+  DesktopDisplay(XDisplay& display, DesktopRules rules, rt::Runtime& runtime, render::Renderer& renderer,
+                 rt::Clock& clock)
+      : desktop_(display, renderer, std::move(rules)), input_(display, desktop_, clock) {
+    runtime.setApplication(desktop_.usableArea());
+    runtime.pointerTo(desktop_.pointer());
+    runtime.setScreen(&desktop_);
+    runtime.setInput(&input_);
+  }
+  std::string lost() const override { return input_.lost(); }
+
+ private:
+  Desktop desktop_;
+  XInput input_;
+};
+
+class XHost final : public Host {
+ public:
+  int desktopScale() override {
+    std::string whyNot;
+    XDisplay* d = connect(whyNot);
+    return host::desktopScale(std::getenv("GDK_SCALE"), d ? xftDpiIn(resources(*d)) : std::nullopt);
+  }
+
+  std::unique_ptr<Display> openWindow(const std::string& title, rt::Runtime& runtime, render::Renderer& renderer,
+                                      rt::Clock& clock, std::string& whyNot) override {
+    XDisplay* d = connect(whyNot);
+    if (!d) return nullptr;
+    return std::make_unique<WindowDisplay>(*d, title, runtime, renderer, clock);
+  }
+
+  std::unique_ptr<Display> openDesktop(DesktopRules rules, rt::Runtime& runtime, render::Renderer& renderer,
+                                       rt::Clock& clock, std::string& whyNot) override {
+    XDisplay* d = connect(whyNot);
+    if (!d) return nullptr;
+    return std::make_unique<DesktopDisplay>(*d, std::move(rules), runtime, renderer, clock);
+  }
+
+ private:
+  // The connection, made on first use; nullptr with the reason when there is none.
+  XDisplay* connect(std::string& whyNot) {
+    if (!display_ && whyNot_.empty()) display_ = XDisplay::open(whyNot_);
+    whyNot = whyNot_;
+    return display_.get();
+  }
+
+  std::unique_ptr<XDisplay> display_;
+  std::string whyNot_;
+};
+
+}  // namespace
+}  // namespace host
+
+extern "C" host::Host* dp_host_make() { return new host::XHost(); }

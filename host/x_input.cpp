@@ -1,0 +1,177 @@
+#include "host/x_input.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
+#include "host/x_display.h"
+#include "render/chrome.h"
+#include "runtime/form.h"
+#include "runtime/runtime.h"
+
+namespace host {
+namespace {
+
+// The core protocol's buttons and modifier bits.
+constexpr xcb_button_t LeftButton = 1, RightButton = 3, WheelUp = 4, WheelDown = 5;
+
+rt::Modifiers modifiersOf(std::uint16_t state) {
+  return {(state & XCB_MOD_MASK_SHIFT) != 0, (state & XCB_MOD_MASK_CONTROL) != 0, (state & XCB_MOD_MASK_1) != 0};
+}
+
+struct FreeEvent {
+  void operator()(xcb_generic_event_t* e) const { std::free(e); }
+};
+
+}  // namespace
+
+XInput::XInput(XDisplay& display, WindowSet& windows, rt::Clock& clock)
+    : display_(display), windows_(windows), clock_(clock) {}
+
+xcb_generic_event_t* XInput::next(int timeout) {
+  xcb_connection_t* c = display_.connection();
+  xcb_flush(c);
+  if (xcb_generic_event_t* e = xcb_poll_for_event(c)) return e;
+  for (;;) {
+    if (display_.lost()) {
+      lost_ = display_.lostReason();
+      closed_ = true;
+      return nullptr;
+    }
+    std::array<pollfd, 2> fds{{{xcb_get_file_descriptor(c), POLLIN, 0}, {interrupts_.fd(), POLLIN, 0}}};
+    const int ready = poll(fds.data(), interrupts_.fd() >= 0 ? 2 : 1, timeout);
+    if (interrupts_.came()) {
+      closed_ = true;
+      return nullptr;
+    }
+    if (ready == 0) return nullptr;
+    if (ready < 0) continue;  // a signal that is not ours
+    // Readable: an event, a reply for someone else, or the end of the connection.
+    if (xcb_generic_event_t* e = xcb_poll_for_event(c)) return e;
+    if (!display_.lost() && timeout >= 0) return nullptr;
+  }
+}
+
+bool XInput::deliverNext(rt::Runtime& runtime) {
+  if (closed_) return false;
+  windows_.update(runtime);
+  // The keymap waits until the first frame is on screen: the first key needs it.
+  if (!keyboard_) keyboard_.emplace(display_);
+  int timeout = -1;
+  if (auto due = runtime.nextTimerDue())
+    timeout = static_cast<int>(std::clamp<rt::Millis>(*due - clock_.now(), 0, INT_MAX));
+  std::unique_ptr<xcb_generic_event_t, FreeEvent> e(next(timeout));
+  if (closed_) return false;
+  if (e && !handle(runtime, *e)) {
+    closed_ = true;
+    return false;
+  }
+  runtime.advanceTo(clock_.now());
+  runtime.flushPaint();
+  windows_.setPointer(runtime.mouseShape());
+  return true;
+}
+
+bool XInput::handle(rt::Runtime& runtime, const xcb_generic_event_t& e) {
+  if (keyboard_->handle(e)) {
+    runtime.setModifiers(keyboard_->keys().modifiers());
+    return true;
+  }
+  switch (e.response_type & 0x7f) {
+    case XCB_KEY_PRESS:
+      typed(runtime, reinterpret_cast<const xcb_key_press_event_t&>(e));
+      return true;
+    case XCB_KEY_RELEASE:
+      runtime.setModifiers(keyboard_->keys().modifiers());
+      return true;
+    case XCB_BUTTON_PRESS:
+      pressed(runtime, reinterpret_cast<const xcb_button_press_event_t&>(e));
+      return true;
+    case XCB_BUTTON_RELEASE:
+      released(runtime, reinterpret_cast<const xcb_button_release_event_t&>(e));
+      return true;
+    case XCB_MOTION_NOTIFY: {
+      const auto& m = reinterpret_cast<const xcb_motion_notify_event_t&>(e);
+      moved(runtime, windows_.screenPoint(runtime, m.event, m.event_x, m.event_y, m.root_x, m.root_y));
+      return true;
+    }
+    case XCB_MAP_NOTIFY:
+      windows_.mapped(reinterpret_cast<const xcb_map_notify_event_t&>(e).window);
+      return true;
+    case XCB_CLIENT_MESSAGE: {
+      const auto& m = reinterpret_cast<const xcb_client_message_event_t&>(e);
+      if (m.type == display_.atom(Atom::WmProtocols) && m.data.data32[0] == display_.atom(Atom::WmDeleteWindow))
+        return !windows_.closeRequested(runtime, m.window);
+      return true;
+    }
+    default:
+      // Errors of requests nobody waits for (focus on a window just unmapped) and
+      // events the forms have no use for.
+      return true;
+  }
+}
+
+void XInput::moved(rt::Runtime& runtime, rt::Point screen) {
+  if (drag_) {
+    if (rt::Form* f = runtime.formBySerial(drag_->form)) {
+      rt::Rect r = f->position();
+      f->setPosition({screen.x - drag_->grab.x, screen.y - drag_->grab.y, r.w, r.h});
+      return;
+    }
+    drag_.reset();
+  }
+  runtime.pointerTo(screen);
+}
+
+void XInput::pressed(rt::Runtime& runtime, const xcb_button_press_event_t& b) {
+  if (b.detail == WheelUp || b.detail == WheelDown) {
+    runtime.wheel(b.detail == WheelUp ? 1 : -1);
+    return;
+  }
+  if (b.detail != LeftButton && b.detail != RightButton) return;
+  const rt::Point at = windows_.screenPoint(runtime, b.event, b.event_x, b.event_y, b.root_x, b.root_y);
+  runtime.setModifiers(modifiersOf(b.state));
+  runtime.pointerTo(at);
+  const bool left = b.detail == LeftButton;
+  // Menus and message boxes take every press while they are open.
+  if (left && !runtime.openMenu() && !runtime.openMessageBox()) {
+    render::WindowHit hit = render::windowAt(runtime, at);
+    if (hit.form && hit.part != render::WindowPart::Client && runtime.acceptsInput(*hit.form)) {
+      runtime.bringToFront(*hit.form);
+      if (hit.part == render::WindowPart::ControlBox) {
+        runtime.controlMenu(*hit.form);
+      } else if (!hit.form->maximized()) {
+        drag_ = Drag{hit.form->serial(), at - hit.form->position().origin()};
+      }
+      return;
+    }
+  }
+  runtime.mouseButton(true, !left);
+}
+
+void XInput::released(rt::Runtime& runtime, const xcb_button_release_event_t& b) {
+  if (b.detail != LeftButton && b.detail != RightButton) return;
+  const rt::Point at = windows_.screenPoint(runtime, b.event, b.event_x, b.event_y, b.root_x, b.root_y);
+  const bool left = b.detail == LeftButton;
+  if (left && drag_) {
+    drag_.reset();
+    runtime.pointerTo(at);
+    return;
+  }
+  runtime.setModifiers(modifiersOf(b.state));
+  runtime.pointerTo(at);
+  runtime.mouseButton(false, !left);
+}
+
+void XInput::typed(rt::Runtime& runtime, const xcb_key_press_event_t& k) {
+  Keyboard& keys = keyboard_->keys();
+  std::optional<rt::KeyInput> input = keys.press(k.detail);
+  runtime.setModifiers(input ? input->mods : keys.modifiers());
+  if (input) runtime.key(*input);
+}
+
+}  // namespace host

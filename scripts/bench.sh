@@ -2,9 +2,12 @@
 # Builds the benchmarks in Release (a build of their own) and runs each on one core: the
 # picker's and the demo's steps with the paints they cause, the renderer's paints, at
 # scale 1 and 2, and the executables' start-up to their first frame with the peak memory
-# of the whole process. Prints the median of REPETITIONS runs (default 5) of each.
+# of the whole process. Prints the median of REPETITIONS runs (default 5) of each. Then
+# the windows on an Xvfb of their own, measured from outside through the X server beside
+# a GTK 3 calendar and a bare Xlib client (bench/window_bench).
 #
 #   scripts/bench.sh [REPETITIONS]     BUILD_DIR=... overrides build/bench, CPU=... the core
+#                                      BEFORE=APPS_DIR adds another build's windows
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repetitions="${1:-5}"
@@ -12,9 +15,9 @@ build="${BUILD_DIR:-build/bench}"
 cpu="${CPU:-0}"
 benches=(picker_bench demo_bench render_bench text_bench startup_bench)
 
-scripts/install-deps.sh
+scripts/install-deps.sh bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDP_BUILD_TESTS=OFF
-cmake --build "$build" -j "$(nproc)" --target "${benches[@]}"
+cmake --build "$build" -j "$(nproc)" --target "${benches[@]}" window_bench
 
 # One core, so that the figures do not depend on what else the machine runs on the others.
 pin=()
@@ -35,3 +38,15 @@ if [ -x /usr/bin/time ]; then
     echo "$app --headless: $kb KB"
   done
 fi
+
+# The windows. Not pinned: the server, the program measured and the bench take turns,
+# as on a desktop. No window manager, so that nothing but the program moves pixels.
+echo "== window_bench"
+fds=$(mktemp -u)
+mkfifo "$fds"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$fds" > /dev/null 2>&1 &
+xvfb=$!
+display=$(head -n 1 < "$fds")
+rm -f "$fds"
+trap 'kill "$xvfb" 2> /dev/null || true' EXIT
+DISPLAY=":$display" "$build/bench/window_bench/window_bench" --runs "$repetitions" ${BEFORE:+--before "$BEFORE"}

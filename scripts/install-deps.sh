@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the demo need, if any is missing.
+#   scripts/install-deps.sh [bench]   bench: also what scripts/bench.sh measures beside
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,11 @@ packages=(
   xvfb xdotool xauth x11-utils x11-xkb-utils
   clang-14 libclang-rt-14-dev time
 )
+# The window benchmark's other programs: a bare Xlib client, a GTK 3 calendar, and XTest
+# to send them keys.
+if [ "${1:-}" = bench ]; then
+  packages+=(libx11-dev libgtk-3-dev libxcb-xtest0-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -76,10 +76,8 @@ class CalpickWindow : public testing::Test {
   Outcome run(const std::string& args, const std::string& actions, const std::string& pointer = "1000 740") {
     const std::string xdo = "timeout 20 xdotool ";
     std::string script = "export " + x.env() + "\n" +
-                         "xprop -root -format _NET_WORKAREA 32c -set _NET_WORKAREA 0,0,1024,700
-" +
-                         xdo + "mousemove " + pointer + "
-" + "timeout 30 " + quoted(DP_CALPICK) + " " + args + " > " +
+                         "xprop -root -format _NET_WORKAREA 32c -set _NET_WORKAREA 0,0,1024,700\n" +
+                         xdo + "mousemove " + pointer + "\n" + "timeout 30 " + quoted(DP_CALPICK) + " " + args + " > " +
                          quoted((scratch / "out.txt").string()) + " 2> " + quoted((scratch / "err.txt").string()) +
                          " &\n" + "P=$!\n" + "W=$(" + xdo +
                          "search --sync --onlyvisible --name '^When[?]$' | head -n 1)\n" + actions + "\n" + "wait $P\n";

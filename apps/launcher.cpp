@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
@@ -112,6 +113,14 @@ std::unique_ptr<host::Host> loadHost(std::string& whyNot) {
   return std::unique_ptr<host::Host>(make());
 }
 
+// What the window module says too when no display is named.
+constexpr const char* NoDisplayNamed = "DISPLAY is not set";
+
+bool displayNamed() {
+  const char* display = std::getenv("DISPLAY");
+  return display && *display;
+}
+
 // No window to run in: a desktop program fails; the others still show what the form
 // looks like, by the same run headless.
 int runWithoutWindow(const Program& program, const Options& o) {
@@ -130,7 +139,13 @@ int runInteractive(const Program& program, const Options& o) {
   std::string whyNot;
   std::unique_ptr<host::Host> host = loadHost(whyNot);
   if (!host) {
-    std::cerr << program.name << ": " << whyNot << std::endl;
+    // With a display to show it on, a missing window module is a broken installation,
+    // not a run without a window.
+    if (displayNamed()) {
+      std::cerr << program.name << ": " << whyNot << std::endl;
+      return 2;
+    }
+    if (program.desktop) std::cerr << program.name << ": no display: " << NoDisplayNamed << std::endl;
     return runWithoutWindow(program, o);
   }
   host::RealClock clock;

@@ -1,7 +1,8 @@
 # Installs the build into a scratch prefix and runs the installed calpick from elsewhere:
 # it prints the picked date, and it reads the form files installed beside it (without the
 # installed picker form it names that file as missing, though the build's forms are there);
-# without the installed window host it names that file and exits 2.
+# without the installed window host, while a display is named, both executables name that
+# file in one line and exit 2.
 #   cmake -DBUILD=<build dir> -DPREFIX=<scratch> -DSCRIPT=<session> -P installed.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX} OUTPUT_QUIET RESULT_VARIABLE failed)
@@ -30,10 +31,16 @@ if(NOT host)
   message(FATAL_ERROR "no dp_host.so installed under ${PREFIX}")
 endif()
 file(REMOVE ${host})
-execute_process(COMMAND ${PREFIX}/bin/calpick --date 10/1/1994 WORKING_DIRECTORY ${PREFIX} RESULT_VARIABLE status
-                OUTPUT_VARIABLE out ERROR_VARIABLE err)
-string(FIND "${err}" "${host}" named)
-if(NOT status EQUAL 2 OR named EQUAL -1)
-  message(FATAL_ERROR "without ${host}: status ${status}, said \"${err}\"")
-endif()
+# With a display named, a missing window module is that, in one line, status 2, for both
+# executables (the display need not exist: the module is looked for first).
+foreach(program calpick calshow)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env DISPLAY=:97 ${PREFIX}/bin/${program} WORKING_DIRECTORY ${PREFIX}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(FIND "${err}" "${program}: cannot load ${host}: " named)
+  string(REGEX MATCHALL "\n" lines "${err}")
+  list(LENGTH lines count)
+  if(NOT status EQUAL 2 OR NOT named EQUAL 0 OR NOT count EQUAL 1 OR NOT out STREQUAL "")
+    message(FATAL_ERROR "${program} without ${host}: status ${status}, printed \"${out}\", said \"${err}\"")
+  endif()
+endforeach()
 file(REMOVE_RECURSE ${PREFIX})

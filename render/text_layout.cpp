@@ -57,7 +57,19 @@ struct Glyph {
   bool tab, space;
   int pen = 0;      // from its line's start
   int width = 0;    // its advance as set: a tab's reaches the stop, a space ending a wrapped line has none
+  const SizedFont* font = nullptr;  // the face it is drawn in; none for a tab
 };
+
+bool covers(const SizedFont& font, hb_codepoint_t c) {
+  hb_codepoint_t glyph = 0;
+  return hb_font_get_nominal_glyph(font.shaper, c, &glyph) != 0;
+}
+
+// Spaces, digits, punctuation and marks go with the characters around them.
+bool isNeutral(hb_codepoint_t c) {
+  const hb_script_t script = hb_unicode_script(hb_unicode_funcs_get_default(), c);
+  return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
+}
 
 }  // namespace
 
@@ -65,7 +77,8 @@ struct Glyph {
 class LineSetter {
  public:
   LineSetter(TextLayout& out, const TextSpec& spec, Fonts& fonts, hb_buffer_t* buffer)
-      : out_(out), spec_(spec), buffer_(buffer), spans_(spansOf(spec, fonts)), base_(fonts.at(*spec.font, spec.scale)) {
+      : out_(out), spec_(spec), fonts_(fonts), buffer_(buffer), spans_(spansOf(spec, fonts)),
+        base_(fonts.at(*spec.font, spec.scale)) {
     if (spec.tabSpacing > 0) {
       tabStep_ = spec.tabSpacing * spec.scale / double(TwipsPerPixel);
     } else {
@@ -133,22 +146,102 @@ class LineSetter {
           continue;
         }
         const std::size_t pieceEnd = at + std::min(text.substr(at, stop - at).find('\t'), stop - at);
-        hb_buffer_clear_contents(buffer_);
-        hb_buffer_add_utf8(buffer_, text.data() + start, static_cast<int>(end - start), static_cast<int>(at - start),
-                           static_cast<int>(pieceEnd - at));
-        hb_buffer_set_direction(buffer_, HB_DIRECTION_LTR);
-        hb_buffer_guess_segment_properties(buffer_);
-        hb_shape(span.font->shaper, buffer_, nullptr, 0);
-        unsigned count = 0;
-        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &count);
-        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, nullptr);
-        for (unsigned g = 0; g < count; ++g) {
-          const std::size_t cluster = start + info[g].cluster;
-          glyphs_.push_back({info[g].codepoint, cluster, s, toPixels(pos[g].x_advance), toPixels(pos[g].x_offset),
-                             toPixels(pos[g].y_offset), false, text[cluster] == ' '});
-        }
+        shapePiece(s, at, pieceEnd, start, end);
         at = pieceEnd;
       }
+    }
+  }
+
+  // Shapes bytes [from, to) of the paragraph [start, end) in `font`, the paragraph as
+  // context; left to right unless `direction` is left to HarfBuzz (HB_DIRECTION_INVALID).
+  void runShaper(const SizedFont& font, std::size_t from, std::size_t to, std::size_t start, std::size_t end,
+                 hb_direction_t direction) {
+    hb_buffer_clear_contents(buffer_);
+    hb_buffer_add_utf8(buffer_, spec_.text.data() + start, static_cast<int>(end - start), static_cast<int>(from - start),
+                       static_cast<int>(to - from));
+    if (direction != HB_DIRECTION_INVALID) hb_buffer_set_direction(buffer_, direction);
+    hb_buffer_guess_segment_properties(buffer_);
+    hb_shape(font.shaper, buffer_, nullptr, 0);
+  }
+
+  // The glyphs the shaper holds, in `font` of span `s`.
+  void takeGlyphs(const SizedFont& font, std::size_t s, std::size_t start) {
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &count);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, nullptr);
+    for (unsigned g = 0; g < count; ++g) {
+      const std::size_t cluster = start + info[g].cluster;
+      glyphs_.push_back({info[g].codepoint, cluster, s, toPixels(pos[g].x_advance), toPixels(pos[g].x_offset),
+                         toPixels(pos[g].y_offset), false, spec_.text[cluster] == ' ', 0, 0, &font});
+    }
+  }
+
+  bool shaperLacksAGlyph() const {
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &count);
+    for (unsigned g = 0; g < count; ++g)
+      if (info[g].codepoint == 0) return true;
+    return false;
+  }
+
+  // A stretch of a piece drawn in one face.
+  struct Item {
+    std::size_t from, to;
+    const SizedFont* font;
+  };
+
+  // The piece [at, pieceEnd) of span `s`, in the span's face; the characters that face
+  // lacks in faces that have them, each stretch shaped in its own script and direction.
+  // Right-to-left stretches next to each other read from the right, so their order is
+  // turned round; within one, HarfBuzz gives the glyphs from the left already.
+  void shapePiece(std::size_t s, std::size_t at, std::size_t pieceEnd, std::size_t start, std::size_t end) {
+    const SizedFont& own = *spans_[s].font;
+    runShaper(own, at, pieceEnd, start, end, HB_DIRECTION_LTR);
+    if (!shaperLacksAGlyph()) return takeGlyphs(own, s, start);
+
+    std::vector<Item> items;
+    hb_buffer_clear_contents(buffer_);
+    hb_buffer_add_utf8(buffer_, spec_.text.data() + start, static_cast<int>(end - start), static_cast<int>(at - start),
+                       static_cast<int>(pieceEnd - at));
+    unsigned count = 0;
+    const hb_glyph_info_t* chars = hb_buffer_get_glyph_infos(buffer_, &count);
+    auto faceFor = [&](hb_codepoint_t c) {
+      const SizedFont* face = covers(own, c) ? &own : fonts_.fallback(own, c);
+      return face ? face : &own;  // no installed face has it
+    };
+    for (unsigned i = 0; i < count; ++i) {
+      const hb_codepoint_t c = chars[i].codepoint;
+      const std::size_t byte = start + chars[i].cluster;
+      const SizedFont* current = items.empty() ? nullptr : items.back().font;
+      const SizedFont* face = nullptr;
+      // A space or a digit goes with the characters around it: between two words of
+      // another face it stays with them (shaped and ordered with them), after them it
+      // goes back to the span's face.
+      if (current && isNeutral(c) && covers(*current, c)) {
+        unsigned next = i + 1;
+        while (next < count && isNeutral(chars[next].codepoint)) ++next;
+        if (current == &own || (next < count && faceFor(chars[next].codepoint) == current)) face = current;
+      }
+      if (!face) face = faceFor(c);
+      if (face != current) {
+        if (!items.empty()) items.back().to = byte;
+        items.push_back({byte, pieceEnd, face});
+      }
+    }
+    std::size_t groupStart = glyphs_.size();
+    bool groupRtl = false;
+    for (const Item& item : items) {
+      const std::size_t first = glyphs_.size();
+      runShaper(*item.font, item.from, item.to, start, end, item.font == &own ? HB_DIRECTION_LTR : HB_DIRECTION_INVALID);
+      const bool rtl = hb_buffer_get_direction(buffer_) == HB_DIRECTION_RTL;
+      takeGlyphs(*item.font, s, start);
+      if (rtl && groupRtl) {
+        // Put this item's glyphs before those of the right-to-left items just set.
+        std::rotate(glyphs_.begin() + static_cast<long>(groupStart), glyphs_.begin() + static_cast<long>(first), glyphs_.end());
+      } else {
+        groupStart = first;
+      }
+      groupRtl = rtl;
     }
   }
 
@@ -231,14 +324,17 @@ class LineSetter {
       const int baseline = l.top + l.ascent;
       GlyphRun* run = nullptr;
       std::size_t runSpan = spans_.size();
+      const SizedFont* runFont = nullptr;
       for (std::size_t k = l.from; k < l.to; ++k) {
         const Glyph& g = glyphs_[k];
         out_.stops_.push_back({g.cluster, offset + g.pen, n});
-        if (g.span != runSpan || !run) {
+        const SizedFont* font = g.font ? g.font : spans_[g.span].font;
+        if (g.span != runSpan || font != runFont || !run) {
           const Span& s = spans_[g.span];
-          out_.runs_.push_back({s.font->glyphs, s.color, {}, {}});
+          out_.runs_.push_back({font->glyphs, s.color, {}, {}});
           run = &out_.runs_.back();
           runSpan = g.span;
+          runFont = font;
           if (s.underline)
             run->underline = {offset + g.pen, baseline + s.font->underlineOffset, 0, s.font->underlineThickness};
         }
@@ -255,6 +351,7 @@ class LineSetter {
 
   TextLayout& out_;
   const TextSpec& spec_;
+  Fonts& fonts_;
   hb_buffer_t* buffer_;
   std::vector<Span> spans_;
   std::size_t firstSpan_ = 0;

@@ -47,6 +47,8 @@ class TextLayout {
   TextLayout(const TextLayout&) = delete;
   TextLayout& operator=(const TextLayout&) = delete;
 
+  // The glyphs as drawn, run by run.
+  const std::vector<GlyphRun>& runs() const { return runs_; }
   // The lines' boxes together: each line as wide as its glyphs, as high as its fonts set it.
   const PixelRect& logical() const { return logical_; }
   std::size_t lineCount() const { return lines_.size(); }

@@ -9,6 +9,7 @@ packages=(
   libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xkb-dev libxkbcommon-x11-dev libxcb-cursor-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
+  fonts-ipafont-gothic
   locales
   xvfb xdotool xauth x11-utils x11-xkb-utils
   clang-14 libclang-rt-14-dev time

@@ -1,4 +1,5 @@
-// The picker as painted: as laid out (1 October 1994), and as a request shows it.
+// The picker as painted: as laid out (1 October 1994), and as a request shows it, in
+// English and in other languages.
 
 #include <gtest/gtest.h>
 
@@ -41,3 +42,28 @@ TEST_F(PickerGolden, AfterStartDate) {
 }
 
 }  // namespace
+
+// In other languages: German is Monday first; Japanese and Arabic take their glyphs from
+// the fallback faces the test's fontconfig set-up names; Arabic reads from the right and
+// its week starts on Saturday. A request for 15 February 1996 in each.
+class PickerGoldenInLocale : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PickerGoldenInLocale, AfterStartDate) {
+  rt::VirtualClock clock;
+  rt::Runtime runtime{clock};
+  render::Renderer renderer;
+  runtime.setScreen(&renderer);
+  runtime.setWorkingDirectory(DP_FORMS_DIR);
+  runtime.setApplication({0, 0, 2700, 2700});
+  runtime.setCalendarNames(rt::CalendarNames::of(std::string(GetParam()) + ".UTF-8"));
+  picker::registerLibrary(runtime);
+  rt::Form& picker = runtime.open("Calpick");
+  runtime.pointerTo({300, 200});
+  picker.call("StartDate", {rt::Date::parse("2/15/1996")});
+  runtime.advanceTo(100);
+  EXPECT_TRUE(golden::matchesGolden(renderer, runtime, std::string("calpick-") + GetParam()));
+  runtime.setScreen(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, PickerGoldenInLocale, ::testing::Values("de_DE", "ja_JP", "ar_EG"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });

@@ -1,6 +1,8 @@
 // Setting text in lines: where lines break, where tabs stop, where the caret stands, and
 // how tall lines are. Faults here move every text on every form.
 
+#include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -153,3 +155,77 @@ TEST_F(TextLayoutTest, ALineIsAsTallAsItsTallestFont) {
 }
 
 }  // namespace
+
+// [SECTION] Characters the four faces lack
+
+namespace {
+
+// The files the process has mapped: FreeType and HarfBuzz map the faces they open, and
+// fontconfig its caches.
+bool mapped(const std::string& part) {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find(part) != std::string::npos) return true;
+  return false;
+}
+
+std::vector<unsigned long> glyphIds(const render::TextLayout& t) {
+  std::vector<unsigned long> ids;
+  for (const render::GlyphRun& run : t.runs())
+    for (const cairo_glyph_t& g : run.glyphs) ids.push_back(g.index);
+  return ids;
+}
+
+}  // namespace
+
+// Each test runs in a process of its own (gtest_discover_tests), so nothing else has
+// started fontconfig before.
+TEST_F(TextLayoutTest, TextTheFourFacesHaveStartsNoFontconfig) {
+  set("Su Mo Oct 1994 Вс Пн Ελλάδα äöü");
+  EXPECT_EQ(fonts_.fallbackFaces(), 0u);
+  EXPECT_FALSE(mapped(".cache-")) << "fontconfig read its caches";
+  EXPECT_FALSE(mapped("ipag.ttf"));
+}
+
+TEST_F(TextLayoutTest, CharactersTheFacesLackComeFromAFallbackFace) {
+  const render::TextLayout t = set("10月");
+  ASSERT_EQ(t.runs().size(), 2u) << "the digits in the form's face, the month sign in another";
+  EXPECT_NE(t.runs()[0].font, t.runs()[1].font);
+  for (unsigned long id : glyphIds(t)) EXPECT_NE(id, 0u) << "an empty box";
+  EXPECT_EQ(fonts_.fallbackFaces(), 1u);
+  EXPECT_TRUE(mapped("ipag.ttf"));
+  // A second text in the same script finds the face it has, without fontconfig.
+  set("火曜日");
+  EXPECT_EQ(fonts_.fallbackFaces(), 1u);
+}
+
+// Arabic reads from the right: the first letter is the rightmost glyph, and the letters
+// join (a letter inside the word takes another glyph than the letter alone).
+TEST_F(TextLayoutTest, RightToLeftScriptsAreShapedFromTheRight) {
+  const std::string word = "\u0633\u0628\u062a";  // "سبت"
+  const render::TextLayout t = set(word);
+  const render::TextLayout first = set("\u0633");
+  const render::TextLayout middle = set("\u0628");
+  ASSERT_EQ(t.runs().size(), 1u);
+  const std::vector<cairo_glyph_t>& glyphs = t.runs()[0].glyphs;
+  ASSERT_EQ(glyphs.size(), 3u);
+  for (unsigned long id : glyphIds(t)) EXPECT_NE(id, 0u) << "an empty box";
+  const auto rightmost = std::max_element(glyphs.begin(), glyphs.end(),
+                                          [](const cairo_glyph_t& a, const cairo_glyph_t& b) { return a.x < b.x; });
+  EXPECT_NE(rightmost->index, glyphIds(first)[0]) << "seen joined, the first letter takes its initial form";
+  EXPECT_EQ(glyphs.front().x, std::min_element(glyphs.begin(), glyphs.end(), [](const cairo_glyph_t& a, const cairo_glyph_t& b) {
+              return a.x < b.x;
+            })->x);
+  EXPECT_NE(glyphs[1].index, glyphIds(middle)[0]) << "the middle letter is not joined";
+  // Between Latin words, the Arabic one stays whole, with a space of the form's face on
+  // either side of it.
+  const render::TextLayout mixed = set("Sa " + word + " Su");
+  EXPECT_EQ(mixed.logical().w, widthOf("Sa ") + t.logical().w + widthOf(" Su"));
+  ASSERT_EQ(mixed.runs().size(), 3u);
+  const std::vector<cairo_glyph_t>& arabic = mixed.runs()[1].glyphs;
+  const double left = std::min_element(arabic.begin(), arabic.end(), [](const cairo_glyph_t& a, const cairo_glyph_t& b) {
+                        return a.x < b.x;
+                      })->x;
+  EXPECT_EQ(left, widthOf("Sa "));
+}

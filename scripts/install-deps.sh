@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
   fonts-ipafont-gothic
-  locales
+  locales help2man
   xvfb xdotool xauth x11-utils x11-xkb-utils
   clang-14 libclang-rt-14-dev time
 )

@@ -14,6 +14,7 @@
 #include "apps/launcher.h"
 #include "help/library.h"
 #include "picker/library.h"
+#include "runtime/runtime.h"
 
 int main(int argc, char** argv) {
   // Day and month names in --date-format follow the person's locale.
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
     return apps::CalpickCannotAsk;
   }
   const apps::CalpickArgs& args = *parsed;
+  // --locale stands for the environment's, in the picker and in --date-format alike.
+  apps::applyLocale(args);
   if (args.run.help || args.run.version) {
     std::cout << (args.run.help ? apps::calpickUsage() : apps::versionText("calpick") + "\n") << std::flush;
     return std::cout ? apps::CalpickPicked : apps::CalpickCannotAsk;
@@ -36,7 +39,8 @@ int main(int argc, char** argv) {
       .name = "calpick",
       .form = "Calpick",
       .registerLibraries =
-          [](rt::Runtime& runtime) {
+          [&](rt::Runtime& runtime) {
+            runtime.setCalendarNames(apps::withWeekStart(runtime.calendarNames(), args));
             picker::registerLibrary(runtime);
             help::registerLibrary(runtime);
           },

@@ -1,9 +1,12 @@
 #include "apps/calpick_args.h"
 
 #include <algorithm>
+#include <array>
+#include <clocale>
 #include <stdexcept>
 
 #include "apps/calpick_dates.h"
+#include "runtime/error.h"
 
 namespace apps {
 namespace {
@@ -38,6 +41,20 @@ std::string promptText(const std::string& given) {
   return text;
 }
 
+constexpr std::array<const char*, 7> kDayNames{"sunday", "monday", "tuesday", "wednesday",
+                                               "thursday", "friday", "saturday"};
+
+// A day of the week in English, in any case, whole or by its first three letters.
+int weekdayNamed(const std::string& text) {
+  std::string folded = text;
+  for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (std::size_t d = 0; d < kDayNames.size(); ++d) {
+    const std::string_view name = kDayNames[d];
+    if (folded == name || (folded.size() == 3 && name.starts_with(folded))) return static_cast<int>(d);
+  }
+  throw std::invalid_argument("--week-start " + text + ": not a day of the week (sunday to saturday)");
+}
+
 // Timers count milliseconds in an int.
 constexpr int MaxTimeoutSeconds = 2'000'000;
 
@@ -63,6 +80,20 @@ std::vector<OptionSpec> calpickOptions(Given& g) {
       {"--text", 0, "TEXT", "the prompt shown above the calendar (\\n breaks lines)",
        [&g](const std::string& v) { g.args.text = promptText(v); }},
       {"--title", 0, "TEXT", "the window's title (default: the prompt's first line)", text(g.args.title)},
+      {"--week-start", 0, "DAY", "the first day of the week, sunday to saturday (default: the locale's)",
+       [&g](const std::string& v) { g.args.weekStart = weekdayNamed(v); }},
+      {"--locale", 0, "NAME", "month and day names and the week of this locale (default: LC_TIME's)",
+       [&g](const std::string& v) {
+         // "" would be the environment's locale, which is what leaving the option out gives.
+         bool installed = !v.empty();
+         try {
+           if (installed) rt::CalendarNames::of(v);
+         } catch (const rt::Error&) {
+           installed = false;
+         }
+         if (!installed) throw std::invalid_argument("--locale " + v + ": not an installed locale (locale -a lists them)");
+         g.args.locale = v;
+       }},
       {"--timeout", 0, "SECONDS", "give up after that long without a choice: exit status 5",
        [&g](const std::string& v) {
          g.args.timeoutSeconds = numberIn("--timeout", v, 1, MaxTimeoutSeconds, "a number of seconds");
@@ -142,6 +173,15 @@ std::string calpickUsage() {
                "Exit status: 0 a date was printed; 1 closed without a date (Escape, the window's close);\n"
                "2 a bad argument, no display or no window module; 5 --timeout ran out.",
                calpickOptions(unused));
+}
+
+void applyLocale(const CalpickArgs& args) {
+  if (args.locale) std::setlocale(LC_TIME, args.locale->c_str());
+}
+
+rt::CalendarNames withWeekStart(rt::CalendarNames names, const CalpickArgs& args) {
+  if (args.weekStart) names.firstWeekday = *args.weekStart;
+  return names;
 }
 
 std::string windowTitle(const CalpickArgs& args) {

@@ -11,6 +11,7 @@
 
 #include "apps/launcher.h"
 #include "apps/options.h"
+#include "runtime/calendar_names.h"
 #include "runtime/date.h"
 
 namespace apps {
@@ -30,6 +31,8 @@ struct CalpickArgs {
   std::optional<std::string> title;          // unset: the prompt's first line, else "Pick a date"
   std::optional<std::string> text;           // the prompt, "\n" turned into line breaks
   std::optional<int> timeoutSeconds;
+  std::optional<std::string> locale;  // the LC_TIME locale, in place of the environment's
+  std::optional<int> weekStart;       // 0 Sunday .. 6 Saturday, in place of the locale's
   Options run;
 };
 
@@ -39,6 +42,12 @@ struct CalpickArgs {
 CalpickArgs parseCalpickArgs(const std::vector<std::string>& args, rt::Date today,
                              std::filesystem::path defaultFormsDir);
 std::string calpickUsage();
+
+// Sets the LC_TIME locale --locale names (checked when the arguments were read), before
+// the runtime reads its calendar names from it.
+void applyLocale(const CalpickArgs& args);
+// The calendar names of the runtime with --week-start's day first, if it was given.
+rt::CalendarNames withWeekStart(rt::CalendarNames names, const CalpickArgs& args);
 
 // The title of calpick's window: --title, else the prompt's first line, else "Pick a date".
 std::string windowTitle(const CalpickArgs& args);

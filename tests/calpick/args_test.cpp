@@ -102,7 +102,23 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{{"--colour=red"}, "--colour: unknown option"},
         Bad{{"10/1/1994"}, "10/1/1994: not an option (options only are taken)"},
         Bad{{"--", "--date", "10/1/1994"}, "--date: not an option (options only are taken)"},
-        Bad{{"--no-open"}, "--no-open: calpick always opens its picker"}));
+        Bad{{"--no-open"}, "--no-open: calpick always opens its picker"},
+        Bad{{"--week-start", "funday"}, "--week-start funday: not a day of the week (sunday to saturday)"},
+        Bad{{"--week-start=mo"}, "--week-start mo: not a day of the week (sunday to saturday)"},
+        Bad{{"--week-start", "1"}, "--week-start 1: not a day of the week (sunday to saturday)"},
+        Bad{{"--locale", "xx_YY.UTF-8"}, "--locale xx_YY.UTF-8: not an installed locale (locale -a lists them)"},
+        Bad{{"--locale="}, "--locale : not an installed locale (locale -a lists them)"}));
+
+TEST(CalpickArgs, TheWeekStartsOnTheDayNamedInAnyCase) {
+  struct Row {
+    const char* given;
+    int weekday;
+  };
+  for (const Row& r : {Row{"sunday", 0}, Row{"Monday", 1}, Row{"SAT", 6}, Row{"wed", 3}, Row{"Friday", 5}})
+    EXPECT_EQ(apps::parseCalpickArgs({"--week-start", r.given}, kToday, "forms").weekStart, r.weekday) << r.given;
+  EXPECT_EQ(apps::parseCalpickArgs({}, kToday, "forms").weekStart, std::nullopt);
+  EXPECT_EQ(apps::parseCalpickArgs({"--locale=de_DE.UTF-8"}, kToday, "forms").locale, "de_DE.UTF-8");
+}
 
 TEST(CalpickArgs, FormatTitleAndLauncherOptionsMixWithTheDate) {
   const apps::CalpickArgs a = apps::parseCalpickArgs(

@@ -152,6 +152,67 @@ INSTANTIATE_TEST_SUITE_P(
                    "calpick: --day 31 --month 2 --year 2023: no such date (2/31/2023)\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The picker in another language and week; the date it hands back is M/D/Y as ever, and
+// --date-format's names follow --locale too.
+INSTANTIATE_TEST_SUITE_P(
+    Locale, CalpickRun,
+    testing::Values(
+        Invocation{"GermanWeeksStartOnMonday",
+                   {"--locale", "de_DE.UTF-8", "--date", "10/1/1994"},
+                   "expect DoveDuzi month text Okt\nexpect DoveDuzi Weekday1 text Mo\n"
+                   "expect DoveDuzi #s6 text 1\nclick Calpick #s20\n",
+                   "10/15/1994\n",
+                   0,
+                   ""},
+        Invocation{"TheWeekStartOverridesTheLocales",
+                   {"--locale=de_DE.UTF-8", "--week-start=sunday", "--date", "10/1/1994", "--date-format", "%a %d %b"},
+                   "expect DoveDuzi Weekday1 text So\nexpect DoveDuzi #s7 text 1\nkey Return\n",
+                   "Sa 01 Okt\n",
+                   0,
+                   ""},
+        Invocation{"AMondayWeekInEnglish",
+                   {"--week-start", "monday", "--date", "10/1/1994"},
+                   "expect DoveDuzi #Text76 visible false\nexpect DoveDuzi Weekday7 text Su\n"
+                   "expect DoveDuzi #s6 text 1\nkey Return\n",
+                   "10/1/1994\n",
+                   0,
+                   ""},
+        Invocation{"ALocaleNotInstalled",
+                   {"--locale", "xx_YY.UTF-8"},
+                   std::nullopt,
+                   "",
+                   2,
+                   "calpick: --locale xx_YY.UTF-8: not an installed locale (locale -a lists them)\n"},
+        Invocation{"NotADay",
+                   {"--week-start", "someday"},
+                   std::nullopt,
+                   "",
+                   2,
+                   "calpick: --week-start someday: not a day of the week (sunday to saturday)\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// As the C library does, an environment locale that is not installed is the C locale.
+TEST(Calpick, AnEnvironmentLocaleNotInstalledIsC) {
+  Scratch scratch;
+  const std::string script =
+      scratch.write("session.script", "expect DoveDuzi month text Oct\nexpect DoveDuzi #Text76 visible true\nkey Return\n")
+          .string();
+  const Outcome o =
+      runShell(scratch, "LC_ALL=xx_YY.UTF-8 " + commandLine({"--date", "10/1/1994", "--headless", "--script", script}));
+  EXPECT_EQ(o.out, "10/1/1994\n");
+  EXPECT_EQ(o.status, 0) << o.err;
+}
+
+// The environment's locale reaches the picker.
+TEST(Calpick, TheEnvironmentsLocaleNamesTheMonths) {
+  Scratch scratch;
+  const std::string script = scratch.write("session.script", "expect DoveDuzi month text Okt\nkey Return\n").string();
+  const Outcome o =
+      runShell(scratch, "LC_ALL=de_DE.UTF-8 " + commandLine({"--date", "10/1/1994", "--headless", "--script", script}));
+  EXPECT_EQ(o.out, "10/1/1994\n");
+  EXPECT_EQ(o.status, 0) << o.err;
+}
+
 TEST(Calpick, StartsAtTodayOnTheLocalCalendar) {
   Scratch scratch;
   const std::string script = scratch.write("session.script", "key Return\n").string();

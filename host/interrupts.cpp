@@ -38,8 +38,12 @@ Interrupts::Interrupts() {
 
 Interrupts::~Interrupts() {
   if (readEnd_ < 0) return;
-  sigaction(SIGINT, &oldInt_, nullptr);
-  sigaction(SIGTERM, &oldTerm_, nullptr);
+  // After an interrupt the process is on its way out; the same signal again (sent to the
+  // whole process group as well as to us, as timeout does) must not cut that exit short.
+  if (!came()) {
+    sigaction(SIGINT, &oldInt_, nullptr);
+    sigaction(SIGTERM, &oldTerm_, nullptr);
+  }
   sigaction(SIGPIPE, &oldPipe_, nullptr);
   close(writeEnd);
   writeEnd = -1;

@@ -1,5 +1,7 @@
 #include "host/window.h"
 
+#include <algorithm>
+
 #include "host/screen_geometry.h"
 #include "host/x_display.h"
 #include "render/chrome.h"
@@ -10,7 +12,9 @@ Window::Window(XDisplay& display, const std::string& title, const rt::Runtime& r
     : renderer_(renderer), transfer_(display), cursors_(display, renderer.scale()) {
   const render::PixelRect size = renderer.pixelMap(runtime).rect(render::imageArea(runtime));
   const render::PixelRect screen = monitors(display).front();
-  const render::PixelRect at{screen.x + (screen.w - size.w) / 2, screen.y + (screen.h - size.h) / 2, size.w, size.h};
+  // Centred; a window larger than the monitor keeps its title bar on it.
+  const render::PixelRect at{screen.x + std::max(0, (screen.w - size.w) / 2),
+                             screen.y + std::max(0, (screen.h - size.h) / 2), size.w, size.h};
   window_ = std::make_unique<ImageWindow>(display, WindowStyle{.framed = true}, title, at);
   // A new application window is where the person types next.
   window_->takeKeyboard();

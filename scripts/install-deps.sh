@@ -11,7 +11,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   fonts-ipafont-gothic
   locales help2man
-  xvfb xdotool xauth x11-utils x11-xkb-utils
+  xvfb xdotool xauth x11-utils x11-xkb-utils x11-xserver-utils procps
   clang-14 libclang-rt-14-dev time
 )
 # The window benchmark's other programs: a bare Xlib client, a GTK 3 calendar, and XTest

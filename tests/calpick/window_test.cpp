@@ -1,7 +1,8 @@
 // calpick on a desktop: a fresh Xvfb whose work area leaves out a bottom panel, driven
 // by xdotool. The picker's window has no frame, stays above other windows, opens at the
-// pointer kept inside the work area, and F1 puts the help form beside it. Skips itself
-// where Xvfb, xdotool or xprop is missing.
+// pointer kept inside the work area at the desktop's scale, and F1 puts the help form
+// beside it; the window process stays small and ends cleanly when the server goes. Skips
+// itself where Xvfb, xdotool, xprop or xrdb is missing.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -45,7 +47,8 @@ class Xvfb {
     waitpid(pid_, nullptr, 0);
   }
   // "DISPLAY=:N", or "" when the server did not start.
-  std::string env() const { return display_.empty() ? "" : "DISPLAY=:" + display_ + ""; }
+  std::string env() const { return display_.empty() ? "" : "DISPLAY=:" + display_; }
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
@@ -64,8 +67,8 @@ std::map<std::string, int> geometry(const std::string& shell) {
 class CalpickWindow : public testing::Test {
  protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool", "xprop"})
-      if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed; window tests need Xvfb, xdotool and xprop";
+    for (const char* tool : {"Xvfb", "xdotool", "xprop", "xrdb"})
+      if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed; window tests need Xvfb, xdotool, xprop and xrdb";
     ASSERT_FALSE(x.env().empty()) << "Xvfb did not start";
   }
 
@@ -75,9 +78,11 @@ class CalpickWindow : public testing::Test {
   // scratch files.
   Outcome run(const std::string& args, const std::string& actions, const std::string& pointer = "1000 740") {
     const std::string xdo = "timeout 20 xdotool ";
-    std::string script = "export " + x.env() + "\n" +
+    // The desktop's scale comes from the resources alone unless a test says otherwise.
+    std::string script = "export " + x.env() + "\nunset GDK_SCALE\n" + before +
                          "xprop -root -format _NET_WORKAREA 32c -set _NET_WORKAREA 0,0,1024,700\n" +
-                         xdo + "mousemove " + pointer + "\n" + "timeout 30 " + quoted(DP_CALPICK) + " " + args + " > " +
+                         "printf '" + resources + "\\n' | xrdb -nocpp -load\n" + xdo + "mousemove " + pointer + "\n" +
+                         "timeout 30 env " + environment + " " + quoted(DP_CALPICK) + " " + args + " > " +
                          quoted((scratch / "out.txt").string()) + " 2> " + quoted((scratch / "err.txt").string()) +
                          " &\n" + "P=$!\n" + "W=$(" + xdo +
                          "search --sync --onlyvisible --name '^When[?]$' | head -n 1)\n" + actions + "\n" + "wait $P\n";
@@ -93,12 +98,26 @@ class CalpickWindow : public testing::Test {
 
   Xvfb x;
   Scratch scratch;
+  std::string before;       // shell run before calpick starts
+  std::string resources;    // the X resources the desktop sets (xrdb)
+  std::string environment;  // NAME=value words for calpick
 };
 
+// The scale: --scale has the last word, then GDK_SCALE, then the desktop's Xft.dpi.
 TEST_F(CalpickWindow, OpensFramelessAboveOthersAtThePointerInsideTheWorkArea) {
-  for (int scale : {1, 2}) {
-    SCOPED_TRACE("--scale " + std::to_string(scale));
-    const Outcome o = run("--scale " + std::to_string(scale) + " --date 10/1/1994 --title 'When?'",
+  struct Case {
+    const char* args;
+    const char* resources;
+    const char* environment;
+    int scale;
+  };
+  for (const Case& c : {Case{"--scale 1", "", "", 1}, Case{"--scale 2", "", "", 2}, Case{"", "Xft.dpi: 96", "", 1},
+                        Case{"", "Xft.dpi: 192", "", 2}, Case{"--scale 1", "Xft.dpi: 192", "", 1},
+                        Case{"", "Xft.dpi: 192", "GDK_SCALE=1", 1}, Case{"", "", "GDK_SCALE=2", 2}}) {
+    SCOPED_TRACE(std::string(c.args) + " | " + c.resources + " | " + c.environment);
+    resources = c.resources;
+    environment = c.environment;
+    const Outcome o = run(std::string(c.args) + " --date 10/1/1994 --title 'When?'",
                           note("xdotool getwindowgeometry --shell $W", "picker.txt") +
                               note("xprop -id $W _NET_WM_STATE _MOTIF_WM_HINTS", "hints.txt") + "xdotool key Return");
     EXPECT_EQ(o.status, 0) << o.err;
@@ -106,14 +125,56 @@ TEST_F(CalpickWindow, OpensFramelessAboveOthersAtThePointerInsideTheWorkArea) {
     auto g = geometry(noted("picker.txt"));
     // 136 x 154 pixels a scale, pulled left off the screen's edge and up off the panel,
     // with the picker's margin of 60 twips.
-    EXPECT_EQ(g["WIDTH"], 136 * scale);
-    EXPECT_EQ(g["HEIGHT"], 154 * scale);
-    EXPECT_EQ(g["X"], 1024 - (136 + 4) * scale);
-    EXPECT_EQ(g["Y"], 700 - (154 + 4) * scale);
+    EXPECT_EQ(g["WIDTH"], 136 * c.scale);
+    EXPECT_EQ(g["HEIGHT"], 154 * c.scale);
+    EXPECT_EQ(g["X"], 1024 - (136 + 4) * c.scale);
+    EXPECT_EQ(g["Y"], 700 - (154 + 4) * c.scale);
     const std::string hints = noted("hints.txt");
     EXPECT_NE(hints.find("_NET_WM_STATE_ABOVE"), std::string::npos) << hints;
     EXPECT_NE(hints.find("= 0x2, 0x0"), std::string::npos) << "no decorations: " << hints;
   }
+}
+
+// The window is mapped with its image: its first frame is the one it keeps.
+TEST_F(CalpickWindow, TheFirstFrameIsTheWholePicture) {
+  before = quoted(DP_FIRST_FRAME) + " > " + quoted((scratch / "frame.txt").string()) +
+           " &\nF=$!\nuntil grep -q ready " + quoted((scratch / "frame.txt").string()) + "; do sleep 0.05; done\n";
+  const Outcome o = run("--date 10/1/1994 --title 'When?'", "wait $F\nxdotool key Return");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(noted("frame.txt"), "ready\nsame\n");
+}
+
+// What the window process loads and starts: no GPU stack, no session bus, a few threads,
+// nothing written in the home directory.
+TEST_F(CalpickWindow, TheWindowProcessMapsNoGlOrBusAndStartsAtMostFourThreads) {
+  fs::create_directories(scratch / "home");
+  environment = "-u DBUS_SESSION_BUS_ADDRESS HOME=" + quoted((scratch / "home").string());
+  // $P is the timeout command; calpick is its child.
+  const Outcome o =
+      run("--date 10/1/1994 --title 'When?'",
+          "C=$(pgrep -P $P)\n" + note("cat /proc/$C/maps", "maps.txt") + note("ls /proc/$C/task | wc -l", "threads.txt") +
+              "xdotool key Right\nsleep 0.2\n" + note("ls /proc/$C/task | wc -l", "threads-later.txt") +
+              "xdotool key Return");
+  EXPECT_EQ(o.status, 0) << o.err;
+  const std::string maps = noted("maps.txt");
+  ASSERT_NE(maps.find("dp_host.so"), std::string::npos) << "not the window process";
+  for (const char* library : {"libGL", "libEGL", "libLLVM", "libgbm", "_dri.so", "libdbus", "libSDL", "libpulse"})
+    EXPECT_EQ(maps.find(library), std::string::npos) << library << " is mapped";
+  for (const char* file : {"threads.txt", "threads-later.txt"}) {
+    const int threads = std::atoi(noted(file).c_str());
+    EXPECT_GE(threads, 1) << file;
+    EXPECT_LE(threads, 4) << file;
+  }
+  EXPECT_TRUE(fs::is_empty(scratch / "home")) << "calpick wrote in its home directory";
+}
+
+// The server goes away while the picker asks: one line, status 2, no hang.
+TEST_F(CalpickWindow, ALostServerEndsItWithOneLineAndStatus2) {
+  const Outcome o = run("--date 10/1/1994 --title 'When?'", "kill " + std::to_string(x.pid()));
+  EXPECT_EQ(o.status, 2) << o.err;
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err.rfind("calpick: lost the connection to display " + x.env().substr(8) + ": ", 0), 0u) << o.err;
+  EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
 }
 
 TEST_F(CalpickWindow, F1PutsTheHelpFormBesideThePicker) {

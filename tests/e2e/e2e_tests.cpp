@@ -117,6 +117,15 @@ std::optional<std::pair<json, std::array<int, 2>>> objectAt(const json& form, co
   return std::pair{*o, at};
 }
 
+// A desktop to run calshow on.
+struct Desktop {
+  const char* name;
+  const char* resources;  // the X resources the desktop sets (xrdb)
+  int scale;              // what those make calshow's scale
+  bool sharedMemory;      // the server has MIT-SHM (it has not, as over ssh -X)
+  const char* screen = "1024x768x24";
+};
+
 class E2E : public testing::Test {
  protected:
   void TearDown() override { fs::remove_all(dir_); }
@@ -132,13 +141,19 @@ class E2E : public testing::Test {
     return readJson(layout);
   }
 
-  // Runs calshow in a window on a fresh Xvfb, performs `actions` (xdotool commands; "WIN"
-  // stands for the window's id), closes it as the desktop would, and gives its dump. With
+  // Runs calshow in a window on a fresh Xvfb like `desktop`, runs `first` (a shell
+  // command) once the window is there, performs `actions` (xdotool commands; "WIN" stands
+  // for the window's id), closes it as the desktop would, and gives its dump. With
   // `endsByItself`, the actions must have ended the program, with status 0.
-  json runInWindow(const std::string& actions, bool endsByItself = false) {
+  json runInWindow(const std::string& actions, bool endsByItself = false, const Desktop& desktop = {},
+                   const std::string& first = "") {
     int fds[2];
     if (pipe(fds) != 0) return nullptr;
-    Child xvfb({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    // -noreset: the resources stay when xrdb, the server's only client yet, disconnects.
+    std::vector<std::string> server{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", desktop.screen,
+                                    "-nolisten", "tcp", "-noreset"};
+    if (!desktop.sharedMemory) server.insert(server.end(), {"-extension", "MIT-SHM"});
+    Child xvfb(server);
     close(fds[1]);
     std::string number;
     char c;
@@ -149,13 +164,22 @@ class E2E : public testing::Test {
       return nullptr;
     }
     const std::string display = ":" + number;
+    if (!output("printf '" + std::string(desktop.resources ? desktop.resources : "") + "\\n' | DISPLAY=" + display +
+                " xrdb -nocpp -load")) {
+      ADD_FAILURE() << "xrdb cannot set the resources";
+      return nullptr;
+    }
     const fs::path dump = scratch("window.json");
-    Child calshow({DP_CALSHOW, "--dump", dump.string()}, {"DISPLAY=" + display});
+    // The scale comes from the desktop's resources alone.
+    Child calshow({DP_CALSHOW, "--dump", dump.string()}, {"DISPLAY=" + display, "GDK_SCALE="});
     const std::string xdo = "DISPLAY=" + display + " timeout 20 xdotool ";
     auto window = output(xdo + "search --sync --onlyvisible --name '^calshow$' | head -n 1");
     if (!window || window->empty()) {
       ADD_FAILURE() << "the calshow window did not appear";
       return nullptr;
+    }
+    if (!first.empty()) {
+      EXPECT_TRUE(output("DISPLAY=" + display + " " + first)) << first;
     }
     std::string command = actions;
     const std::string id = window->substr(0, window->find('\n'));
@@ -180,16 +204,34 @@ class E2E : public testing::Test {
   fs::path dir_ = fs::path(testing::TempDir()) / ("e2e-" + std::to_string(getpid()));
 };
 
-// The window pixel of a point in a form's client area (scale 1).
-std::string pixelOf(const json& dump, const json& form, int x, int y) {
+// The window pixel of a point in a form's client area.
+std::string pixelOf(const json& dump, const json& form, int x, int y, int scale = 1) {
   const int left = form["position"][0].get<int>() + x - dump["application"]["position"][0].get<int>();
   const int top = form["position"][1].get<int>() + y - dump["application"]["position"][1].get<int>();
-  return std::to_string(left / 15) + " " + std::to_string(top / 15);
+  return std::to_string(left * scale / 15) + " " + std::to_string(top * scale / 15);
 }
 
-#define SKIP_WITHOUT_DESKTOP_TOOLS()                                                          \
-  for (const char* tool : {"Xvfb", "xdotool"})                                              \
-    if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed; window tests need Xvfb and xdotool"
+#define SKIP_WITHOUT_DESKTOP_TOOLS()                                                                        \
+  for (const char* tool : {"Xvfb", "xdotool", "xrdb"})                                                    \
+    if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed; window tests need Xvfb, xdotool and xrdb"
+
+// The window tests, on each kind of desktop.
+class E2EWindow : public E2E, public testing::WithParamInterface<Desktop> {
+ protected:
+  json runInWindow(const std::string& actions, bool endsByItself = false) {
+    return E2E::runInWindow(actions, endsByItself, GetParam());
+  }
+  std::string pixelOf(const json& dump, const json& form, int x, int y) const {
+    return ::pixelOf(dump, form, x, y, GetParam().scale);
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Desktops, E2EWindow,
+                         testing::Values(Desktop{"Plain", "", 1, true, "1024x768x24"},
+                                         // 200 %, as a desktop sets it for a HiDPI screen.
+                                         Desktop{"XftDpi192", "Xft.dpi: 192", 2, true, "2048x1536x24"},
+                                         Desktop{"WithoutSharedMemory", "", 1, false, "1024x768x24"}),
+                         [](const testing::TestParamInfo<Desktop>& info) { return std::string(info.param.name); });
 
 TEST_F(E2E, WithoutADisplayCalshowWritesAScreenshotAndSaysWhere) {
   const fs::path shot = scratch("nodisplay.png");
@@ -232,7 +274,7 @@ TEST_F(E2E, HelpVersionAndABadOption) {
 
 // The road of one request: a press on the first date box's button opens the picker at
 // today's date; Return hands the date back and the field shows it.
-TEST_F(E2E, InAWindowAButtonFetchesTodayFromThePicker) {
+TEST_P(E2EWindow, InAWindowAButtonFetchesTodayFromThePicker) {
   SKIP_WITHOUT_DESKTOP_TOOLS();
   const json first = headlessStart();
   const json* demo = formIn(first, "Calshow");
@@ -260,7 +302,7 @@ TEST_F(E2E, InAWindowAButtonFetchesTodayFromThePicker) {
   EXPECT_FALSE((*picker)["visible"].get<bool>());
 }
 
-TEST_F(E2E, DraggingTheTitleBarMovesTheWindow) {
+TEST_P(E2EWindow, DraggingTheTitleBarMovesTheWindow) {
   SKIP_WITHOUT_DESKTOP_TOOLS();
   const json first = headlessStart();
   const json* demo = formIn(first, "Calshow");
@@ -270,14 +312,15 @@ TEST_F(E2E, DraggingTheTitleBarMovesTheWindow) {
   ASSERT_FALSE(after.is_null());
   const json* moved = formIn(after, "Calshow");
   ASSERT_NE(moved, nullptr);
-  EXPECT_EQ(moved->at("position")[0].get<int>(), (*demo)["position"][0].get<int>() + 1500);
-  EXPECT_EQ(moved->at("position")[1].get<int>(), (*demo)["position"][1].get<int>() + 750);
+  // 100 x 50 pixels, 15 twips to the pixel at scale 1.
+  EXPECT_EQ(moved->at("position")[0].get<int>(), (*demo)["position"][0].get<int>() + 1500 / GetParam().scale);
+  EXPECT_EQ(moved->at("position")[1].get<int>(), (*demo)["position"][1].get<int>() + 750 / GetParam().scale);
 }
 
 // The control-menu box opens the control menu; Up from no choice lands on Close. With the
 // demo form closed no form is shown, so calshow ends by itself rather than leaving an
 // empty window.
-TEST_F(E2E, ClosingTheDemoFormByItsControlMenuEndsCalshow) {
+TEST_P(E2EWindow, ClosingTheDemoFormByItsControlMenuEndsCalshow) {
   SKIP_WITHOUT_DESKTOP_TOOLS();
   const json first = headlessStart();
   const json* demo = formIn(first, "Calshow");
@@ -288,6 +331,27 @@ TEST_F(E2E, ClosingTheDemoFormByItsControlMenuEndsCalshow) {
   ASSERT_FALSE(after.is_null());
   EXPECT_TRUE(after["errors"].empty()) << after["errors"];
   EXPECT_EQ(formIn(after, "Calshow"), nullptr) << "the demo window is still open";
+}
+
+// Typed text goes through the server's keyboard layout, changed while calshow runs: a
+// German layout types ö and ß, and its dead acute makes é of the e after it.
+TEST_F(E2E, TextIsTypedThroughTheKeyboardLayout) {
+  SKIP_WITHOUT_DESKTOP_TOOLS();
+  if (!onPath("setxkbmap")) GTEST_SKIP() << "setxkbmap is not installed";
+  const json first = headlessStart();
+  const json* demo = formIn(first, "Calshow");
+  ASSERT_NE(demo, nullptr);
+  auto field = objectAt(*demo, {"MainPage", "a_Tab1", "#Box58", "#Box34", "#Box36", "thedate"});
+  ASSERT_TRUE(field);
+  const std::string at = pixelOf(first, *demo, field->second[0] + 300, field->second[1] + 150);
+  const json after = runInWindow("mousemove --window WIN " + at + " click 1 sleep 0.2 key odiaeresis ssharp dead_acute e",
+                                 false, Desktop{"German", "", 1, true, "1024x768x24"}, "setxkbmap -layout de");
+  ASSERT_FALSE(after.is_null());
+  demo = formIn(after, "Calshow");
+  ASSERT_NE(demo, nullptr);
+  field = objectAt(*demo, {"MainPage", "a_Tab1", "#Box58", "#Box34", "#Box36", "thedate"});
+  ASSERT_TRUE(field);
+  EXPECT_EQ(field->first["value"], "ößé");
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ DateAnswer askForDate(rt::Runtime& runtime, const DateRequest& request) {
   if (!picker) throw rt::Error(std::string("no form \"") + PickerTitle + "\" is open");
   if (request.prompt) addPrompt(*picker, *request.prompt);
   DialogKeys keys(runtime, *picker, request.timeoutSeconds);
-  picker->call("StartDate", {rt::Value(request.start)});
+  auto end = [](const std::optional<rt::Date>& d) { return d ? rt::Value(*d) : rt::Value(); };
+  picker->call("StartDate", {rt::Value(request.start), end(request.minDate), end(request.maxDate)});
   // StartDate stops silently at a failure; waiting on a hidden picker would never end.
   if (!picker->visible()) throw rt::Error("the picker did not show itself for " + request.start.text());
   rt::Value chosen;

@@ -19,6 +19,7 @@ inline constexpr const char* PickerTitle = "DoveDuzi";
 
 struct DateRequest {
   rt::Date start;
+  std::optional<rt::Date> minDate = std::nullopt, maxDate = std::nullopt;  // unset: the picker's own limits
   std::optional<std::string> prompt = std::nullopt;
   std::optional<int> timeoutSeconds = std::nullopt;
 };

@@ -44,11 +44,11 @@ std::string dateString(const Selection& s) {
   return std::to_string(s.month) + "/" + std::to_string(s.day) + "/" + std::to_string(s.year);
 }
 
-rt::Date settle(Selection s) {
+rt::Date settle(Selection s, const DateRange& range) {
   if (s.day < 1) s.day = 1;
   Selection first = s;
   for (; s.day >= 1; --s.day)
-    if (auto d = rt::Date::tryParse(dateString(s))) return *d;
+    if (auto d = rt::Date::tryParse(dateString(s))) return range.clamp(*d);
   throw rt::Error("date \"" + dateString(first) + "\" does not exist");
 }
 
@@ -78,11 +78,21 @@ std::optional<Selection> jump(Selection s, Jump j) {
   return s;
 }
 
-std::vector<int> menuYears(int year) {
+std::vector<int> menuYears(int year, const DateRange& range) {
   std::vector<int> years;
   for (int y = year - 10; y <= year + 9; ++y)
-    if (yearExists(y)) years.push_back(y);
+    if (yearExists(y) && y >= range.first.year() && y <= range.last.year()) years.push_back(y);
   return years;
+}
+
+std::vector<int> menuMonths(int year, const DateRange& range) {
+  std::vector<int> months;
+  for (int m = 1; m <= 12; ++m) {
+    const int ordinal = year * 12 + m;
+    if (ordinal >= range.first.year() * 12 + range.first.month() && ordinal <= range.last.year() * 12 + range.last.month())
+      months.push_back(m);
+  }
+  return months;
 }
 
 }  // namespace picker

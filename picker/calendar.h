@@ -22,14 +22,26 @@ struct Selection {
 
 Selection selectionOf(rt::Date d);
 
+// The dates a request may pick: the picker's own years 1 to 9999 unless the caller gives
+// a narrower range. Every settled date is kept inside it, so the keys, arrows, menus and
+// clicks all stay in it by going through settle.
+struct DateRange {
+  rt::Date first = rt::Date::fromYmd(rt::Date::MinYear, 1, 1);
+  rt::Date last = rt::Date::fromYmd(rt::Date::MaxYear, 12, 31);
+  bool contains(rt::Date d) const { return first <= d && d <= last; }
+  // The nearest date inside.
+  rt::Date clamp(rt::Date d) const { return d < first ? first : last < d ? last : d; }
+};
+
 // The text the conversion reads: "m/d/y" in plain decimal.
 std::string dateString(const Selection& s);
 
 // The date the selection makes: a day of 0 or less counts as 1, and a day the month
 // lacks steps back one at a time until the conversion accepts it (31 February 1996 tries
 // 2/31, 2/30, then 2/29/1996). Throws rt::Error naming the text when no day converts,
-// which only a month or year out of range can cause.
-rt::Date settle(Selection s);
+// which only a month or year out of range can cause. The date is then kept in `range`:
+// one outside lands on the nearest date inside.
+rt::Date settle(Selection s, const DateRange& range = {});
 
 // One month or one year forward (up) or back, the day left as it is. nullopt when the
 // year would leave the supported years.
@@ -42,7 +54,9 @@ enum class Jump { StartYear, EndYear, StartDecade, EndDecade, StartCentury, EndC
 // year would leave the supported years.
 std::optional<Selection> jump(Selection s, Jump j);
 
-// The years the year menu lists for `year`: year - 10 to year + 9, those that exist.
-std::vector<int> menuYears(int year);
+// The years the year menu lists for `year`: year - 10 to year + 9, those in `range`.
+std::vector<int> menuYears(int year, const DateRange& range = {});
+// The months (1 to 12) the month menu lists for `year`: those with a day in `range`.
+std::vector<int> menuMonths(int year, const DateRange& range = {});
 
 }  // namespace picker

@@ -44,7 +44,9 @@ void DateBox::timer(rt::Event&) {
 
 rt::Value DateBox::call(std::string_view method, std::vector<rt::Value>& args) {
   if (rt::sameName(method, "StartDate")) {
-    cpStartDate(startDateArgument(args));
+    const rt::Date start = startDateArgument(args);
+    range_ = rangeArgument(args);
+    cpStartDate(start);
     return {};
   }
   return Behavior::call(method, args);
@@ -55,6 +57,30 @@ rt::Date DateBox::startDateArgument(const std::vector<rt::Value>& args) const {
   if (args.empty() || !rt::isAssigned(args[0])) return runtime().today();
   if (auto* text = std::get_if<std::string>(&args[0])) return rt::Date::parse(*text);
   return arg<rt::Date>("StartDate", args, 0);
+}
+
+// The range a request may pick in: StartDate's second and third arguments (dates or
+// date texts), the first and the last date; either one left out or unassigned leaves
+// that end at the picker's own limit.
+DateRange DateBox::rangeArgument(const std::vector<rt::Value>& args) const {
+  DateRange range;
+  auto end = [&](std::size_t i, rt::Date& to) {
+    if (args.size() <= i || !rt::isAssigned(args[i])) return;
+    if (auto* text = std::get_if<std::string>(&args[i])) to = rt::Date::parse(*text);
+    else to = arg<rt::Date>("StartDate", args, i);
+  };
+  end(1, range.first);
+  end(2, range.last);
+  if (range.last < range.first)
+    throw rt::Error("StartDate: the range " + range.first.text() + " to " + range.last.text() +
+                    " ends before it begins");
+  return range;
+}
+
+bool DateBox::inRange(int day) const {
+  const Selection s = selection();
+  const auto d = rt::Date::tryParse(dateString({day, s.month, s.year}));
+  return d && range_.contains(*d);
 }
 
 // [SECTION] Calendar state
@@ -85,7 +111,7 @@ void DateBox::cpSetToday(rt::Date d) {
 }
 
 void DateBox::cpRecalcDay() {
-  theDate_ = settle(selection());
+  theDate_ = settle(selection(), range_);
   cpSetToday(*theDate_);
   if (!dayOnly_) pickerForm_->stallRedraw();
   dayOnly_ = false;
@@ -115,7 +141,7 @@ void DateBox::moveDay(int day) {
 }
 
 void DateBox::choose(Selection s) {
-  theDate_ = settle(s);
+  theDate_ = settle(s, range_);
   cpSetToday(*theDate_);
   cpDoBoxes();
 }
@@ -136,7 +162,7 @@ void DateBox::chooseYear(int year) {
 
 void DateBox::cpDoBoxes() {
   runtime().delayScreenUpdates(true);
-  cells_.fill(current(), runtime().calendarNames().firstWeekday);
+  cells_.fill(current(), runtime().calendarNames().firstWeekday, range_);
   cpHiLiteToday();
 }
 
@@ -155,6 +181,7 @@ void DateBox::cpStartDate(rt::Date d) {
     // A drag the last request left unfinished (its release went to a hidden picker)
     // must not move the picker at the first pass over the header.
     pickerForm_->stopDrag();
+    d = range_.clamp(d);
     theDate_ = d;
     rt::Form& picker = form();
     rt::Rect at = picker.position();

@@ -30,6 +30,10 @@ class DateBox final : public rt::Behavior {
   // The day and year texts with MyMonth, as the next recalculation will read them.
   // Throws rt::Error before the first StartDate.
   Selection selection() const;
+  // The dates this request may pick (StartDate's range; the picker's own limits without).
+  const DateRange& range() const { return range_; }
+  // Whether `day` of the selected month lies in the range.
+  bool inRange(int day) const;
   // TheDate: the last date that converted; nullopt before the first StartDate.
   const std::optional<rt::Date>& theDate() const { return theDate_; }
   // Loads the six date texts from `d`, the shadows in White. Leaves TheDate alone.
@@ -68,6 +72,7 @@ class DateBox final : public rt::Behavior {
 
  private:
   rt::Date startDateArgument(const std::vector<rt::Value>& args) const;
+  DateRange rangeArgument(const std::vector<rt::Value>& args) const;
   rt::Date current() const;
   void write(const Selection& s);
   void choose(Selection s);
@@ -83,6 +88,7 @@ class DateBox final : public rt::Behavior {
   } texts_;
   int myMonth_ = 0;  // MyMonth; 0 until the first StartDate
   std::optional<rt::Date> theDate_;
+  DateRange range_;
   bool dayOnly_ = false;  // DayOnly
   GridCells cells_;
 };

@@ -11,15 +11,28 @@ void GridCells::attach(rt::Object& dateBox) {
     cells_[static_cast<std::size_t>(n - 1)] = &dateBox.get("#s" + std::to_string(n));
   shown_.reset();
   highlighted_ = nullptr;
+  undimmed_ = {};
 }
 
-void GridCells::fill(rt::Date date, int firstWeekday) {
+// The colour of a day that cannot be picked, as disabled text is drawn on the gray.
+constexpr rt::Color kDimmed = rt::DarkGray;
+
+void GridCells::fill(rt::Date date, int firstWeekday, const DateRange& range) {
   MonthGrid grid(date, firstWeekday);
   for (int n = 1; n <= CellCount; ++n) {
     rt::Object& c = cell(n);
     auto day = grid.dayForCell(n);
     c.setVisible(day.has_value());
     if (day) c.setText(std::to_string(*day));
+    std::optional<rt::Color>& own = undimmed_[static_cast<std::size_t>(n - 1)];
+    const bool dim = day && !range.contains(rt::Date::fromYmd(date.year(), date.month(), *day));
+    if (dim && !own) {
+      own = c.fontColor();
+      c.setFontColor(kDimmed);
+    } else if (!dim && own) {
+      c.setFontColor(*own);
+      own.reset();
+    }
   }
   shown_ = grid;
 }

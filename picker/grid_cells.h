@@ -5,7 +5,9 @@
 #include <array>
 #include <optional>
 
+#include "picker/calendar.h"
 #include "picker/month_grid.h"
+#include "runtime/color.h"
 
 namespace rt {
 class Object;
@@ -18,8 +20,9 @@ class GridCells {
   // cpGetUiBoxes: cells "#s1" to "#s37" inside `dateBox`; throws naming a missing cell.
   void attach(rt::Object& dateBox);
   // Shows the days of `date`'s month in their cells, the week starting on `firstWeekday`
-  // (0 Sunday), and hides the others. Colours stay: they belong to the highlight.
-  void fill(rt::Date date, int firstWeekday);
+  // (0 Sunday), and hides the others. Days outside `range` are dimmed; the others keep
+  // their colours, and the fill and frame belong to the highlight.
+  void fill(rt::Date date, int firstWeekday, const DateRange& range = {});
   // Returns the last highlighted cell to Gray and highlights the cell of `day` as the last
   // fill placed the month; no cell when that falls outside the grid.
   void highlight(int day);
@@ -31,6 +34,8 @@ class GridCells {
  private:
   std::array<rt::Object*, CellCount> cells_{};
   std::optional<MonthGrid> shown_;
+  // A dimmed cell's own colour, to give back when its day is in range again.
+  std::array<std::optional<rt::Color>, CellCount> undimmed_{};
   rt::Object* highlighted_ = nullptr;  // BoxDay
 };
 

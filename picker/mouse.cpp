@@ -17,8 +17,13 @@ namespace {
 bool isDayCell(const rt::Object& o) { return rt::sameName(std::string_view(o.name()).substr(0, 2), "#s"); }
 }  // namespace
 
+// A day outside the request's range is dimmed and takes no click.
+bool DayCells::takes(const rt::Object& cell) const {
+  return isDayCell(cell) && calendar_->inRange(static_cast<int>(cell.number()));
+}
+
 void DayCells::mouseDown(rt::MouseEvent& e) {
-  if (!isDayCell(e.getTarget())) return e.passUp();
+  if (!takes(e.getTarget())) return e.passUp();
   e.getTarget().setFrameStyle(rt::FrameStyle::Inside3DFrame);
 }
 
@@ -29,7 +34,7 @@ void DayCells::mouseUp(rt::MouseEvent& e) {
 
 // The date goes back at once, before the highlight could move: the caller hides the picker.
 void DayCells::mouseClick(rt::MouseEvent& e) {
-  if (!isDayCell(e.getTarget())) return e.passUp();
+  if (!takes(e.getTarget())) return e.passUp();
   calendar_->moveDay(static_cast<int>(e.getTarget().number()));
   calendar_->cpRecalcDay();
   calendar_->cpReturnDate();
@@ -61,17 +66,21 @@ void DateTextMenu::mouseExit(rt::MouseEvent& e) {
   runtime().setMouseShape(rt::MouseShape::Arrow);
 }
 
+// Only the months of the shown year that have a day in the request's range.
 void DateTextMenu::monthMenu() {
-  const auto& months = runtime().calendarNames().months;
-  std::string choice = runtime().popupMenu({months.begin(), months.end()});
-  auto it = std::find(months.begin(), months.end(), choice);
-  if (it == months.end()) return;  // dismissed
-  calendar_->chooseMonth(static_cast<int>(it - months.begin()) + 1);
+  const auto& names = runtime().calendarNames().months;
+  const std::vector<int> months = menuMonths(calendar_->selection().year, calendar_->range());
+  std::vector<std::string> items;
+  for (int m : months) items.push_back(names[static_cast<std::size_t>(m - 1)]);
+  std::string choice = runtime().popupMenu(items);
+  auto it = std::find(items.begin(), items.end(), choice);
+  if (it == items.end()) return;  // dismissed
+  calendar_->chooseMonth(months[static_cast<std::size_t>(it - items.begin())]);
 }
 
 void DateTextMenu::yearMenu() {
   std::vector<std::string> items;
-  for (int y : menuYears(calendar_->selection().year)) items.push_back(std::to_string(y));
+  for (int y : menuYears(calendar_->selection().year, calendar_->range())) items.push_back(std::to_string(y));
   std::string choice = runtime().popupMenu(items);
   if (choice.empty()) return;  // dismissed
   calendar_->chooseYear(std::stoi(choice));

@@ -20,6 +20,8 @@ class DayCells final : public rt::Behavior {
   void mouseClick(rt::MouseEvent& e) override;
 
  private:
+  bool takes(const rt::Object& cell) const;
+
   DateBox* calendar_ = nullptr;
 };
 

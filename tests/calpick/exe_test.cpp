@@ -87,6 +87,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "10/15/1994\n",
                    0,
                    ""},
+        // The range holds the picker: a month on from the 1st ends at the last date allowed.
+        Invocation{"TheRangeHoldsThePicker",
+                   {"--date", "10/1/1994", "--min-date", "9/15/1994", "--max-date=1994-10-20"},
+                   kPick + "expect Calpick returned 10/20/1994\n",
+                   "10/20/1994\n",
+                   0,
+                   ""},
         Invocation{"TheISODateOfItsOwnOutputFeedsBack",
                    {"--date", "1994-10-01", "--date-format", "%Y-%m-%d"},
                    kPick,

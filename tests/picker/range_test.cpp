@@ -1,0 +1,140 @@
+// A request with a range (StartDate's second and third arguments): every way of moving
+// stays inside it, days outside are dimmed and take no click, and the menus offer only
+// what lies in it.
+
+#include <algorithm>
+
+#include "picker_fixture.h"
+#include "runtime/constants.h"
+#include "runtime/error.h"
+#include "runtime/form.h"
+
+namespace picker_testing {
+namespace {
+
+class RangeTest : public PickerTest {
+ protected:
+  void startIn(const char* mdy, const char* first, const char* last) {
+    runtime.pointerTo({1000, 1000});
+    picker->call("StartDate", {date(mdy), date(first), date(last)});
+  }
+  // The items of the menu that a press on the date text `pressed` opens (then dismissed).
+  std::vector<std::string> menuOf(const char* pressed) {
+    std::vector<std::string> items;
+    input.then([&](rt::Runtime& r) {
+      ASSERT_NE(r.openMenu(), nullptr);
+      items = r.openMenu()->items;
+      r.key(testing_support::keyOf(rt::VK_Escape));
+    });
+    clickAt(belowShadow(pressed));
+    return items;
+  }
+  // The cell that shows `day` in the grid now.
+  rt::Object& cellOfDay(int day) const {
+    for (int n = 1; n <= 37; ++n)
+      if (cell(n).visible() && cell(n).text() == std::to_string(day)) return cell(n);
+    throw std::runtime_error("no cell shows day " + std::to_string(day));
+  }
+};
+
+struct Key {
+  int vk;
+  bool shift = false;
+  bool ctrl = false;
+};
+
+// The range 1/10/2024 to 3/20/2024 throughout: the moves that would leave it, at both ends.
+TEST_F(RangeTest, AMoveOutsideLandsOnTheNearestEnd) {
+  using namespace rt;
+  struct Case {
+    const char* start;
+    Key key;
+    const char* expected;
+  } cases[] = {
+      // The last end.
+      {"3/10/2024", {VK_End}, "3/20/2024"},
+      {"3/10/2024", {VK_Next}, "3/20/2024"},
+      {"2/25/2024", {VK_Next}, "3/20/2024"},
+      {"3/15/2024", {VK_Down}, "3/20/2024"},
+      {"3/20/2024", {VK_Right}, "3/20/2024"},
+      {"3/10/2024", {VK_Next, true}, "3/20/2024"},
+      {"3/10/2024", {VK_Down, false, true}, "3/20/2024"},
+      {"3/10/2024", {VK_End, true}, "3/20/2024"},
+      {"3/10/2024", {VK_End, false, true}, "3/20/2024"},
+      {"3/10/2024", {VK_Next, false, true}, "3/20/2024"},
+      // The first end.
+      {"1/15/2024", {VK_Home}, "1/10/2024"},
+      {"1/15/2024", {VK_Prior}, "1/10/2024"},
+      {"2/5/2024", {VK_Prior}, "1/10/2024"},
+      {"1/12/2024", {VK_Up}, "1/10/2024"},
+      {"1/10/2024", {VK_Left}, "1/10/2024"},
+      {"1/15/2024", {VK_Prior, true}, "1/10/2024"},
+      {"1/15/2024", {VK_Home, true}, "1/10/2024"},
+      {"1/15/2024", {VK_Home, false, true}, "1/10/2024"},
+      {"1/15/2024", {VK_Prior, false, true}, "1/10/2024"},
+      // Moves inside it are as without one.
+      {"2/10/2024", {VK_End}, "2/29/2024"},
+      {"2/10/2024", {VK_Next}, "3/10/2024"},
+      // A start outside lands inside too.
+      {"12/25/2023", {VK_Return}, "1/10/2024"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.start) + " key " + std::to_string(c.key.vk));
+    startIn(c.start, "1/10/2024", "3/20/2024");
+    key(c.key.vk, c.key.shift, c.key.ctrl);
+    advance(100);
+    input.then([](rt::Runtime& r) { r.key(testing_support::keyOf(rt::VK_Return)); });
+    EXPECT_EQ(rt::valueText(picker->wait()), c.expected);
+  }
+}
+
+TEST_F(RangeTest, AnArrowHeldAtTheEndStaysThere) {
+  startIn("2/25/2024", "1/10/2024", "3/20/2024");
+  runtime.pointerTo(centreOf("RightBit"));
+  runtime.mouseButton(true);
+  advance(1000);  // repeating, long past the end
+  runtime.mouseButton(false);
+  advance(100);
+  EXPECT_EQ(texts(), "20 Mar 2024");
+  expectGrid(6, 31);
+}
+
+TEST_F(RangeTest, DaysOutsideAreDimmedAndTakeNoClick) {
+  startIn("3/10/2024", "1/10/2024", "3/20/2024");
+  const rt::Color weekday = cellOfDay(19).fontColor();  // a Tuesday
+  EXPECT_EQ(cellOfDay(21).fontColor(), rt::DarkGray);
+  EXPECT_EQ(cellOfDay(31).fontColor(), rt::DarkGray);
+  EXPECT_NE(cellOfDay(20).fontColor(), rt::DarkGray);
+  click(cellOfDay(21).name());
+  EXPECT_FALSE(picker->lastReturned()) << "a dimmed day handed a date back";
+  EXPECT_EQ(texts(), "10 Mar 2024");
+  click(cellOfDay(20).name());
+  EXPECT_EQ(rt::valueText(*picker->lastReturned()), "3/20/2024");
+
+  // The next request without a range gives the days their colours back.
+  start("3/10/2024");
+  EXPECT_EQ(cellOfDay(19).fontColor(), weekday);
+  EXPECT_EQ(cellOfDay(21).fontColor(), weekday);
+  EXPECT_NE(cellOfDay(31).fontColor(), rt::DarkGray);
+}
+
+TEST_F(RangeTest, TheMenusOfferOnlyWhatLiesInIt) {
+  startIn("3/10/2024", "11/5/2023", "3/20/2024");
+  EXPECT_EQ(menuOf("month"), (std::vector<std::string>{"January", "February", "March"}));
+  EXPECT_EQ(menuOf("year"), (std::vector<std::string>{"2023", "2024"}));
+  key(rt::VK_Up, false, true);  // a year back, into 2023
+  EXPECT_EQ(texts(), "5 Nov 2023");
+  EXPECT_EQ(menuOf("month"), (std::vector<std::string>{"November", "December"}));
+  // Without a range: the twelve months and twenty years, as always.
+  start("3/10/2024");
+  EXPECT_EQ(menuOf("month").size(), 12u);
+  EXPECT_EQ(menuOf("year").size(), 20u);
+}
+
+TEST_F(RangeTest, ARangeThatEndsBeforeItBeginsIsRefused) {
+  runtime.pointerTo({1000, 1000});
+  EXPECT_THROW(picker->call("StartDate", {date("3/10/2024"), date("3/20/2024"), date("3/19/2024")}), rt::Error);
+}
+
+}  // namespace
+}  // namespace picker_testing

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "golden.h"
 #include "process.h"
 
 extern char** environ;
@@ -243,6 +244,17 @@ TEST_F(CalpickWindow, ThePromptStaysOnTheScreenWithThePickerAtEachEdge) {
     EXPECT_EQ(g["X"], c.x >= 0 ? c.x : 1024 - 136 - 4);
     EXPECT_EQ(g["Y"], c.y >= 0 ? c.y : 700 - g["HEIGHT"] - 4);
   }
+}
+
+// The prompt as the window shows it: wrapped to the picker's width, a line break kept,
+// in a strip of the picker's look above the calendar.
+TEST_F(CalpickWindow, ThePromptIsDrawnWrappedAboveTheCalendar) {
+  const fs::path shot = scratch / "prompt.png";
+  const Outcome o = run("--date 10/1/1994 --text 'When?\nThe meeting of the whole team takes the afternoon.'",
+                        quoted(DP_WINDOW_IMAGE) + " $W " + quoted(shot.string()) + "\nxdotool key Return",
+                        "0 0");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_TRUE(golden::matchesGoldenPng(shot, "calpick-prompt"));
 }
 
 TEST_F(CalpickWindow, InterruptedItPrintsNothingAndExits1) {

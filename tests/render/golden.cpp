@@ -47,12 +47,9 @@ std::filesystem::path outputDir() {
   return dir;
 }
 
-}  // namespace
 
-testing::AssertionResult matchesGolden(render::Renderer& renderer, const rt::Runtime& runtime,
-                                       const std::string& name, Tolerance tolerance) {
-  renderer.paintAll(runtime);
-  Surface actual = imageOf(renderer);
+testing::AssertionResult compareWithGolden(Surface actual, const std::string& name, Tolerance tolerance) {
+  const int actualW = cairo_image_surface_get_width(actual.get()), actualH = cairo_image_surface_get_height(actual.get());
   const std::filesystem::path file = std::filesystem::path(DP_GOLDEN_DIR) / (name + ".png");
 
   if (const char* update = std::getenv("DP_UPDATE_GOLDEN"); update && std::string(update) == "1") {
@@ -73,9 +70,9 @@ testing::AssertionResult matchesGolden(render::Renderer& renderer, const rt::Run
   cairo_surface_flush(expected.get());
 
   const int w = cairo_image_surface_get_width(expected.get()), h = cairo_image_surface_get_height(expected.get());
-  if (w != renderer.width() || h != renderer.height()) {
+  if (w != actualW || h != actualH) {
     cairo_surface_write_to_png(actual.get(), actualFile.c_str());
-    return testing::AssertionFailure() << name << ": painted " << renderer.width() << "x" << renderer.height()
+    return testing::AssertionFailure() << name << ": painted " << actualW << "x" << actualH
                                        << ", the golden is " << w << "x" << h << "; see " << actualFile;
   }
 
@@ -104,6 +101,23 @@ testing::AssertionResult matchesGolden(render::Renderer& renderer, const rt::Run
   return testing::AssertionFailure() << name << ": " << differing << " pixels differ by more than "
                                      << tolerance.channel << " (at most " << allowed << " may; worst " << worst
                                      << "); see " << actualFile << " and " << diffFile;
+}
+
+}  // namespace
+
+testing::AssertionResult matchesGolden(render::Renderer& renderer, const rt::Runtime& runtime,
+                                       const std::string& name, Tolerance tolerance) {
+  renderer.paintAll(runtime);
+  return compareWithGolden(imageOf(renderer), name, tolerance);
+}
+
+testing::AssertionResult matchesGoldenPng(const std::filesystem::path& png, const std::string& name,
+                                          Tolerance tolerance) {
+  Surface actual(cairo_image_surface_create_from_png(png.c_str()), &cairo_surface_destroy);
+  if (cairo_surface_status(actual.get()) != CAIRO_STATUS_SUCCESS)
+    return testing::AssertionFailure() << png << ": cannot read the image";
+  cairo_surface_flush(actual.get());
+  return compareWithGolden(std::move(actual), name, tolerance);
 }
 
 }  // namespace golden

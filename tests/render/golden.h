@@ -7,6 +7,7 @@
 //   render::Renderer renderer;
 //   EXPECT_TRUE(golden::matchesGolden(renderer, runtime, "calpick-october"));
 
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -25,5 +26,8 @@ struct Tolerance {
 // <name>.diff.png.
 testing::AssertionResult matchesGolden(render::Renderer& renderer, const rt::Runtime& runtime,
                                        const std::string& name, Tolerance tolerance = {});
+// The same for an image taken elsewhere (a real window, read from the X server).
+testing::AssertionResult matchesGoldenPng(const std::filesystem::path& png, const std::string& name,
+                                          Tolerance tolerance = {});
 
 }  // namespace golden

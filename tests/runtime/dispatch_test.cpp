@@ -106,6 +106,26 @@ TEST_F(Dispatch, KeysWithNothingFocusedGoToTheFormItself) {
   EXPECT_EQ(log, (Log{"#Form1 key #Form1"}));
 }
 
+// The program's key hook sees a key before the form; what it takes the form never sees,
+// what it leaves goes on. An open menu keeps its keys.
+TEST_F(Dispatch, TheKeyHookTakesKeysBeforeTheForm) {
+  std::vector<int> hooked;
+  runtime.setKeyHook([&](Form& f, const KeyInput& k) {
+    EXPECT_EQ(&f, form);
+    hooked.push_back(k.vk);
+    return k.vk == VK_Escape;
+  });
+  runtime.key(keyOf(VK_Escape));
+  runtime.key(keyOf(VK_F1));
+  EXPECT_EQ(hooked, (std::vector<int>{VK_Escape, VK_F1}));
+  EXPECT_EQ(log, (Log{"#Form1 key #Form1"}));
+
+  testing_support::QueuedInput input{runtime};
+  input.then([](Runtime& r) { r.key(keyOf(VK_Escape)); });  // dismisses the menu
+  EXPECT_EQ(runtime.popupMenu({"One", "Two"}), "");
+  EXPECT_EQ(hooked.size(), 2u) << "the hook saw a menu's key";
+}
+
 TEST_F(Dispatch, ClickInsideAButtonPushesIt) {
   runtime.pointerTo({1000 + 2600, 1000 + 2600});  // on the label
   runtime.mouseButton(true);

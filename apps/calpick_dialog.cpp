@@ -56,7 +56,7 @@ void addPrompt(rt::Form& picker, const std::string& text) {
 }
 
 DialogKeys::DialogKeys(rt::Runtime& runtime, rt::Form& picker, std::optional<int> timeoutSeconds)
-    : runtime_(runtime) {
+    : runtime_(runtime), pickerSerial_(picker.serial()) {
   runtime.setKeyHook([ref = rt::FormRef(picker)](rt::Form& form, const rt::KeyInput& k) {
     if (&form != ref.get() || k.vk != rt::VK_Escape || k.mods.ctrl || k.mods.alt) return false;
     form.close();
@@ -65,11 +65,15 @@ DialogKeys::DialogKeys(rt::Runtime& runtime, rt::Form& picker, std::optional<int
   if (!timeoutSeconds) return;
   auto clock = std::make_unique<rt::Object>(picker, rt::Kind::Box, "calpickTimeLimit");
   clock->setVisible(false);
-  rt::Object& limit = picker.page().addChild(std::move(clock));
-  limit.setBehavior(std::make_unique<TimeLimit>(timedOut_));
-  limit.setTimer(*timeoutSeconds * 1000);
+  limit_ = &picker.page().addChild(std::move(clock));
+  limit_->setBehavior(std::make_unique<TimeLimit>(timedOut_));
+  limit_->setTimer(*timeoutSeconds * 1000);
 }
 
-DialogKeys::~DialogKeys() { runtime_.setKeyHook(nullptr); }
+DialogKeys::~DialogKeys() {
+  runtime_.setKeyHook(nullptr);
+  // Gone with its form when the picker closed.
+  if (limit_ && runtime_.formBySerial(pickerSerial_)) limit_->killTimer();
+}
 
 }  // namespace apps

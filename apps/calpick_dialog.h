@@ -4,12 +4,14 @@
 // to close it without a date; and a time limit. The picker form's behaviour is untouched:
 // form code that calls the picker still sees Escape do nothing.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace rt {
 class Form;
+class Object;
 class Runtime;
 }  // namespace rt
 
@@ -25,7 +27,8 @@ void addPrompt(rt::Form& picker, const std::string& text);
 
 // While it lives: Escape on the picker closes it, as the window manager's close does,
 // and after `timeoutSeconds` (if set) the picker closes with timedOut() true. The timer
-// is the runtime's, so a headless session counts it on its own clock.
+// is the runtime's, so a headless session counts it on its own clock; it stops with the
+// request, so the lines a script runs after a choice never see it fire.
 class DialogKeys {
  public:
   DialogKeys(rt::Runtime& runtime, rt::Form& picker, std::optional<int> timeoutSeconds);
@@ -37,6 +40,8 @@ class DialogKeys {
 
  private:
   rt::Runtime& runtime_;
+  rt::Object* limit_ = nullptr;  // the timer's object, in the picker form
+  std::uint64_t pickerSerial_;
   std::shared_ptr<bool> timedOut_ = std::make_shared<bool>(false);
 };
 

@@ -74,8 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    5,
                    ""},
-        Invocation{"AChoiceBeforeTheTimeout", {"--timeout=2", "--date=10/1/1994"}, "wait 1999\nkey Return\n",
-                   "10/1/1994\n", 0, ""},
+        // The time limit ends with the choice: the lines after it never see it run out.
+        Invocation{"AChoiceBeforeTheTimeout", {"--timeout=2", "--date=10/1/1994"},
+                   "wait 1999\nkey Return\nwait 5000\nexpect DoveDuzi #Form1 visible false\n", "10/1/1994\n", 0, ""},
         // The prompt wraps to the picker's width: three lines above the calendar, which
         // moves down by the strip, and the window grows by as much.
         Invocation{"ThePromptWrapsAboveTheCalendar",

@@ -29,11 +29,28 @@ ImageTransfer::~ImageTransfer() {
   xcb_free_gc(display_.connection(), gc_);
 }
 
-bool ImageTransfer::fitSegment(std::size_t bytes) {
-  if (segment_ && bytes <= size_) return true;
+bool ImageTransfer::makeRoom(std::size_t bytes) {
   if (!shmUsable_) return false;
-  waitForServer();
+  if (!wroteSinceFinish_) {
+    // A new frame starts at the segment's beginning, once the server has read the last.
+    waitForServer();
+    used_ = 0;
+  }
+  if (segment_ && used_ + bytes <= size_) return true;
+  if (segment_ && bytes <= size_) {
+    // The frame fills the segment: start it again once the server has read what is there.
+    finish();
+    waitForServer();
+    used_ = 0;
+    return true;
+  }
+  // The requests queued so far still name the old segment; the server detaches it after
+  // them, and keeps its own mapping until then.
   releaseSegment();
+  return attachSegment(std::max(bytes, 2 * size_));
+}
+
+bool ImageTransfer::attachSegment(std::size_t bytes) {
   const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
   if (id < 0) {
     shmUsable_ = false;
@@ -58,6 +75,7 @@ bool ImageTransfer::fitSegment(std::size_t bytes) {
   segment_ = segment;
   memory_ = static_cast<std::uint8_t*>(memory);
   size_ = bytes;
+  used_ = 0;
   return true;
 }
 
@@ -79,24 +97,24 @@ void ImageTransfer::waitForServer() {
 void ImageTransfer::put(const render::Renderer& image, const render::PixelRect& area, xcb_drawable_t target, int x,
                         int y) {
   if (area.empty() || !image.pixels()) return;
-  const auto stride = static_cast<std::size_t>(image.stride());
-  if (!fitSegment(stride * static_cast<std::size_t>(image.height()))) {
+  const auto rowBytes = static_cast<std::size_t>(area.w) * 4;
+  const std::size_t bytes = rowBytes * static_cast<std::size_t>(area.h);
+  if (!makeRoom(bytes)) {
     putPlain(image, area, target, x, y);
     return;
   }
-  // The server may still be reading the last frame from the segment.
-  if (!wroteSinceFinish_) waitForServer();
   wroteSinceFinish_ = true;
   const auto* from = reinterpret_cast<const std::uint8_t*>(image.pixels());
-  for (int row = area.y; row < area.bottom(); ++row) {
-    const std::size_t at = static_cast<std::size_t>(row) * stride + static_cast<std::size_t>(area.x) * 4;
-    std::memcpy(memory_ + at, from + at, static_cast<std::size_t>(area.w) * 4);
-  }
-  xcb_shm_put_image(display_.connection(), target, gc_, static_cast<std::uint16_t>(stride / 4),
-                    static_cast<std::uint16_t>(image.height()), static_cast<std::uint16_t>(area.x),
-                    static_cast<std::uint16_t>(area.y), static_cast<std::uint16_t>(area.w),
+  const auto stride = static_cast<std::size_t>(image.stride());
+  for (int row = 0; row < area.h; ++row)
+    std::memcpy(memory_ + used_ + rowBytes * static_cast<std::size_t>(row),
+                from + static_cast<std::size_t>(area.y + row) * stride + static_cast<std::size_t>(area.x) * 4, rowBytes);
+  xcb_shm_put_image(display_.connection(), target, gc_, static_cast<std::uint16_t>(area.w),
+                    static_cast<std::uint16_t>(area.h), 0, 0, static_cast<std::uint16_t>(area.w),
                     static_cast<std::uint16_t>(area.h), static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                    display_.screen().root_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
+                    display_.screen().root_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_,
+                    static_cast<std::uint32_t>(used_));
+  used_ += bytes;
 }
 
 void ImageTransfer::putPlain(const render::Renderer& image, const render::PixelRect& area, xcb_drawable_t target,

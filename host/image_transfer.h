@@ -1,7 +1,8 @@
 #pragma once
 // Copies areas of the renderer's image into server pixmaps: through one shared-memory
-// segment the size of the image where the server has MIT-SHM and can reach our memory
-// (a local server), else as plain image requests (a remote one, as over ssh -X).
+// segment where the server has MIT-SHM and can reach our memory (a local server), else as
+// plain image requests (a remote one, as over ssh -X). A frame's areas lie one after the
+// other in the segment, which is as large as the largest frame so far.
 
 #include <xcb/xcb.h>
 
@@ -34,8 +35,10 @@ class ImageTransfer {
   bool sharesMemory() const { return segment_ != 0; }
 
  private:
-  // The segment, for an image of `bytes`; false when there is none (plain puts then).
-  bool fitSegment(std::size_t bytes);
+  // Room for `bytes` more in the segment, from used_ on; false when there is no segment
+  // (plain puts then).
+  bool makeRoom(std::size_t bytes);
+  bool attachSegment(std::size_t bytes);
   void releaseSegment();
   void waitForServer();
   void putPlain(const render::Renderer& image, const render::PixelRect& area, xcb_drawable_t target, int x, int y);
@@ -46,6 +49,7 @@ class ImageTransfer {
   std::uint32_t segment_ = 0;  // the server's id of the attached segment
   std::uint8_t* memory_ = nullptr;
   std::size_t size_ = 0;
+  std::size_t used_ = 0;  // by this frame's areas
   std::optional<xcb_get_input_focus_cookie_t> inFlight_;  // answered once the puts were read
   bool wroteSinceFinish_ = false;
 };

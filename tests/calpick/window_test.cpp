@@ -136,6 +136,28 @@ TEST_F(CalpickWindow, OpensFramelessAboveOthersAtThePointerInsideTheWorkArea) {
   }
 }
 
+// Two monitors side by side: the picker keeps inside the one the pointer is on.
+TEST_F(CalpickWindow, ThePickerKeepsToTheMonitorUnderThePointer) {
+  if (!onPath("xrandr")) GTEST_SKIP() << "xrandr is not installed";
+  before = "xrandr --setmonitor Left 512/135x768/203+0+0 screen\n"
+           "xrandr --setmonitor Right 512/135x768/203+512+0 none\n";
+  struct Case {
+    const char* pointer;
+    int x;
+  };
+  // Near the left monitor's right edge it is pulled left to end there, 4 pixels inside;
+  // just across, on the right monitor, it opens at the pointer.
+  for (const Case& c : {Case{"505 300", 512 - 136 - 4}, Case{"515 300", 515}}) {
+    SCOPED_TRACE(c.pointer);
+    const Outcome o = run("--date 10/1/1994 --title 'When?'",
+                          note("xdotool getwindowgeometry --shell $W", "picker.txt") + "xdotool key Return", c.pointer);
+    EXPECT_EQ(o.status, 0) << o.err;
+    auto g = geometry(noted("picker.txt"));
+    EXPECT_EQ(g["X"], c.x);
+    EXPECT_EQ(g["Y"], 300);
+  }
+}
+
 // The window is mapped with its image: its first frame is the one it keeps.
 TEST_F(CalpickWindow, TheFirstFrameIsTheWholePicture) {
   before = quoted(DP_FIRST_FRAME) + " > " + quoted((scratch / "frame.txt").string()) +

@@ -17,7 +17,7 @@ benches=(picker_bench demo_bench render_bench text_bench startup_bench)
 
 scripts/install-deps.sh bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDP_BUILD_TESTS=OFF
-cmake --build "$build" -j "$(nproc)" --target "${benches[@]}" window_bench
+cmake --build "$build" -j "$(nproc)" --target "${benches[@]}"
 
 # One core, so that the figures do not depend on what else the machine runs on the others.
 pin=()
@@ -39,14 +39,5 @@ if [ -x /usr/bin/time ]; then
   done
 fi
 
-# The windows. Not pinned: the server, the program measured and the bench take turns,
-# as on a desktop. No window manager, so that nothing but the program moves pixels.
-echo "== window_bench"
-fds=$(mktemp -u)
-mkfifo "$fds"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$fds" > /dev/null 2>&1 &
-xvfb=$!
-display=$(head -n 1 < "$fds")
-rm -f "$fds"
-trap 'kill "$xvfb" 2> /dev/null || true' EXIT
-DISPLAY=":$display" "$build/bench/window_bench/window_bench" --runs "$repetitions" ${BEFORE:+--before "$BEFORE"}
+# The windows, from outside through an X server of their own.
+BUILD_DIR="$build" scripts/window-bench.sh "$repetitions"

@@ -161,6 +161,12 @@ class Server {
     xcb_flush(c_);
   }
   void sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
+  // The keyboard to the window under the pointer, as on a server nobody has set it on; a
+  // program that took it leaves it with the root window when it ends.
+  void keyboardFollowsPointer() {
+    xcb_set_input_focus(c_, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
+    sync();
+  }
 
  private:
   xcb_connection_t* c_;
@@ -388,6 +394,7 @@ class Bench {
     fs::create_directories(home);
     // calpick opens at the pointer: somewhere it fits whole.
     x_.pointerTo(400, 200);
+    x_.keyboardFollowsPointer();
     x_.drain();
     const auto start = Clock::now();
     Child child(s.args, environment(home));
@@ -438,7 +445,7 @@ class Bench {
   }
 
   void keys(Subject& s, const Rect& window) {
-    // The keyboard follows the pointer where nobody has taken it.
+    // The keyboard follows the pointer where the program has not taken it.
     x_.pointerTo(window.x + window.w / 2, window.y + window.h / 2);
     std::this_thread::sleep_for(50ms);
     const Rect area = keyArea(window);

@@ -1,7 +1,8 @@
 // Watches for the next window to be mapped and reads its pixels at once and again half a
 // second later: a window mapped before its image was ready shows an empty first frame.
-// Prints "ready" once it watches, then "same" or "differs".
-//   calpick_first_frame
+// Prints "ready" once it watches, then "same" or "differs". Given a window, prints a
+// checksum of what it shows now instead.
+//   calpick_first_frame [WINDOW-ID]
 
 #include <poll.h>
 #include <xcb/xcb.h>
@@ -31,11 +32,16 @@ std::size_t pixels(xcb_connection_t* c, xcb_window_t w) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   xcb_connection_t* c = xcb_connect(nullptr, nullptr);
   if (xcb_connection_has_error(c)) {
     std::cerr << "calpick_first_frame: cannot open the display\n";
     return 2;
+  }
+  if (argc == 2) {
+    std::cout << pixels(c, static_cast<xcb_window_t>(std::strtoul(argv[1], nullptr, 0))) << std::endl;
+    xcb_disconnect(c);
+    return 0;
   }
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
   const std::uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;

@@ -167,6 +167,30 @@ TEST_F(CalpickWindow, TheFirstFrameIsTheWholePicture) {
   EXPECT_EQ(noted("frame.txt"), "ready\nsame\n");
 }
 
+// Uncovered, the window shows its image again from the server's copy, with no new paint:
+// the same pixels, and as many paints as in a run where nothing covered it.
+TEST_F(CalpickWindow, AnUncoveredWindowShowsItsImageWithoutAPaint) {
+  const std::string pixels = quoted(DP_FIRST_FRAME) + " $W";
+  // Moved half off the screen and back, the window has a part to show again.
+  const std::string offAndBack = "xdotool windowmove $W 960 700\nsleep 0.2\nxdotool windowmove $W 400 300\n";
+  std::string paints[2];
+  for (bool covered : {false, true}) {
+    SCOPED_TRACE(covered ? "moved off the screen and back" : "left alone");
+    const fs::path dump = scratch / "dump.json";
+    const Outcome o = run("--date 10/1/1994 --title 'When?' --dump " + quoted(dump.string()),
+                          "sleep 0.3\n" + note(pixels, "before.txt") + (covered ? offAndBack : "") + "sleep 0.3\n" +
+                              note(pixels, "after.txt") + "xdotool key Escape",
+                          "400 300");
+    EXPECT_EQ(o.status, 1) << o.err;
+    EXPECT_EQ(noted("before.txt"), noted("after.txt"));
+    const std::string state = readFile(dump);
+    const auto at = state.find("\"paintCount\"");
+    paints[covered] = at == std::string::npos ? "" : state.substr(at, state.find_first_of(",}", at) - at);
+  }
+  EXPECT_FALSE(paints[0].empty());
+  EXPECT_EQ(paints[0], paints[1]);
+}
+
 // What the window process loads and starts: no GPU stack, no session bus, a few threads,
 // nothing written in the home directory.
 TEST_F(CalpickWindow, TheWindowProcessMapsNoGlOrBusAndStartsAtMostFourThreads) {

@@ -31,6 +31,7 @@ void StartToFirstFrame(benchmark::State& state, Program program) {
   std::vector<std::string>& command = program.command;
   if (state.range(0) == 2) command.insert(command.end(), {"--scale", "2"});
   std::vector<char*> argv;
+  argv.reserve(command.size() + 1);
   for (auto& a : command) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t quiet;

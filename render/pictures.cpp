@@ -27,7 +27,7 @@ cairo_surface_t* Pictures::surface(const std::shared_ptr<const rt::Picture>& pic
   unsigned char* data = cairo_image_surface_get_data(s);
   int stride = cairo_image_surface_get_stride(s);
   for (int y = 0; y < p.height; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+    auto* row = reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t{y} * stride);
     for (int x = 0; x < p.width; ++x) {
       std::size_t i = static_cast<std::size_t>(y) * p.width + x;
       rt::Color c = i < p.pixels.size() ? p.pixels[i] : rt::Color{};

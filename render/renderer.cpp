@@ -144,6 +144,7 @@ void Renderer::paint(const rt::Runtime& runtime, const std::vector<rt::Rect>& di
   const PixelMap px = pixelMap(runtime);
   const PixelRect whole = checkedImageSize(runtime.application(), m.scale);
   std::vector<PixelRect> areas;
+  areas.reserve(dirty.size());
   for (const auto& d : dirty) areas.push_back(px.covering(d));
   m.ensureSurface(whole, areas);
   m.addTitleBarsIfActiveChanged(runtime, px, areas);

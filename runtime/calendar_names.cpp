@@ -41,7 +41,7 @@ class TimeLocale {
   int firstWeekday() const {
 #ifdef __GLIBC__
     const auto dayOne = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(nl_langinfo_l(_NL_TIME_WEEK_1STDAY, locale_)));
-    const int first = nl_langinfo_l(_NL_TIME_FIRST_WEEKDAY, locale_)[0];
+    const int first = static_cast<unsigned char>(nl_langinfo_l(_NL_TIME_FIRST_WEEKDAY, locale_)[0]);
     const int dayOneWeekday = dayOne == 19971201 ? 1 : 0;
     return (dayOneWeekday + first - 1 + 7) % 7;
 #else

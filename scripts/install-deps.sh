@@ -13,6 +13,7 @@ packages=(
   locales help2man
   xvfb xdotool xauth x11-utils x11-xkb-utils x11-xserver-utils procps
   clang-14 libclang-rt-14-dev time
+  clang-format-14 clang-tidy-14
 )
 # The window benchmark's other programs: a bare Xlib client, a GTK 3 calendar, and XTest
 # to send them keys.

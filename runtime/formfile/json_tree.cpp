@@ -92,7 +92,7 @@ std::string syntaxMessage(const std::string& what) {
   constexpr std::string_view kEcho = "last read: '";
   if (std::size_t e = rest.find(kEcho); e != std::string::npos) {
     std::size_t from = e + kEcho.size();
-    std::size_t to = rest.find("'", from);
+    std::size_t to = rest.find('\'', from);
     // The echo is the current token, which may be a whole unterminated string.
     if (to != std::string::npos && to - from > kMaxEcho) {
       rest.replace(from, to - from, "..." + rest.substr(to - kMaxEcho, kMaxEcho));

@@ -14,7 +14,7 @@ namespace rt {
 
 namespace {
 
-constexpr std::size_t kMaxFileBytes = 16 * 1024 * 1024;
+constexpr std::size_t kMaxFileBytes = std::size_t{16} * 1024 * 1024;
 
 std::string tooLarge(std::string_view label) {
   return std::string(label) + ": file is larger than " + std::to_string(kMaxFileBytes) + " bytes";

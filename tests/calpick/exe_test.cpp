@@ -35,7 +35,7 @@ TEST_P(CalpickRun, PrintsAndExits) {
   Scratch scratch;
   std::vector<std::string> args = r.args;
   if (r.script) {
-    for (std::string a :
+    for (const std::string& a :
          {std::string("--headless"), std::string("--script"), scratch.write("session.script", *r.script).string()})
       args.push_back(a);
   }
@@ -231,8 +231,8 @@ TEST(Calpick, StartsAtTodayOnTheLocalCalendar) {
 
 TEST(Calpick, SessionFileFromTheDocsPrintsTheDate) {
   Scratch scratch;
-  const Outcome o = runShell(
-      scratch, commandLine({"--date", "10/1/1994", "--headless", "--script", DP_CALPICK_SESSIONS "/pick.script"}));
+  const std::string script = std::string(DP_CALPICK_SESSIONS) + "/pick.script";
+  const Outcome o = runShell(scratch, commandLine({"--date", "10/1/1994", "--headless", "--script", script}));
   EXPECT_EQ(o.out, "11/1/1994\n");
   EXPECT_EQ(o.status, 0) << o.err;
 }

@@ -73,7 +73,7 @@ class DemoTest : public ::testing::Test {
     });
   }
   // Queues a choice from the popup menu that the next step opens.
-  void whenMenuOpens(std::string item) {
+  void whenMenuOpens(const std::string& item) {
     user.then([item](rt::Runtime& r) {
       rt::PopupMenu* menu = r.openMenu();
       ASSERT_NE(menu, nullptr) << "no menu to choose " << item << " from";

@@ -209,9 +209,10 @@ std::vector<Case> cases() {
   std::string nested = "{}";
   for (int level = 65; level >= 1; --level) {
     const std::string marker = level == 64 ? "@" : "";
-    nested = R"({"kind": "box", "name": "n)" + std::to_string(level) +
-             R"(", "position": [0, 0], "size": [1, 1], "objects": )" + marker + "[" +
-             (level == 65 ? "" : nested) + "]}";
+    std::string object = R"({"kind": "box", "name": "n)" + std::to_string(level);
+    object += R"(", "position": [0, 0], "size": [1, 1], "objects": )";
+    object += marker + "[" + (level == 65 ? "" : nested) + "]}";
+    nested = std::move(object);
   }
   c.push_back({"ObjectsNestedTooDeep", form(nested), R"(object "n64": objects nested deeper than 64 levels)"});
 

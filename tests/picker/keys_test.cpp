@@ -119,7 +119,7 @@ TEST_F(KeysTest, ABurstOfChangesFillsOnce40msAfterItsLast) {
   {
     FillProbe probe(cell(15));
     for (int i = 0; i < 4; ++i) {  // at t0, +30, +60, +90
-      runtime.advanceTo(t0 + 30 * i);
+      runtime.advanceTo(t0 + rt::Millis{30} * i);
       probe.look(clock.now());
       key(rt::VK_Next);
     }

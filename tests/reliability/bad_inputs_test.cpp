@@ -74,7 +74,7 @@ class Installed : public ::testing::Test {
     for (char c : text) runtime.key({0, std::string(1, c), {}});
   }
   // While the picker waits: `steps`, then Return.
-  void whenPickerWaits(std::vector<std::function<void()>> steps = {}) {
+  void whenPickerWaits(const std::vector<std::function<void()>>& steps = {}) {
     for (auto& s : steps) user.then([s](rt::Runtime&) { s(); });
     user.then([](rt::Runtime& r) { r.key({rt::VK_Return, "", {}}); });
   }

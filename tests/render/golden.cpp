@@ -22,13 +22,13 @@ Surface imageOf(const render::Renderer& r) {
   const auto* src = reinterpret_cast<const unsigned char*>(r.pixels());
   int dstStride = cairo_image_surface_get_stride(s.get());
   for (int y = 0; y < r.height(); ++y)
-    std::copy_n(src + y * r.stride(), r.width() * 4, dst + y * dstStride);
+    std::copy_n(src + std::ptrdiff_t{y} * r.stride(), r.width() * 4, dst + std::ptrdiff_t{y} * dstStride);
   cairo_surface_mark_dirty(s.get());
   return s;
 }
 
 std::uint32_t pixel(cairo_surface_t* s, int x, int y) {
-  const auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+  const auto* row = cairo_image_surface_get_data(s) + std::ptrdiff_t{y} * cairo_image_surface_get_stride(s);
   return reinterpret_cast<const std::uint32_t*>(row)[x];
 }
 
@@ -88,7 +88,7 @@ testing::AssertionResult compareWithGolden(Surface actual, const std::string& na
       worst = std::max(worst, d);
       bool counts = d > tolerance.channel;
       differing += counts;
-      reinterpret_cast<std::uint32_t*>(diffData + y * diffStride)[x] =
+      reinterpret_cast<std::uint32_t*>(diffData + std::ptrdiff_t{y} * diffStride)[x] =
           counts ? 0xffff0000u : (d > 0 ? 0xffffc0c0u : 0xffffffffu);
     }
   cairo_surface_mark_dirty(diff.get());

@@ -43,7 +43,7 @@ struct Sample {
 };
 
 rt::Color pixelAt(const render::Renderer& r, int x, int y) {
-  const auto* row = reinterpret_cast<const unsigned char*>(r.pixels()) + y * r.stride();
+  const auto* row = reinterpret_cast<const unsigned char*>(r.pixels()) + std::ptrdiff_t{y} * r.stride();
   std::uint32_t p = reinterpret_cast<const std::uint32_t*>(row)[x];
   return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p)};
 }

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Checks that keep review for design: the format (.clang-format), clang-tidy's bug and
+# performance checks and its complexity limit (.clang-tidy), and the layering of the
+# folders (scripts/check-includes.sh). Every check runs; the status is 1 if any failed.
+#
+#   scripts/lint.sh               all checks
+#   scripts/lint.sh --no-format   all but the format
+#   scripts/lint.sh --no-tidy     all but clang-tidy (which needs a configured build)
+#
+# LINT_JOBS sets how many clang-tidy processes run at once (default: one per core).
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+format=1
+tidy=1
+for arg in "$@"; do
+  case "$arg" in
+    --no-format) format=0 ;;
+    --no-tidy) tidy=0 ;;
+    *) echo "usage: scripts/lint.sh [--no-format] [--no-tidy]" >&2; exit 2 ;;
+  esac
+done
+
+tool() {  # the versioned tool where the plain name is missing
+  if command -v "$1" > /dev/null; then echo "$1"; else echo "$1-14"; fi
+}
+
+sources() { git ls-files '*.cpp' '*.h'; }
+
+status=0
+step() {  # NAME COMMAND...
+  echo "== $1"
+  shift
+  if "$@"; then echo "   ok"; else echo "   FAILED"; status=1; fi
+}
+
+check_format() {
+  local bad
+  bad=$(sources | xargs -P "${LINT_JOBS:-$(nproc)}" -I{} \
+    sh -c '"$0" --dry-run --Werror "$1" > /dev/null 2>&1 || echo "$1"' "$(tool clang-format)" {} | sort)
+  [ -z "$bad" ] && return 0
+  echo "$bad" | sed 's/^/   not formatted: /'
+  echo "   (clang-format -i FILE formats one in place)"
+  return 1
+}
+
+check_tidy() {
+  [ -f build/default/compile_commands.json ] || cmake --preset default > /dev/null || return 1
+  # Only the project's own translation units; one process per core.
+  local files
+  files=$(git ls-files '*.cpp' | sed "s|^|$PWD/|")
+  "$(tool run-clang-tidy)" -clang-tidy-binary "$(command -v "$(tool clang-tidy)")" -p build/default \
+    -j "${LINT_JOBS:-$(nproc)}" -quiet $files 2>&1 |
+    sed 's/\x1b\[[0-9;]*m//g' |
+    grep -v -E '^((/[^ ]*/)?clang-tidy(-14)? |[0-9]+ warnings? (and [0-9]+ errors? )?generated|Suppressed [0-9]+ warnings|Use -header-filter|$)'
+  return "${PIPESTATUS[0]}"
+}
+
+[ "$format" = 1 ] && step "format (clang-format)" check_format
+step "layering (includes)" scripts/check-includes.sh
+[ "$tidy" = 1 ] && step "clang-tidy" check_tidy
+exit $status

@@ -43,7 +43,7 @@ xcb_pixmap_t bitmap(XDisplay& display, int size, const auto& on) {
   std::vector<std::uint8_t> bits(static_cast<std::size_t>(rowBytes * size), 0);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x)
-      if (on(x, y)) bits[static_cast<std::size_t>(y * rowBytes + x / 8)] |= lsbFirst ? 1 << (x % 8) : 0x80 >> (x % 8);
+      if (on(x, y)) bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(rowBytes) + static_cast<std::size_t>(x / 8)] |= lsbFirst ? 1 << (x % 8) : 0x80 >> (x % 8);
   const xcb_pixmap_t pixmap = xcb_generate_id(c);
   xcb_create_pixmap(c, 1, pixmap, display.root(), static_cast<std::uint16_t>(size), static_cast<std::uint16_t>(size));
   const xcb_gcontext_t gc = xcb_generate_id(c);

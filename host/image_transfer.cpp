@@ -56,19 +56,21 @@ bool ImageTransfer::attachSegment(std::size_t bytes) {
     shmUsable_ = false;
     return false;
   }
+  // What shmat gives for a segment it could not attach.
+  void* const kNotAttached = reinterpret_cast<void*>(-1);  // NOLINT(performance-no-int-to-ptr)
   void* memory = shmat(id, nullptr, 0);
   xcb_connection_t* c = display_.connection();
   const std::uint32_t segment = xcb_generate_id(c);
   xcb_generic_error_t* error = nullptr;
-  if (memory != reinterpret_cast<void*>(-1))
+  if (memory != kNotAttached)
     error = xcb_request_check(c, xcb_shm_attach_checked(c, segment, static_cast<std::uint32_t>(id), 1));
   // Marked for removal now, the segment goes when both sides have let it go, even if
   // the process dies.
   shmctl(id, IPC_RMID, nullptr);
-  if (memory == reinterpret_cast<void*>(-1) || error || display_.lost()) {
+  if (memory == kNotAttached || error || display_.lost()) {
     // A server on another machine cannot attach our memory.
     std::free(error);
-    if (memory != reinterpret_cast<void*>(-1)) shmdt(memory);
+    if (memory != kNotAttached) shmdt(memory);
     shmUsable_ = false;
     return false;
   }

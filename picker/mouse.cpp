@@ -71,6 +71,7 @@ void DateTextMenu::monthMenu() {
   const auto& names = runtime().calendarNames().months;
   const std::vector<int> months = menuMonths(calendar_->selection().year, calendar_->range());
   std::vector<std::string> items;
+  items.reserve(months.size());
   for (int m : months) items.push_back(names[static_cast<std::size_t>(m - 1)]);
   std::string choice = runtime().popupMenu(items);
   auto it = std::find(items.begin(), items.end(), choice);

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   XSelectInput(d, win, ExposureMask | KeyPressMask);
   std::vector<std::uint32_t> pixels[2];
   for (int k = 0; k < 2; ++k) {
-    pixels[k].resize(static_cast<std::size_t>(w * h));
+    pixels[k].resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     for (int i = 0; i < w * h; ++i) pixels[k][static_cast<std::size_t>(i)] = ((i / w + i % w) / 8 + k) % 2 ? 0xc0c0c0 : 0x000080;
   }
   XImage* image[2];

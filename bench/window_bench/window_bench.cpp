@@ -199,7 +199,7 @@ class Child {
     kill(pid_, SIGTERM);
     int status = 0;
     rusage use{};
-    if (wait4(pid_, &status, 0, &use) == pid_) peakMB_ = use.ru_maxrss / 1024.0;
+    if (wait4(pid_, &status, 0, &use) == pid_) peakMB_ = static_cast<double>(use.ru_maxrss) / 1024.0;
     pid_ = -1;
     return peakMB_;
   }
@@ -319,7 +319,7 @@ Rect changed(const Rect& r, const std::vector<std::uint32_t>& a, const std::vect
   int l = r.w, t = r.h, rt = -1, bt = -1;
   for (int y = 0; y < r.h; ++y)
     for (int x = 0; x < r.w; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y * r.w + x);
+      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(r.w) + static_cast<std::size_t>(x);
       if (i < a.size() && i < b.size() && a[i] != b[i]) {
         l = std::min(l, x), t = std::min(t, y), rt = std::max(rt, x), bt = std::max(bt, y);
       }
@@ -504,9 +504,7 @@ std::string ratio(const Series& a, const Series& b) {
   return buf;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -568,4 +566,15 @@ int main(int argc, char** argv) {
     std::cout << "  files written in HOME  " << s.homeFiles << "\n";
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "window_bench: " << e.what() << "\n";
+    return 1;
+  }
 }

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   for (int y = 0; y < g->height; ++y)
     for (int x = 0; x < g->width; ++x) {
       const std::uint32_t opaque = src[y * g->width + x] | 0xff000000u;  // the X byte is undefined
-      std::memcpy(dst + y * stride + x * 4, &opaque, 4);
+      std::memcpy(dst + std::ptrdiff_t{y} * stride + std::ptrdiff_t{x} * 4, &opaque, 4);
     }
   cairo_surface_mark_dirty(s);
   const bool written = cairo_surface_write_to_png(s, argv[2]) == CAIRO_STATUS_SUCCESS;

@@ -3,6 +3,7 @@
 // scripts/install-locales.sh). The names are set on the runtime, not through LANG.
 
 #include <algorithm>
+#include <ostream>
 
 #include "picker/week.h"
 #include "runtime/constants.h"
@@ -19,6 +20,8 @@ struct LocaleCase {
   const char* january, *may;  // items of the month menu
   int firstOfOct1994, firstOfMay1994, firstOfFeb1996;  // the cells of the 1st
 };
+
+void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.locale; }
 
 // 1 October 1994 is a Saturday, 1 May 1994 a Sunday, 1 February 1996 a Thursday.
 const LocaleCase kLocales[] = {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cctype>
 #include <functional>
 #include <string>
@@ -46,6 +48,8 @@ struct Sabotage {
   long waitedMs = 0;               // the last input let this much time pass
   bool typedReturnInField = false; // or typed into the field and pressed Return
 };
+
+void PrintTo(const Sabotage& s, std::ostream* os) { *os << s.rule; }
 
 constexpr long Settled = 40;
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "render/renderer.h"
 #include "runtime/error.h"
 #include "runtime/runtime.h"
@@ -19,6 +21,8 @@ struct ImageCase {
   int scale;
   bool accepted;
 };
+
+void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.name; }
 
 class ImageSize : public testing::TestWithParam<ImageCase> {};
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "runtime/calendar_names.h"
 #include "runtime/error.h"
 
@@ -19,6 +21,8 @@ struct LocaleCase {
   const char* sunday;   // abbreviated
   int firstWeekday;     // 0 Sunday
 };
+
+void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.locale; }
 
 class NamesOfLocale : public ::testing::TestWithParam<LocaleCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "runtime/date.h"
 #include "runtime/error.h"
 
@@ -12,6 +14,8 @@ struct ParseCase {
   bool exists;
   const char* canonical;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class DateParse : public ::testing::TestWithParam<ParseCase> {};
 

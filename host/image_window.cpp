@@ -46,7 +46,13 @@ ImageWindow::ImageWindow(XDisplay& display, const WindowStyle& style, const std:
                     XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK,
                     values.data());
   setTitle(title);
-  if (!style.popup) setHints(style);
+  if (style.popup) {
+    // No window manager looks at a popup; a compositor still learns what it is.
+    const xcb_atom_t type = display_.atom(Atom::NetWmWindowTypePopupMenu);
+    setProperty(display_.atom(Atom::NetWmWindowType), XCB_ATOM_ATOM, 32, 1, &type);
+  } else {
+    setHints(style);
+  }
 }
 
 ImageWindow::~ImageWindow() {

@@ -44,7 +44,7 @@ constexpr std::array<SymKey, 59> kKeys{{
 }};
 
 bool startsComposing(std::uint32_t sym) {
-  return sym == XKB_KEY_Multi_key || (sym >= XKB_KEY_dead_grave && sym <= XKB_KEY_dead_greek);
+  return sym == XKB_KEY_Multi_key || (sym >= XKB_KEY_dead_grave && sym <= XKB_KEY_dead_longsolidusoverlay);
 }
 
 // The locale whose compose sequences apply: the user's, else the usual UTF-8 one.

@@ -18,7 +18,6 @@ constexpr std::array<const char*, static_cast<std::size_t>(Atom::Count)> kAtomNa
     "_NET_WM_WINDOW_TYPE",
     "_NET_WM_WINDOW_TYPE_NORMAL",
     "_NET_WM_WINDOW_TYPE_POPUP_MENU",
-    "_NET_WM_WINDOW_TYPE_DIALOG",
     "_NET_WM_PID",
     "_MOTIF_WM_HINTS",
     "_NET_WORKAREA",

@@ -23,7 +23,6 @@ enum class Atom {
   NetWmWindowType,
   NetWmWindowTypeNormal,
   NetWmWindowTypePopupMenu,
-  NetWmWindowTypeDialog,
   NetWmPid,
   MotifWmHints,
   NetWorkarea,

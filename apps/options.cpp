@@ -22,7 +22,8 @@ std::string synopsis(const OptionSpec& o) {
 
 }  // namespace
 
-std::vector<std::string> parseCommandLine(const std::vector<std::string>& args, const std::vector<OptionSpec>& options) {
+std::vector<std::string> parseCommandLine(const std::vector<std::string>& args,
+                                          const std::vector<OptionSpec>& options) {
   std::vector<std::string> operands;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];

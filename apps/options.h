@@ -10,10 +10,10 @@
 namespace apps {
 
 struct OptionSpec {
-  std::string name;        // "--date"
-  char shortName = 0;      // 'h' for -h; 0: none
-  std::string valueName;   // what the value is, for --help ("M/D/Y"); empty: takes no value
-  std::string help;        // one line for --help; empty: left out of the list
+  std::string name;       // "--date"
+  char shortName = 0;     // 'h' for -h; 0: none
+  std::string valueName;  // what the value is, for --help ("M/D/Y"); empty: takes no value
+  std::string help;       // one line for --help; empty: left out of the list
   // Takes the option's value ("" for an option without one).
   std::function<void(const std::string& value)> apply;
 };

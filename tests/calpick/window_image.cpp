@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
   const auto w = static_cast<xcb_window_t>(std::strtoul(argv[1], nullptr, 0));
   xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
   xcb_get_image_reply_t* img =
-      g ? xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, g->width, g->height, ~0u), nullptr)
+      g ? xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, g->width, g->height, ~0u),
+                              nullptr)
         : nullptr;
   // A depth-24 window in Z format is 32 bits a pixel, X R G B in native order: Cairo's.
   if (!img || g->depth != 24 ||

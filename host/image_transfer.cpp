@@ -13,6 +13,13 @@
 #include "render/renderer.h"
 
 namespace host {
+namespace {
+
+// The most the segment grows to, unless one row needs more: a frame larger than this
+// waits for the server once for each segment's worth.
+constexpr std::size_t kSegmentLimit = 256 * 1024;
+
+}  // namespace
 
 ImageTransfer::ImageTransfer(XDisplay& display) : display_(display) {
   xcb_connection_t* c = display_.connection();
@@ -47,7 +54,7 @@ bool ImageTransfer::makeRoom(std::size_t bytes) {
   // The requests queued so far still name the old segment; the server detaches it after
   // them, and keeps its own mapping until then.
   releaseSegment();
-  return attachSegment(std::max(bytes, 2 * size_));
+  return attachSegment(std::min(std::max(bytes, 2 * size_), std::max(bytes, kSegmentLimit)));
 }
 
 bool ImageTransfer::attachSegment(std::size_t bytes) {
@@ -100,6 +107,14 @@ void ImageTransfer::put(const render::Renderer& image, const render::PixelRect& 
                         int y) {
   if (area.empty() || !image.pixels()) return;
   const auto rowBytes = static_cast<std::size_t>(area.w) * 4;
+  // A large area (a whole window's first frame) goes in bands, so that the segment, which
+  // stays, is not as large as the largest window.
+  const int band = static_cast<int>(std::max<std::size_t>(1, kSegmentLimit / rowBytes));
+  if (area.h > band) {
+    for (int top = 0; top < area.h; top += band)
+      put(image, {area.x, area.y + top, area.w, std::min(band, area.h - top)}, target, x, y + top);
+    return;
+  }
   const std::size_t bytes = rowBytes * static_cast<std::size_t>(area.h);
   if (!makeRoom(bytes)) {
     putPlain(image, area, target, x, y);

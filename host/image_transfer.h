@@ -2,7 +2,8 @@
 // Copies areas of the renderer's image into server pixmaps: through one shared-memory
 // segment where the server has MIT-SHM and can reach our memory (a local server), else as
 // plain image requests (a remote one, as over ssh -X). A frame's areas lie one after the
-// other in the segment, which is as large as the largest frame so far.
+// other in the segment, which grows with the largest frame up to a limit; beyond it a
+// frame goes in parts, each put once the server has read the one before.
 
 #include <xcb/xcb.h>
 

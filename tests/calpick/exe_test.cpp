@@ -68,6 +68,14 @@ INSTANTIATE_TEST_SUITE_P(
         Invocation{"TheScriptEndingWithoutAChoiceIsAClose", {"--date", "10/1/1994"}, "key Right\n", "", 1, ""},
         // Escape closes the picker: the lines after it find no picker to give keys to.
         Invocation{"EscapeClosesWithoutADate", {"--date", "10/1/1994"}, "key Right\nkey Escape\nkey Return\n", "", 1, ""},
+        // While the help form is in front it takes Escape: the picker still asks.
+        Invocation{"EscapeInTheHelpFormLeavesThePickerAsking",
+                   {"--date", "10/1/1994"},
+                   "pointer 6000 1000\ncall Calpick StartDate 10/1/1994\nkey F1\nkey Escape\n"
+                   "expect DoveDuzi #Form1 visible true\nclick Calpick #s21\n",
+                   "10/15/1994\n",
+                   0,
+                   ""},
         Invocation{"TheTimeoutRunsOutOnTheSessionsClock",
                    {"--timeout", "1"},
                    "wait 999\nexpect DoveDuzi #Form1 visible true\nwait 1\nkey Return\n",

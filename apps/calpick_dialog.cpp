@@ -24,6 +24,23 @@ class TimeLimit final : public rt::Behavior {
   std::shared_ptr<bool> timedOut_;
 };
 
+// The prompt strip drags the picker's window, as the weekday header does: where a
+// person takes hold of a dialog with text on top.
+class PromptStrip final : public rt::Behavior {
+ public:
+  void mouseDown(rt::MouseEvent& e) override { grab_ = e.screenPosition() - form().position().origin(); }
+  void mouseMove(rt::MouseEvent& e) override {
+    if (!grab_ || !e.isLeftDown()) return;
+    const rt::Rect at = form().position();
+    const rt::Point to = e.screenPosition() - *grab_;
+    form().setPosition({to.x, to.y, at.w, at.h});
+  }
+  void mouseUp(rt::MouseEvent&) override { grab_.reset(); }
+
+ private:
+  std::optional<rt::Point> grab_;  // the pointer's offset from the window's corner
+};
+
 }  // namespace
 
 void addPrompt(rt::Form& picker, const std::string& text) {
@@ -47,6 +64,7 @@ void addPrompt(rt::Form& picker, const std::string& text) {
   const int shift = (textHeight + 2 * PromptMargin + PickerMargin + 14) / 15 * 15;
   strip->setRect({PickerMargin, PickerMargin, width, shift - PickerMargin});
   strip->addChild(std::move(words));
+  strip->setBehavior(std::make_unique<PromptStrip>());
 
   for (const auto& child : page.children()) child->setPosition(child->position() + rt::Point{0, shift});
   page.addChild(std::move(strip));

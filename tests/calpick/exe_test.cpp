@@ -103,6 +103,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "10/20/1994\n",
                    0,
                    ""},
+        // The prompt drags the window as the weekday header does; the calendar comes along.
+        Invocation{"ThePromptDragsThePicker",
+                   {"--date", "10/1/1994", "--text", "When?"},
+                   "expect DoveDuzi #Form1 position 0,0\npointer 100 100\ndown\n"
+                   "pointer 1600 1100\nup\npointer 3000 3000\nexpect DoveDuzi #Form1 position 1500,1000\n"
+                   "click Calpick #s21\n",
+                   "10/15/1994\n",
+                   0,
+                   ""},
         Invocation{"TheISODateOfItsOwnOutputFeedsBack",
                    {"--date", "1994-10-01", "--date-format", "%Y-%m-%d"},
                    kPick,

@@ -14,6 +14,12 @@ _calpick() {
     --scale)
       COMPREPLY=($(compgen -W "1 2" -- "$cur"))
       return ;;
+    --week-start)
+      COMPREPLY=($(compgen -W "sunday monday tuesday wednesday thursday friday saturday" -- "$cur"))
+      return ;;
+    --locale)
+      COMPREPLY=($(compgen -W "$(locale -a 2>/dev/null)" -- "$cur"))
+      return ;;
   esac
   # Any other option with a value (--date=DATE in the help) takes free text.
   if [[ $prev == --* ]] && grep -q -- "$prev=" <<<"$help"; then

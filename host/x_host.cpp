@@ -1,3 +1,6 @@
+// The module's entry point: the host on X11, which connects once, on first use, and
+// opens the application window or the desktop's windows on that connection.
+
 #include <xcb/xcb.h>
 
 #include <cstdlib>

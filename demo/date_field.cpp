@@ -37,7 +37,11 @@ void DateField::keyPhysical(rt::KeyEvent& e) {
   e.disableDefault();
 }
 
-rt::Object& DateField::field() const { return self().get("thedate"); }
+void DateField::wire() {
+  field_ = self().findInside("thedate");
+  if (!field_) throw rt::Error(self(), "no field \"thedate\" inside the date field");
+  if (field_->kind() != rt::Kind::Field) throw rt::Error(*field_, "is not the field of a date field");
+}
 
 DateField::Reading DateField::readField() {
   const std::string text = field().text();

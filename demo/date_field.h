@@ -18,6 +18,9 @@ class DateField final : public rt::Behavior {
 
   // The DateField that holds `inside`; throws rt::Error naming the object otherwise.
   static DateField& holding(rt::Object& inside);
+  // Finds the box's field "thedate" once, when the form is bound; throws rt::Error naming
+  // the box when it has no such field.
+  void wire();
 
   void mouseRightDown(rt::MouseEvent& e) override;
   void mouseRightUp(rt::MouseEvent& e) override;
@@ -25,7 +28,7 @@ class DateField final : public rt::Behavior {
   // checks what was typed.
   void keyPhysical(rt::KeyEvent& e) override;
 
-  rt::Object& field() const;
+  rt::Object& field() const { return *field_; }
   // What the field holds: no date when blank. Text that is not a date is reported on
   // the status line and left in the field for correction; `ok` is then false.
   struct Reading {
@@ -39,6 +42,7 @@ class DateField final : public rt::Behavior {
  private:
   void clearReport();
 
+  rt::Object* field_ = nullptr;
   std::optional<rt::Date> lastGood_;
   std::string report_;  // this box's complaint, while the status line may still show it
 };

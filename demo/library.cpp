@@ -31,7 +31,7 @@ void bindForm(rt::Form& form) {
   folder::attach(form, "a_", DemoTabs);
   rt::bind<CloseButton>(form, "#Button59", rt::Kind::Button);
   for (const auto& names : kDateFields) {
-    rt::bind<DateField>(form, names.box, rt::Kind::Box);
+    rt::bind<DateField>(form, names.box, rt::Kind::Box).wire();
     rt::bind<DateButton>(form, names.button, rt::Kind::Button);
   }
 }

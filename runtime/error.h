@@ -10,10 +10,13 @@
 
 namespace rt {
 
+class Form;
 class Object;
 
 // "FILE:LINE: object \"NAME\": what".
 std::string objectMessage(const Object& o, std::string_view what);
+// "FILE: object \"NAME\": what", for a name the form has no object for.
+std::string missingObjectMessage(const Form& form, std::string_view name, std::string_view what);
 
 class Error : public std::runtime_error {
  public:

@@ -186,8 +186,7 @@ Object& Form::get(std::string_view name) const {
 Object& Form::bindTarget(std::string_view name, Kind kind) const {
   Object* o = find(name);
   if (!o) {
-    throw Error(fileName_ + ".form: object \"" + std::string(name) + "\": no such " + lowerKindName(kind) +
-                " to bind");
+    throw Error(missingObjectMessage(*this, name, "no such " + lowerKindName(kind) + " to bind"));
   }
   if (o->kind() != kind) {
     throw Error(*o, "is " + withArticle(o->kind()) + ", but its library binds " + withArticle(kind) + " to it");

@@ -99,12 +99,11 @@ std::vector<Object*> objectsAt(Form& form, std::string_view path) {
 
 Object& objectAt(Form& form, std::string_view path) {
   std::vector<Object*> found = objectsAt(form, path);
-  std::string where = form.fileName() + ": object \"" + std::string(path) + "\": ";
-  if (found.empty()) throw Error(where + "no such object");
+  if (found.empty()) throw Error(missingObjectMessage(form, path, "no such object"));
   if (found.size() > 1) {
     std::string names;
     for (const Object* o : found) names += (names.empty() ? "" : ", ") + pathOf(*o);
-    throw Error(where + "names " + std::to_string(found.size()) + " objects (" + names + ")");
+    throw Error(missingObjectMessage(form, path, "names " + std::to_string(found.size()) + " objects (" + names + ")"));
   }
   return *found.front();
 }

@@ -208,7 +208,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DamagedDemo{"Missing", "", "", "Calshow.form\" not found"},
                       DamagedDemo{"BadColour", "\"Gray\"", "\"Grey\"", "unknown colour \"Grey\""},
                       DamagedDemo{"NoObjectToBind", "\"#Button35\"", "\"#Button99\"",
-                                  "Calshow.form: object \"#Button35\": no such button to bind"}),
+                                  "Calshow.form: object \"#Button35\": no such button to bind"},
+                      DamagedDemo{"NoDateFieldText", "\"name\": \"thedate\"", "\"name\": \"thedat\"",
+                                  "no field \"thedate\" inside the date field"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // -- Typed dates at the ends of the years ----------------------------------------------

@@ -307,9 +307,9 @@ INSTANTIATE_TEST_SUITE_P(
         NamedObject{"MainPage.Box2.thedate", "two", nullptr},
         NamedObject{"box1.group.THEDATE", "one", nullptr},
         NamedObject{"thedate", nullptr,
-                    "Main: object \"thedate\": names 2 objects (MainPage.Box1.Group.thedate, MainPage.Box2.thedate)"},
-        NamedObject{"Box3.thedate", nullptr, "Main: object \"Box3.thedate\": no such object"},
-        NamedObject{"Box2.Group.thedate", nullptr, "Main: object \"Box2.Group.thedate\": no such object"}));
+                    "Main.form: object \"thedate\": names 2 objects (MainPage.Box1.Group.thedate, MainPage.Box2.thedate)"},
+        NamedObject{"Box3.thedate", nullptr, "Main.form: object \"Box3.thedate\": no such object"},
+        NamedObject{"Box2.Group.thedate", nullptr, "Main.form: object \"Box2.Group.thedate\": no such object"}));
 
 // -- Time, pointer, keys, methods ------------------------------------------------------------
 

@@ -11,7 +11,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   fonts-ipafont-gothic
   locales help2man
-  xvfb xdotool xauth x11-utils x11-xkb-utils x11-xserver-utils procps
+  xvfb xdotool xauth x11-utils x11-xkb-utils x11-xserver-utils procps openbox
   clang-14 libclang-rt-14-dev time
   clang-format-14 clang-tidy-14
 )

@@ -124,6 +124,7 @@ struct Desktop {
   int scale;              // what those make calshow's scale
   bool sharedMemory;      // the server has MIT-SHM (it has not, as over ssh -X)
   const char* screen = "1024x768x24";
+  bool windowManager = false;  // openbox manages the windows
 };
 
 class E2E : public testing::Test {
@@ -168,6 +169,18 @@ class E2E : public testing::Test {
                 " xrdb -nocpp -load")) {
       ADD_FAILURE() << "xrdb cannot set the resources";
       return nullptr;
+    }
+    std::optional<Child> manager;
+    if (desktop.windowManager) {
+      manager.emplace(std::vector<std::string>{"openbox"}, std::vector<std::string>{"DISPLAY=" + display});
+      // Up once it has said so on the root window, and a moment later done starting (a
+      // window mapped while openbox still starts may stay unmanaged).
+      if (!output("for i in $(seq 100); do DISPLAY=" + display +
+                  " xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window && sleep 0.5 && exit 0; sleep 0.05; done; "
+                  "exit 1")) {
+        ADD_FAILURE() << "openbox did not start";
+        return nullptr;
+      }
     }
     const fs::path dump = scratch("window.json");
     // The scale comes from the desktop's resources alone.
@@ -331,6 +344,23 @@ TEST_P(E2EWindow, ClosingTheDemoFormByItsControlMenuEndsCalshow) {
   ASSERT_FALSE(after.is_null());
   EXPECT_TRUE(after["errors"].empty()) << after["errors"];
   EXPECT_EQ(formIn(after, "Calshow"), nullptr) << "the demo window is still open";
+}
+
+// Under a window manager the demo's window gets a frame and the keyboard, and the window
+// manager's close (Alt+F4 in openbox) ends calshow.
+TEST_F(E2E, UnderAWindowManagerItsCloseEndsCalshow) {
+  SKIP_WITHOUT_DESKTOP_TOOLS();
+  if (!onPath("openbox")) GTEST_SKIP() << "openbox is not installed";
+  const fs::path frame = scratch("frame.txt");
+  const json after = runInWindow("key alt+F4", true, Desktop{"Managed", "", 1, true, "1024x768x24", true},
+                                 "sh -c 'xdotool getactivewindow getwindowname; xprop -id $(xdotool search --name "
+                                 "\"^calshow$\" | head -n 1) _NET_FRAME_EXTENTS' > '" +
+                                     frame.string() + "'");
+  ASSERT_FALSE(after.is_null());
+  std::ifstream in(frame);
+  const std::string said((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(said.rfind("calshow\n", 0), 0u) << "the demo's window has the keyboard: " << said;
+  EXPECT_EQ(said.find("not found"), std::string::npos) << "the demo's window has a frame: " << said;
 }
 
 // Typed text goes through the server's keyboard layout, changed while calshow runs: a

@@ -32,25 +32,40 @@ struct PlacedText {
   PixelRect area;  // where it may draw
 };
 
-// A text that must fit its object and does not, set smaller on one line until it fits,
+// A text that must fit its object and does not is set smaller on one line until it fits,
 // down to kFitPoints, and cut at the object's edges below that: it never stands out over
-// its neighbours. nullopt when the text fits as it is.
+// its neighbours. The texts of a fit group take the size the widest of them needs.
 constexpr int kFitPoints = 6;
 
-std::optional<PlacedText> placeFitted(Canvas& c, const rt::Object& o, const TextLayout& asSet, const PixelRect& inner,
-                                      const PixelRect& clip) {
-  const int room = o.fitWidth() ? std::min(inner.w, c.px.length(o.fitWidth() - 2 * rt::frameRoom(o.frame().style, o.frame().thickness)))
-                                : inner.w;
-  const bool oneLine = asSet.lineCount() <= 1 + static_cast<std::size_t>(std::count(o.text().begin(), o.text().end(), '\n'));
-  if (oneLine && asSet.logical().right() <= room) return std::nullopt;
-  const TextLayout* text = nullptr;
-  for (int less = 1;; ++less) {
-    text = &c.text.shrunk(o, c.px.scale(), less);
-    if (text->logical().w <= room || o.font().points - less <= kFitPoints) break;
-  }
-  const int spare = inner.w - text->logical().w;
+// The points a fitting text must lose to fit its object: 0 when it fits as it is set.
+int pointsToLose(Canvas& c, const rt::Object& o) {
+  if (o.text().empty()) return 0;
+  const int room = c.px.length(std::max(0, o.size().w - 2 * rt::frameRoom(o.frame().style, o.frame().thickness)));
+  const TextLayout& asSet = c.text.content(o, c.px.scale());
+  const auto paragraphs = 1 + static_cast<std::size_t>(std::count(o.text().begin(), o.text().end(), '\n'));
+  if (asSet.lineCount() <= paragraphs && asSet.logical().right() <= room) return 0;
+  for (int less = 1;; ++less)
+    if (c.text.shrunk(o, c.px.scale(), less).logical().w <= room || o.font().points - less <= kFitPoints) return less;
+}
+
+int groupPointsToLose(Canvas& c, const rt::Object& o) {
+  int less = pointsToLose(c, o);
+  if (o.fitGroup().empty() || !o.parent()) return less;
+  for (const auto& other : o.parent()->children())
+    if (other.get() != &o && other->visible() && other->kind() == rt::Kind::Text && other->fitText() &&
+        other->fitGroup() == o.fitGroup())
+      less = std::max(less, pointsToLose(c, *other));
+  return less;
+}
+
+// nullopt when the text is drawn as it is set.
+std::optional<PlacedText> placeFitted(Canvas& c, const rt::Object& o, const PixelRect& inner, const PixelRect& clip) {
+  const int less = groupPointsToLose(c, o);
+  if (less == 0) return std::nullopt;
+  const TextLayout& text = c.text.shrunk(o, c.px.scale(), less);
+  const int spare = inner.w - text.logical().w;
   const int x = inner.x + (spare > 0 && o.align() == rt::Align::Center ? (spare + 1) / 2 : 0);
-  return PlacedText{text, x, inner.y - c.px.length(o.scrollY()), inner.intersected(clip)};
+  return PlacedText{&text, x, inner.y - c.px.length(o.scrollY()), inner.intersected(clip)};
 }
 
 std::optional<PlacedText> placeText(Canvas& c, const rt::Object& o, const PixelRect& r, const PixelRect& clip) {
@@ -58,7 +73,7 @@ std::optional<PlacedText> placeText(Canvas& c, const rt::Object& o, const PixelR
   if (inner.empty() || o.text().empty()) return std::nullopt;
   const TextLayout& text = c.text.content(o, c.px.scale());
   if (o.fitText())
-    if (std::optional<PlacedText> fitted = placeFitted(c, o, text, inner, clip)) return fitted;
+    if (std::optional<PlacedText> fitted = placeFitted(c, o, inner, clip)) return fitted;
   const PixelRect& logical = text.logical();
   PlacedText t{&text, inner.x, inner.y - c.px.length(o.scrollY()), inner.intersected(clip)};
   if (logical.right() <= inner.w) return t;

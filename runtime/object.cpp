@@ -200,9 +200,9 @@ void Object::setTabSpacing(int twips) {
   invalidate();
 }
 
-void Object::setFitText(bool fit, int width) {
+void Object::setFitText(bool fit, std::string group) {
   fitText_ = fit;
-  fitWidth_ = fit ? std::max(0, width) : 0;
+  fitGroup_ = fit ? std::move(group) : std::string();
   invalidate();
 }
 

@@ -102,12 +102,12 @@ class Object {
   void setTabSpacing(int twips);
   // A text whose lines are too wide for it is drawn smaller, and cut at its edges if it
   // still does not fit, rather than standing out over its neighbours: for names whose
-  // length the form's author cannot know (a month in another language). `width` is the
-  // width it must fit in when that is not its own (0): a shadow behind a text fits as the
-  // text does, so that both come out the same size.
+  // length the form's author cannot know (a month in another language). The texts of one
+  // container that share a `group` are drawn at one size, the one the widest needs: the
+  // seven weekday names, a text and its shadow.
   bool fitText() const { return fitText_; }
-  int fitWidth() const { return fitWidth_; }
-  void setFitText(bool fit, int width = 0);
+  const std::string& fitGroup() const { return fitGroup_; }
+  void setFitText(bool fit, std::string group = {});
 
   const std::string& text() const { return text_; }
   // Replaces the text; runs are dropped, so it is drawn in the base font and colour.
@@ -174,7 +174,7 @@ class Object {
   Align align_ = Align::Left;
   int tabSpacing_ = 720;
   bool fitText_ = false;
-  int fitWidth_ = 0;
+  std::string fitGroup_;
   std::string text_;
   std::vector<TextRun> runs_;
   std::shared_ptr<const Picture> picture_;

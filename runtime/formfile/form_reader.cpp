@@ -250,10 +250,11 @@ class FormReader {
     }
     if (std::optional<int> tabs = f.whole("tabs", 1, kMaxCoordinate)) object.setTabSpacing(*tabs);
     if (const JsonMember* m = f.find("fit")) {
-      if (m->value.is(Type::Integer) || m->value.is(Type::Real)) {
-        if (std::optional<int> width = f.whole("fit", 1, kMaxCoordinate)) object.setFitText(true, *width);
+      if (m->value.is(Type::String)) {
+        if (m->value.text.empty()) f.scope().fail(m->value.at, "\"fit\" names an empty group");
+        object.setFitText(true, m->value.text);
       } else {
-        f.expect(*m, Type::Bool, "true, false or a width in twips");
+        f.expect(*m, Type::Bool, "true, false or the name of a group");
         object.setFitText(m->value.boolean);
       }
     }

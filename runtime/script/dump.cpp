@@ -49,7 +49,7 @@ json object(const Object& o) {
     j["color"] = colorText(o.fontColor());
     j["align"] = o.align() == Align::Center ? "center" : "left";
     j["tabStop"] = o.tabStop();
-    if (o.fitText()) j["fit"] = o.fitWidth() ? json(o.fitWidth()) : json(true);
+    if (o.fitText()) j["fit"] = o.fitGroup().empty() ? json(true) : json(o.fitGroup());
     if (!o.runs().empty()) {
       json runs = json::array();
       for (const TextRun& r : o.runs())

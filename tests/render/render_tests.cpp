@@ -348,6 +348,34 @@ TEST(RenderText, AFittingTextIsDrawnSmallerThenCutNeverPastItsObject) {
   }
 }
 
+// The texts of a fit group are drawn at one size: a short name beside a long one is drawn
+// as small as the long one must be, and drawn as set when no text of the group is too wide.
+TEST(RenderText, AFitGroupIsDrawnAtTheSizeTheWidestNeeds) {
+  auto inkHeight = [](const char* beside, bool grouped) {
+    Sample s;
+    render::Renderer renderer;
+    rt::Object& shortName = s.get("SolidBox");
+    rt::Object& longName = s.get("NoFrameBox");
+    shortName.setText("Mo");
+    longName.setText(beside);
+    for (rt::Object* o : {&shortName, &longName}) o->setFitText(true, grouped ? "days" : "");
+    renderer.paintAll(s.runtime);
+    const render::PixelRect r = pixelsOf(renderer, s, shortName).inset(2);
+    int top = -1, bottom = -1;
+    for (int y = r.y; y < r.bottom(); ++y)
+      for (int x = r.x; x < r.right(); ++x)
+        if (dark(pixelAt(renderer, x, y))) {
+          if (top < 0) top = y;
+          bottom = y;
+          break;
+        }
+    return bottom - top;
+  };
+  const int alone = inkHeight("Wednesday-Thursday", false);
+  EXPECT_LT(inkHeight("Wednesday-Thursday", true), alone);
+  EXPECT_EQ(inkHeight("Tu", true), alone);
+}
+
 TEST(RenderText, ContentHeightCountsLinesAndWrapping) {
   Sample s;
   render::Renderer renderer;

@@ -3,7 +3,9 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
@@ -22,8 +24,10 @@ namespace {
 
 void writeDump(const rt::Runtime& runtime, const std::filesystem::path& file) {
   std::ofstream out(file);
+  if (!out) throw rt::Error(file.string() + ": cannot write the state dump: " + std::strerror(errno));
   out << rt::dumpState(runtime).dump(2) << '\n';
-  if (!out) throw rt::Error(file.string() + ": cannot write the state dump");
+  out.close();
+  if (!out) throw rt::Error(file.string() + ": cannot write the state dump: " + std::strerror(errno));
 }
 
 void prepare(rt::Runtime& runtime, const Program& program, const Options& o) {
@@ -37,9 +41,22 @@ void openForm(rt::Runtime& runtime, const Program& program, const Options& o) {
   runtime.sleep();
 }
 
-void writeOutputs(render::Renderer& renderer, const rt::Runtime& runtime, const Options& o) {
-  if (o.screenshot) renderer.writePng(runtime, *o.screenshot);
-  if (o.dump) writeDump(runtime, *o.dump);
+// Writes the screenshot and the dump asked for at the end, each one whatever became of
+// the other, and returns the exit status: 2 when either cannot be written (named with
+// its reason), else `status`. What made an earlier status has been said already.
+int writeOutputs(render::Renderer& renderer, const rt::Runtime& runtime, const Program& program, const Options& o,
+                 int status) {
+  auto attempt = [&](const std::function<void()>& write) {
+    try {
+      write();
+    } catch (const rt::Error& e) {
+      std::cerr << program.name << ": " << e.what() << std::endl;
+      status = OutputNotWritten;
+    }
+  };
+  if (o.screenshot) attempt([&] { renderer.writePng(runtime, *o.screenshot); });
+  if (o.dump) attempt([&] { writeDump(runtime, *o.dump); });
+  return status;
 }
 
 // A program's forms are its windows: once none is shown (the last one closed or hidden),
@@ -85,8 +102,7 @@ int runHeadless(const Program& program, const Options& o) {
   } catch (const rt::SessionEnded&) {
     // A form waited for input that a headless run without a script never gives.
   }
-  writeOutputs(renderer, runtime, o);
-  return status;
+  return writeOutputs(renderer, runtime, program, o, status);
 }
 
 // The executable's own directory, where the installed files are found from.
@@ -161,12 +177,12 @@ int runInteractive(const Program& program, const Options& o) {
   runtime.setInteractive(true);
   prepare(runtime, program, o);
   runWithUser(runtime, program, o);
-  writeOutputs(renderer, runtime, o);
+  const int status = writeOutputs(renderer, runtime, program, o, 0);
   if (const std::string lost = display->lost(); !lost.empty()) {
     std::cerr << program.name << ": " << lost << std::endl;
     return program.failureStatus;
   }
-  return 0;
+  return status;
 }
 
 }  // namespace

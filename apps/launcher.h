@@ -27,6 +27,10 @@ class Runtime;
 
 namespace apps {
 
+// The exit status when a --dump or --screenshot file cannot be written, whatever the
+// session's status was.
+inline constexpr int OutputNotWritten = 2;
+
 struct Options {
   bool headless = false;
   std::optional<std::filesystem::path> script;

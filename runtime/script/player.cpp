@@ -80,8 +80,9 @@ struct Perform {
     rt.mouseButton(true);
     rt.mouseButton(false);
   }
-  void operator()(const PressKeys& a) const {
-    for (const KeyInput& k : a.keys) rt.key(k);
+  void operator()(const PressKey& a) const { rt.key(a.key); }
+  void operator()(const TypeText& a) const {
+    for (std::size_t at = 0; at < a.text.size();) rt.key(keyForCharacter(a.text, at));
   }
   void operator()(const AdvanceClock& a) const { rt.advanceTo(rt.clock().now() + a.ms); }
   void operator()(const ChooseMenu& a) const {

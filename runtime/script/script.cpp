@@ -326,8 +326,8 @@ constexpr ActionEntry kActions[] = {
     {"down", [](Args& a, const ParseOptions&) { return parseButton(a, true); }},
     {"up", [](Args& a, const ParseOptions&) { return parseButton(a, false); }},
     {"click", [](Args& a, const ParseOptions&) -> Action { return Click{objectRef(a)}; }},
-    {"key", [](Args& a, const ParseOptions&) -> Action { return PressKeys{{keyFromName(a.word("KEY"))}}; }},
-    {"type", [](Args& a, const ParseOptions&) -> Action { return PressKeys{keysForText(a.rest("TEXT"))}; }},
+    {"key", [](Args& a, const ParseOptions&) -> Action { return PressKey{keyFromName(a.word("KEY"))}; }},
+    {"type", [](Args& a, const ParseOptions&) -> Action { return TypeText{a.rest("TEXT")}; }},
     {"wait",
      [](Args& a, const ParseOptions&) -> Action {
        int ms = a.integer("MS");
@@ -377,7 +377,8 @@ std::vector<Step> parseScript(const std::string& text, const ParseOptions& optio
     if (eol == std::string::npos) eol = text.size();
     std::string_view line(text.data() + at, eol - at);
     at = eol + 1;
-    ++number;
+    if (++number > MaxScriptLines)
+      throw ScriptError{number, "a script has at most " + std::to_string(MaxScriptLines) + " lines"};
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     std::size_t first = line.find_first_not_of(" \t");
     if (first == std::string_view::npos || line[first] == '#') continue;  // blank or comment
@@ -390,38 +391,34 @@ std::vector<Step> parseScript(const std::string& text, const ParseOptions& optio
   return steps;
 }
 
-std::vector<KeyInput> keysForText(std::string_view text) {
-  std::vector<KeyInput> keys;
-  for (std::size_t i = 0; i < text.size();) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    // One UTF-8 character: its lead byte gives its length.
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-    std::string ch(text.substr(i, len));
-    i += len;
-    KeyInput k;
-    if (c >= 'a' && c <= 'z') {
-      k.vk = VK_A + (c - 'a');
-      k.text = ch;
-    } else if (c >= 'A' && c <= 'Z') {
-      k.vk = VK_A + (c - 'A');
-      k.mods.shift = true;
-      k.text = ch;
-    } else if (c >= '0' && c <= '9') {
-      k.vk = VK_0 + (c - '0');
-      k.text = ch;
-    } else if (c == ' ') {
-      k.vk = VK_Space;
-      k.text = ch;
-    } else if (c == '\n') {
-      k.vk = VK_Return;
-    } else if (c == '\t') {
-      k.vk = VK_Tab;
-    } else {
-      k.text = ch;
-    }
-    keys.push_back(std::move(k));
+KeyInput keyForCharacter(std::string_view text, std::size_t& at) {
+  const unsigned char c = static_cast<unsigned char>(text[at]);
+  // One UTF-8 character: its lead byte gives its length.
+  const std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+  std::string ch(text.substr(at, len));
+  at += ch.size();
+  KeyInput k;
+  if (c >= 'a' && c <= 'z') {
+    k.vk = VK_A + (c - 'a');
+    k.text = ch;
+  } else if (c >= 'A' && c <= 'Z') {
+    k.vk = VK_A + (c - 'A');
+    k.mods.shift = true;
+    k.text = ch;
+  } else if (c >= '0' && c <= '9') {
+    k.vk = VK_0 + (c - '0');
+    k.text = ch;
+  } else if (c == ' ') {
+    k.vk = VK_Space;
+    k.text = ch;
+  } else if (c == '\n') {
+    k.vk = VK_Return;
+  } else if (c == '\t') {
+    k.vk = VK_Tab;
+  } else {
+    k.text = ch;
   }
-  return keys;
+  return k;
 }
 
 std::string inQuotes(std::string_view text) {

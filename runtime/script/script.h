@@ -16,6 +16,10 @@
 
 namespace rt::script {
 
+// The largest script, as form files are bounded: so many bytes, and so many lines.
+inline constexpr std::size_t MaxScriptBytes = 16 * 1024 * 1024;
+inline constexpr int MaxScriptLines = 1'000'000;
+
 // A mistake in the script: a line it cannot read, or an action that cannot be performed
 // (no such form or object, no menu open). Deliberately not an rt::Error nor a
 // std::exception: form code catches those, and this must unwind every nested loop.
@@ -67,7 +71,9 @@ struct PressButton {
   bool right;
 };
 struct Click { ObjectRef target; };
-struct PressKeys { std::vector<KeyInput> keys; };  // `key` gives one, `type` one a character
+struct PressKey { KeyInput key; };
+// One key a character, made as each is pressed: a long text costs no more than itself.
+struct TypeText { std::string text; };
 struct AdvanceClock { Millis ms; };
 struct ChooseMenu { std::optional<std::string> choice; };  // nullopt dismisses the menu
 struct CloseMessage {};
@@ -89,7 +95,7 @@ struct ExpectObserved {
 };
 
 using Action = std::variant<SetApplication, OpenForm, CallMethod, SendAction, CloseForm, SetToday, PointerAt, PointerOnObject,
-                            PressButton, Click, PressKeys, AdvanceClock, ChooseMenu, CloseMessage,
+                            PressButton, Click, PressKey, TypeText, AdvanceClock, ChooseMenu, CloseMessage,
                             WriteScreenshot, WriteDump, ExpectProperty, ExpectReturned, ExpectObserved>;
 
 struct Step {
@@ -101,13 +107,14 @@ struct ParseOptions {
   bool canScreenshot = false;  // a renderer is there to paint
 };
 
-// Reads every line; throws ScriptError at the first one it cannot read.
+// Reads every line; throws ScriptError at the first one it cannot read, or at the line
+// past MaxScriptLines.
 std::vector<Step> parseScript(const std::string& text, const ParseOptions& options);
 
-// The keys a keyboard sends for `text`: letters, digits and space as their keys
-// (capitals with Shift), "\n" as Return, "\t" as Tab, anything else as a key that only
-// types its character.
-std::vector<KeyInput> keysForText(std::string_view text);
+// The key a keyboard sends for the character of `text` at byte `at`, moving `at` past
+// it: letters, digits and space as their keys (capitals with Shift), "\n" as Return,
+// "\t" as Tab, anything else as a key that only types its character.
+KeyInput keyForCharacter(std::string_view text, std::size_t& at);
 
 // A value as messages show it: quoted, with \n, \t, \" and \\ escaped.
 std::string inQuotes(std::string_view text);

@@ -4,8 +4,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <ostream>
-#include <sstream>
+#include <string_view>
 
 #include "runtime/error.h"
 #include "runtime/runtime.h"
@@ -27,29 +28,75 @@ struct InputGuard {
   ~InputGuard() { runtime.setInput(nullptr); }
 };
 
-}  // namespace
+std::string tooLarge() { return "it is larger than " + std::to_string(script::MaxScriptBytes) + " bytes"; }
 
-int runSession(Runtime& runtime, const std::filesystem::path& script, const SessionHooks& hooks) {
+// What kind of file `type` is, for refusing one that is not a regular file.
+std::string_view fileKind(std::filesystem::file_type type) {
+  switch (type) {
+    case std::filesystem::file_type::directory: return "a directory";
+    case std::filesystem::file_type::character: return "a character device";
+    case std::filesystem::file_type::block: return "a block device";
+    case std::filesystem::file_type::fifo: return "a FIFO";
+    case std::filesystem::file_type::socket: return "a socket";
+    default: return "not a regular file";
+  }
+}
+
+// The whole script, read from a regular file of at most MaxScriptBytes; the reason it
+// cannot be read otherwise. A device or a pipe could be endless or never end at all.
+std::optional<std::string> readScript(const std::filesystem::path& script, std::string& whyNot) {
   std::error_code ec;
-  if (std::filesystem::is_directory(script, ec)) {
-    tell(hooks, script.string() + ": cannot read the script: it is a directory");
-    return SessionScriptError;
+  const std::filesystem::file_status status = std::filesystem::status(script, ec);
+  if (ec) {
+    whyNot = ec.message();
+    return std::nullopt;
+  }
+  if (status.type() != std::filesystem::file_type::regular) {
+    whyNot = "it is " + std::string(fileKind(status.type()));
+    return std::nullopt;
   }
   std::ifstream in(script, std::ios::binary);
   if (!in) {
-    tell(hooks, script.string() + ": cannot read the script: " + std::strerror(errno));
-    return SessionScriptError;
+    whyNot = std::strerror(errno);
+    return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
+  const std::uintmax_t size = std::filesystem::file_size(script, ec);
+  if (!ec && size > script::MaxScriptBytes) {
+    whyNot = tooLarge();
+    return std::nullopt;
+  }
+  // One byte more than its size, so a file that grew since is still caught by the limit.
+  std::string text(static_cast<std::size_t>(ec ? script::MaxScriptBytes : size) + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
   if (in.bad()) {
-    tell(hooks, script.string() + ": cannot read the script: read error");
+    whyNot = "read error";
+    return std::nullopt;
+  }
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > script::MaxScriptBytes) {
+    whyNot = tooLarge();
+    return std::nullopt;
+  }
+  return text;
+}
+
+}  // namespace
+
+int runSession(Runtime& runtime, const std::filesystem::path& script, const SessionHooks& hooks) {
+  std::string whyNot;
+  std::optional<std::string> text = readScript(script, whyNot);
+  if (!text) {
+    tell(hooks, script.string() + ": cannot read the script: " + whyNot);
     return SessionScriptError;
   }
-  return runSessionText(runtime, text.str(), hooks);
+  return runSessionText(runtime, *text, hooks);
 }
 
 int runSessionText(Runtime& runtime, const std::string& text, const SessionHooks& hooks) {
+  if (text.size() > script::MaxScriptBytes) {
+    tell(hooks, "the script is larger than " + std::to_string(script::MaxScriptBytes) + " bytes");
+    return SessionScriptError;
+  }
   std::vector<script::Step> steps;
   try {
     steps = script::parseScript(text, {.canScreenshot = static_cast<bool>(hooks.screenshot)});

@@ -31,12 +31,15 @@ struct LineKind {
 
 LineKind kindOf(const rt::script::Step& step) {
   LineKind kind;
-  if (const auto* keys = std::get_if<rt::script::PressKeys>(&step.action)) {
-    for (const rt::KeyInput& k : keys->keys) {
-      kind.typing = kind.typing || (!k.text.empty() && !k.mods.ctrl && !k.mods.alt) || k.vk == rt::VK_Back ||
-                    k.vk == rt::VK_Delete;
-      kind.returnKey = kind.returnKey || k.vk == rt::VK_Return;
-    }
+  auto see = [&](const rt::KeyInput& k) {
+    kind.typing = kind.typing || (!k.text.empty() && !k.mods.ctrl && !k.mods.alt) || k.vk == rt::VK_Back ||
+                  k.vk == rt::VK_Delete;
+    kind.returnKey = kind.returnKey || k.vk == rt::VK_Return;
+  };
+  if (const auto* key = std::get_if<rt::script::PressKey>(&step.action)) {
+    see(key->key);
+  } else if (const auto* typed = std::get_if<rt::script::TypeText>(&step.action)) {
+    for (std::size_t at = 0; at < typed->text.size();) see(rt::script::keyForCharacter(typed->text, at));
   } else if (const auto* wait = std::get_if<rt::script::AdvanceClock>(&step.action)) {
     kind.waitedMs = static_cast<long>(wait->ms);
   }

@@ -1,6 +1,11 @@
 // Scripts the session cannot read: status 2, "line N: reason", and nothing performed.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+
+#include "runtime/script/script.h"
 
 #include "fixture.h"
 
@@ -71,13 +76,45 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"expect Main day visible yes", "line 4: \"yes\" is no visible (true or false)"},
         BadScript{"expect status", "line 4: missing TEXT"}));
 
-TEST_F(SessionTest, ScriptFileThatIsMissingOrADirectoryIsNamedWithTheReason) {
-  auto dir = std::filesystem::temp_directory_path() / "script_tests_unreadable";
-  std::filesystem::create_directories(dir);
-  EXPECT_EQ(rt::runSession(runtime, dir / "missing.txt", hooks), rt::SessionScriptError);
-  EXPECT_EQ(rt::runSession(runtime, dir, hooks), rt::SessionScriptError);
-  EXPECT_EQ(printed(), (dir / "missing.txt").string() + ": cannot read the script: No such file or directory\n" +
-                           dir.string() + ": cannot read the script: it is a directory\n");
+// Only a regular file of at most 16 MB is read: a device or a pipe may never end.
+TEST_F(SessionTest, ScriptFileThatCannotBeReadIsNamedWithTheReason) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("script_tests_unreadable_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::ofstream(dir / "large.script").close();
+  fs::resize_file(dir / "large.script", rt::script::MaxScriptBytes + 1);
+  std::ofstream(dir / "largest.script") << "wait 5\n";
+  fs::resize_file(dir / "largest.script", rt::script::MaxScriptBytes);  // the rest NUL bytes on one line
+  struct Case {
+    fs::path file;
+    std::string reason;
+  };
+  for (const Case& c : {Case{dir / "missing.txt", "No such file or directory"}, Case{dir, "it is a directory"},
+                        Case{"/dev/zero", "it is a character device"}, Case{dir / "fifo", "it is a FIFO"},
+                        Case{dir / "large.script", "it is larger than 16777216 bytes"}}) {
+    diagnostics.str("");
+    EXPECT_EQ(rt::runSession(runtime, c.file, hooks), rt::SessionScriptError);
+    EXPECT_EQ(printed(), c.file.string() + ": cannot read the script: " + c.reason + "\n");
+  }
+  diagnostics.str("");
+  EXPECT_EQ(rt::runSession(runtime, dir / "largest.script", hooks), rt::SessionScriptError);
+  EXPECT_EQ(printed().substr(0, 7), "line 2:") << "read whole, then refused at its line";
+  fs::remove_all(dir);
+}
+
+TEST_F(SessionTest, ScriptTextOverTheLimitsStopsBeforeAnythingRuns) {
+  EXPECT_EQ(run(std::string(rt::script::MaxScriptLines, '\n') + "wait 5\n"), rt::SessionScriptError);
+  EXPECT_EQ(printed(), "line 1000001: a script has at most 1000000 lines\n");
+  diagnostics.str("");
+  EXPECT_EQ(run("wait 5\n" + std::string(rt::script::MaxScriptBytes, ' ')), rt::SessionScriptError);
+  EXPECT_EQ(printed(), "the script is larger than 16777216 bytes\n");
+  EXPECT_EQ(clock.now(), 0);
+  // The last line allowed still runs.
+  diagnostics.str("");
+  EXPECT_EQ(run(std::string(rt::script::MaxScriptLines - 1, '\n') + "wait 5"), rt::SessionOk) << printed();
+  EXPECT_EQ(clock.now(), 5);
 }
 
 TEST_F(SessionTest, ScriptFileRunsLikeItsText) {

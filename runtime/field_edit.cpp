@@ -28,7 +28,10 @@ bool printable(const KeyInput& k) {
 
 }  // namespace
 
-std::optional<FieldText> editField(std::string_view text, std::size_t caret, const KeyInput& key) {
+std::optional<FieldText> editField(std::string_view text, std::size_t caret, const KeyInput& key,
+                                   std::size_t maxBytes) {
+  // Refused before the copy, so that keys typed into a full field cost nothing.
+  if (printable(key) && key.text.size() > maxBytes - std::min(maxBytes, text.size())) return std::nullopt;
   FieldText out{std::string(text), std::min(caret, text.size())};
   std::size_t& at = out.caret;
   if (printable(key)) {

@@ -19,8 +19,9 @@ struct FieldText {
 };
 
 // The field after `key`, or nullopt when the key does not edit a field (so it means
-// nothing to it, or it has nothing to remove or pass over). A caret past the end counts
-// as at the end.
-std::optional<FieldText> editField(std::string_view text, std::size_t caret, const KeyInput& key);
+// nothing to it, or it has nothing to remove or pass over), or would type past
+// `maxBytes`: a full field takes no more. A caret past the end counts as at the end.
+std::optional<FieldText> editField(std::string_view text, std::size_t caret, const KeyInput& key,
+                                   std::size_t maxBytes = std::string::npos);
 
 }  // namespace rt

@@ -210,7 +210,7 @@ void Runtime::keyBuiltIn(Form& form, Object& target, const KeyInput& k) {
       }
       break;
     case Kind::Field:
-      if (auto edited = editField(target.text(), target.caret(), k)) {
+      if (auto edited = editField(target.text(), target.caret(), k, target.maxTextBytes())) {
         target.setText(std::move(edited->text));
         target.setCaret(edited->caret);
       }

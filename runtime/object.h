@@ -109,11 +109,21 @@ class Object {
   const std::string& fitGroup() const { return fitGroup_; }
   void setFitText(bool fit, std::string group = {});
 
+  // The most bytes of text an object holds, and a field (what is typed into it, or given
+  // as its value): bounded so that no text costs without end to set, draw or edit.
+  static constexpr std::size_t MaxTextBytes = 65536;
+  static constexpr std::size_t MaxFieldBytes = 4096;
+  std::size_t maxTextBytes() const { return kind_ == Kind::Field ? MaxFieldBytes : MaxTextBytes; }
+  // "a text of N bytes is longer than the M bytes a field holds", for refusing one.
+  std::string tooLong(std::size_t bytes) const;
+
   const std::string& text() const { return text_; }
   // Replaces the text; runs are dropped, so it is drawn in the base font and colour.
+  // Throws rt::Error, keeping the text it had, past maxTextBytes().
   void setText(std::string text);
   const std::vector<TextRun>& runs() const { return runs_; }
   // Text with runs over its bytes; the first run's font and colour become the base.
+  // Throws rt::Error as setText does.
   void setRuns(std::string text, std::vector<TextRun> runs);
   // A text or field's content as a whole number; throws rt::Error when it is not one.
   long number() const;
@@ -123,6 +133,7 @@ class Object {
   void setValue(const Value& v);
 
   const std::shared_ptr<const Picture>& picture() const { return picture_; }
+  // Throws rt::Error, keeping the picture it had, past Picture::MaxPixels.
   void setPicture(std::shared_ptr<const Picture> p);
   const LineShape& line() const { return line_; }
   void setLine(const LineShape& l);

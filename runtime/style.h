@@ -48,6 +48,8 @@ enum class Align { Left, Center };
 
 // A picture shown at one pixel per 15 twips; pixels row by row.
 struct Picture {
+  // The most pixels a picture holds (1024 x 1024, or any other shape of as many).
+  static constexpr long MaxPixels = 1L << 20;
   int width = 0;
   int height = 0;
   std::vector<Color> pixels;

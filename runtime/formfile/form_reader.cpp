@@ -258,7 +258,10 @@ class FormReader {
         object.setFitText(m->value.boolean);
       }
     }
-    if (std::optional<std::string> text = f.string("text")) object.setText(std::move(*text));
+    if (std::optional<std::string> text = f.string("text")) {
+      if (text->size() > object.maxTextBytes()) f.scope().fail(f.find("text")->value.at, object.tooLong(text->size()));
+      object.setText(std::move(*text));
+    }
     const JsonNode* runs = f.array("runs");
     if (!runs) return;
     if (f.find("text")) f.scope().fail(f.find("runs")->keyAt, "\"text\" and \"runs\" cannot both be given");
@@ -276,6 +279,8 @@ class FormReader {
       run.font = rf.font("font", object.font()).value_or(object.font());
       run.color = rf.color("color").value_or(object.fontColor());
       text += part;
+      if (text.size() > object.maxTextBytes())
+        rf.scope().fail(runs->members[i].value.at, object.tooLong(text.size()) + " (the runs together)");
       list.push_back(std::move(run));
     }
     object.setRuns(std::move(text), std::move(list));

@@ -56,6 +56,9 @@ std::shared_ptr<const Picture> readPicture(const Scope& scope, const JsonNode& n
       }
       picture->width = static_cast<int>(row.text.size());
       picture->height = static_cast<int>(height);
+      if (static_cast<long>(picture->width) * picture->height > Picture::MaxPixels)
+        scope.fail(rows.at, "a picture of " + std::to_string(picture->width) + "x" + std::to_string(height) +
+                                " pixels is larger than the " + std::to_string(Picture::MaxPixels) + " pixels a picture holds");
       picture->pixels.reserve(static_cast<std::size_t>(picture->width) * height);
     } else if (row.text.size() != static_cast<std::size_t>(picture->width)) {
       scope.fail(row.at, where + " has " + std::to_string(row.text.size()) + " characters, not " +

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "runtime/behavior.h"
 #include "runtime/constants.h"
 #include "runtime/error.h"
@@ -107,6 +111,85 @@ TEST_F(Objects, FocusedFieldsTakeTypedText) {
   runtime.key(keyOf(VK_Delete));
   EXPECT_EQ(field.text(), "/30/9");
   EXPECT_EQ(valueText(field.value()), "/30/9");
+}
+
+// A full field takes no more characters, wherever the caret is, and keeps what it holds;
+// keys that shorten it or move the caret still work.
+TEST_F(Objects, AFullFieldTakesNoMoreCharactersAndKeepsItsText) {
+  Object& field = *form->get("Box1").child("thedate");
+  ASSERT_TRUE(form->moveFocus(field));
+  const std::string full = std::string(Object::MaxFieldBytes - 1, 'x') + "y";
+  field.setValue(Value(full));
+  KeyInput typed = keyOf('Z', true);
+  typed.text = "Z";
+  runtime.key(typed);
+  runtime.key(keyOf(VK_Home));
+  runtime.key(typed);
+  EXPECT_EQ(field.text(), full);
+  EXPECT_EQ(field.caret(), 0u);
+  runtime.key(keyOf(VK_Delete));
+  runtime.key(typed);
+  EXPECT_EQ(field.text(), "Z" + full.substr(1));
+  // A character of several bytes does not fit where one byte is left over.
+  runtime.key(keyOf(VK_Back));
+  KeyInput wide;
+  wide.text = "\u20ac";
+  runtime.key(wide);
+  EXPECT_EQ(field.text(), full.substr(1));
+}
+
+struct TooLong {
+  const char* name;
+  Kind kind;
+  std::size_t bytes;
+  bool accepted;
+};
+void PrintTo(const TooLong& c, std::ostream* os) { *os << c.name; }
+
+class TextLimits : public Objects, public ::testing::WithParamInterface<TooLong> {};
+
+TEST_P(TextLimits, AreKeptBySettersThatNameTheObject) {
+  const TooLong& c = GetParam();
+  Object& o = addObject(form->page(), c.kind, "o", {0, 0, 100, 100});
+  o.setText("before");
+  const std::string text(c.bytes, 'w');
+  for (auto set : std::vector<std::function<void()>>{[&] { o.setText(text); }, [&] { o.setValue(Value(text)); },
+                                                    [&] { o.setRuns(text, {TextRun{0, 1, Font{}, Black}}); }}) {
+    o.setText("before");
+    if (c.accepted) {
+      set();
+      EXPECT_EQ(o.text().size(), c.bytes);
+      continue;
+    }
+    try {
+      set();
+      ADD_FAILURE() << "accepted";
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), "Objects: object \"o\": a text of " + std::to_string(c.bytes) +
+                                           " bytes is longer than the " + std::to_string(o.maxTextBytes()) + " bytes " +
+                                           (c.kind == Kind::Field ? "a field" : "an object") + " holds");
+    }
+    EXPECT_EQ(o.text(), "before");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TextLimits,
+                         ::testing::Values(TooLong{"LongestText", Kind::Text, Object::MaxTextBytes, true},
+                                           TooLong{"TextOneByteLonger", Kind::Text, Object::MaxTextBytes + 1, false},
+                                           TooLong{"LongestField", Kind::Field, Object::MaxFieldBytes, true},
+                                           TooLong{"FieldOneByteLonger", Kind::Field, Object::MaxFieldBytes + 1, false},
+                                           TooLong{"AFieldHoldsLessThanAText", Kind::Field, Object::MaxTextBytes, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Objects, APictureLargerThanTheLimitIsRefusedAndTheOldOneKept) {
+  Object& bitmap = addObject(form->page(), Kind::Bitmap, "bm", {0, 0, 100, 100});
+  auto small = std::make_shared<Picture>(Picture{1, 1, {Black}});
+  bitmap.setPicture(small);
+  auto huge = std::make_shared<Picture>(Picture{1025, 1024, {}});
+  EXPECT_THROW(bitmap.setPicture(huge), Error);
+  EXPECT_EQ(bitmap.picture(), small);
+  bitmap.setPicture(std::make_shared<Picture>(Picture{1024, 1024, {}}));
+  EXPECT_EQ(bitmap.picture()->width, 1024);
 }
 
 TEST_F(Objects, HiddenObjectsLoseTheFocusAndTakeNoPresses) {

@@ -213,6 +213,10 @@ class TreeBuilder final : public nlohmann::json_sax<nlohmann::json> {
 }  // namespace
 
 JsonNode parseJson(std::string_view text, const JsonLimits& limits) {
+  // The lexer takes a NUL for the end of the input: what followed it would be ignored, and
+  // one inside a value would be called an early end.
+  if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos)
+    throw SourceError{nul, "syntax error: NUL byte"};
   TokenTracker tracker;
   TreeBuilder builder(tracker, limits);
   TrackingIterator first(text.data(), &tracker);

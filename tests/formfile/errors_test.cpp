@@ -82,6 +82,13 @@ std::vector<Case> cases() {
        "syntax error: invalid string: missing closing quote; last read: '..." + std::string(40, 'x') + "'"},
       {"TrailingGarbage", R"({"size": [1, 1], "pages": [{"size": [1, 1]}]} @x)",
        "syntax error: invalid literal; last read: '1]}]} x'; expected end of input"},
+      {"TrailingValue", R"({"size": [1, 1], "pages": [{"size": [1, 1]}]}
+ @{})",
+       "syntax error: unexpected '{'; expected end of input"},
+      {"NulAfterTheValue", std::string(R"({"size": [1, 1], "pages": [{"size": [1, 1]}]}@)") + '\0' + " garbage",
+       "syntax error: NUL byte"},
+      {"NulInsideAString", std::string(R"({"title": "a@)") + '\0' + R"(b", "size": [1, 1], "pages": [{"size": [1, 1]}]})",
+       "syntax error: NUL byte"},
 
       // -- Keys --
       {"UnknownKey", form(box(R"(, @"colour": "Black")")), R"(object "b": unknown key "colour")"},
@@ -197,6 +204,16 @@ std::vector<Case> cases() {
       {"PictureNameRepeatedAnyCase",
        R"({"size": [1, 1], "pictures": {"Pic": {"palette": {".": "Gray"}, "rows": ["."]}, @"PIC": {"palette": {".": "Gray"}, "rows": ["."]}}, "pages": [{"size": [1, 1]}]})",
        R"(picture "PIC": repeated picture name)"},
+      {"TextTooLong", form(text(R"(, "text": @")" + std::string(65537, 'x') + "\"")),
+       R"(object "t": a text of 65537 bytes is longer than the 65536 bytes an object holds)"},
+      {"FieldTextTooLong",
+       form(R"({"kind": "field", "name": "f", "position": [0, 0], "size": [10, 10], "text": @")" +
+            std::string(4097, 'x') + "\"}"),
+       R"(object "f": a text of 4097 bytes is longer than the 4096 bytes a field holds)"},
+      {"RunsTooLongTogether",
+       form(text(R"(, "runs": [{"text": ")" + std::string(40000, 'x') + R"("}, @{"text": ")" + std::string(30000, 'y') +
+                 "\"}]")),
+       R"(object "t": run 2: a text of 70000 bytes is longer than the 65536 bytes an object holds (the runs together))"},
       {"PictureTooWide", withPicture(R"({"palette": {".": "Gray"}, "rows": [@")" + std::string(4097, '.') + "\"]}"),
        R"(picture "Pic": row 1 must be 1 to 4096 characters long, not 4097)"},
   };
@@ -205,6 +222,11 @@ std::vector<Case> cases() {
   for (int i = 0; i < 4097; ++i) rows += i ? ", \".\"" : "\".\"";
   c.push_back({"PictureTooTall", withPicture(R"({"palette": {".": "Gray"}, "rows": @[)" + rows + "]}"),
                R"(picture "Pic": "rows" must hold 1 to 4096 rows, not 4097)"});
+
+  std::string square;
+  for (int i = 0; i < 1025; ++i) square += (i ? ", \"" : "\"") + std::string(1024, '.') + "\"";
+  c.push_back({"PictureWithTooManyPixels", withPicture(R"({"palette": {".": "Gray"}, "rows": @[)" + square + "]}"),
+               R"(picture "Pic": a picture of 1024x1025 pixels is larger than the 1048576 pixels a picture holds)"});
 
   std::string nested = "{}";
   for (int level = 65; level >= 1; --level) {

@@ -39,6 +39,10 @@ std::vector<Span> spansOf(const TextSpec& t, Fonts& fonts) {
   return spans;
 }
 
+// 64 Ki tabs this far apart stay below 2^30 pixels; so does the longest text of the
+// widest glyphs, which are far narrower.
+constexpr int kMaxTabStepPixels = 16384;
+
 // Whole pixels from HarfBuzz's 1/64, halves rounded up: glyphs fall on whole pixels, as
 // hinted text sets them.
 int toPixels(hb_position_t v) { return (v + 32) >> 6; }
@@ -80,7 +84,9 @@ class LineSetter {
       : out_(out), spec_(spec), fonts_(fonts), buffer_(buffer), spans_(spansOf(spec, fonts)),
         base_(fonts.at(*spec.font, spec.scale)) {
     if (spec.tabSpacing > 0) {
-      tabStep_ = spec.tabSpacing * spec.scale / double(TwipsPerPixel);
+      // Stops further apart than the widest image fall outside it all the same; so bounded,
+      // a line of the longest text still has its pen inside an int.
+      tabStep_ = std::min(spec.tabSpacing * spec.scale / double(TwipsPerPixel), double(kMaxTabStepPixels));
     } else {
       hb_codepoint_t space = 0;
       hb_font_get_nominal_glyph(base_.shaper, ' ', &space);

@@ -9,11 +9,22 @@
 #include <ostream>
 
 #include "render/renderer.h"
+#include "runtime/form.h"
+#include "runtime/object.h"
 #include "runtime/error.h"
 #include "runtime/runtime.h"
 #include "runtime/script/session.h"
 
 namespace {
+
+bool anyBlack(const render::Renderer& r) {
+  for (int y = 0; y < r.height(); ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const unsigned char*>(r.pixels()) + y * r.stride());
+    for (int x = 0; x < r.width(); ++x)
+      if ((row[x] & 0xffffff) == 0) return true;
+  }
+  return false;
+}
 
 struct ImageCase {
   const char* name;
@@ -73,6 +84,56 @@ TEST_P(ImageSize, IsMadeOrRefusedBeforeAnythingIsPainted) {
   runtime.invalidateAll();
   runtime.flushPaint();
   EXPECT_EQ(renderer.width(), render::checkedImageSize(before, c.scale).w);
+}
+
+// The longest texts in the largest font, and tabs as far apart as form files allow,
+// measured and painted at both scales: every size stays inside its type (the sanitizers
+// see an overflow), and the text is drawn.
+TEST(TextLimits, TheLongestTextsInTheLargestFontPaint) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int tabSpacing;
+  };
+  const Case cases[] = {
+      {"wide letters", std::string(rt::Object::MaxTextBytes, 'W'), 720},
+      {"far tabs", std::string(rt::Object::MaxTextBytes, '\t') , 1'000'000},
+      {"lines", [] {
+         std::string s;
+         while (s.size() + 2 <= rt::Object::MaxTextBytes) s += "W\n";
+         return s;
+       }(), 720},
+  };
+  for (const Case& c : cases)
+    for (int scale : {1, 2}) {
+      SCOPED_TRACE(std::string(c.name) + " at scale " + std::to_string(scale));
+      rt::VirtualClock clock;
+      rt::Runtime runtime(clock);
+      render::Renderer renderer(scale);
+      runtime.setScreen(&renderer);
+      rt::Form& form = runtime.openBuilt("Big", "/tmp/Big.form", [&](rt::Form& f) {
+        f.setRoot(std::make_unique<rt::Object>(f, rt::Kind::Form, "#Form1"));
+        f.setPosition({0, 300, 9000, 6000});
+        auto page = std::make_unique<rt::Object>(f, rt::Kind::Page, "MainPage");
+        page->setRect({0, 0, 9000, 6000});
+        auto text = std::make_unique<rt::Object>(f, rt::Kind::Text, "big");
+        text->setRect({-1'000'000, 0, 1'000'000 + 9000, 6000});
+        text->setFont({"Arial", 500, true, true});
+        text->setTabSpacing(c.tabSpacing);
+        text->setRuns(c.text, {rt::TextRun{0, c.text.size() / 2, {"Arial", 500, false, true}, rt::Black}});
+        page->addChild(std::move(text));
+        f.root().addChild(std::move(page));
+      });
+      rt::Object& big = form.get("big");
+      EXPECT_GT(renderer.contentHeight(big), 0);
+      runtime.invalidateAll();
+      runtime.flushPaint();
+      if (c.tabSpacing == 720) EXPECT_TRUE(anyBlack(renderer)) << "no text drawn";
+      big.setPosition({-500'000, 15});
+      runtime.flushPaint();  // by dirty areas
+      EXPECT_TRUE(runtime.errors().empty()) << runtime.errors().front();
+      runtime.setScreen(nullptr);
+    }
 }
 
 TEST(ImageLimit, AScreenRefusesAnApplicationWindowItCannotShow) {

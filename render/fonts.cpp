@@ -192,7 +192,11 @@ const SizedFont* Fonts::fallback(const SizedFont& like, hb_codepoint_t c) {
   const bool bold = base->bold;
   for (const auto& f : fallbacks_)
     if (f->bold == bold && FT_Get_Char_Index(f->ft, c) != 0) return &sized(*f, base->px, base->points);
+  // Asking fontconfig takes a millisecond or more: a character no face has is asked once.
+  constexpr std::size_t kMaxFaceless = 4096;
+  if (faceless_.count(c)) return nullptr;
   const Face* face = findFallback(c, bold);
+  if (!face && faceless_.size() < kMaxFaceless) faceless_.insert(c);
   return face ? &sized(*face, base->px, base->points) : nullptr;
 }
 

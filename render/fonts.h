@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include <cairo.h>
@@ -64,6 +65,8 @@ class Fonts {
   std::vector<std::unique_ptr<Size>> sizes_;
   cairo_font_options_t* options_;
   FcConfig* fontconfig_ = nullptr;  // made at the first character the faces lack
+  // Characters no installed face has, not looked for again (a few thousand at most).
+  std::unordered_set<hb_codepoint_t> faceless_;
 };
 
 }  // namespace render

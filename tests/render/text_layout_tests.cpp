@@ -198,6 +198,10 @@ TEST_F(TextLayoutTest, CharactersTheFacesLackComeFromAFallbackFace) {
   // A second text in the same script finds the face it has, without fontconfig.
   set("火曜日");
   EXPECT_EQ(fonts_.fallbackFaces(), 1u);
+  // A character no installed face has keeps the form face's empty box, and opens nothing.
+  const render::TextLayout none = set("a\U0010FFFD");
+  EXPECT_EQ(glyphIds(none).back(), 0u);
+  EXPECT_EQ(fonts_.fallbackFaces(), 1u);
 }
 
 // Arabic reads from the right: the first letter is the rightmost glyph, and the letters

@@ -17,7 +17,7 @@ namespace {
 
 // The most the segment grows to, unless one row needs more: a frame larger than this
 // waits for the server once for each segment's worth.
-constexpr std::size_t kSegmentLimit = 256 * 1024;
+constexpr std::size_t kSegmentLimit = std::size_t{256} * 1024;
 
 }  // namespace
 

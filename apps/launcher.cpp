@@ -10,6 +10,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "apps/accessibility.h"
 #include "host/host.h"
 #include "host/real_clock.h"
 #include "render/renderer.h"
@@ -67,12 +68,14 @@ bool noFormShown(const rt::Runtime& runtime) {
 }
 
 // In a window: opens the form and runs the program's request, or the event loop, until
-// the user is done.
-void runWithUser(rt::Runtime& runtime, const Program& program, const Options& o) {
+// the user is done. `afterFirstFrame` runs once the form is on the screen.
+void runWithUser(rt::Runtime& runtime, const Program& program, const Options& o,
+                 const std::function<void()>& afterFirstFrame) {
   try {
     openForm(runtime, program, o);
     runtime.invalidateAll();
     runtime.flushPaint();
+    afterFirstFrame();
     if (program.request) program.request(runtime);
     else runtime.runUntil([&] { return noFormShown(runtime); });
   } catch (const rt::SessionEnded&) {
@@ -111,6 +114,8 @@ std::filesystem::path selfDir() {
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
   return ec ? std::filesystem::path() : self.parent_path();
 }
+
+std::filesystem::path installed(const char* relative) { return (selfDir() / relative).lexically_normal(); }
 
 // Loads the window host, which brings the X libraries; nullptr with the reason, naming
 // the file, in `whyNot`. The module stays loaded until the process ends: the libraries'
@@ -176,7 +181,18 @@ int runInteractive(const Program& program, const Options& o) {
   }
   runtime.setInteractive(true);
   prepare(runtime, program, o);
-  runWithUser(runtime, program, o);
+  // Asked after the first frame, so that the start-up does not wait for the bus.
+  std::unique_ptr<a11y::Bridge> accessibility;
+  auto startBridge = [&] {
+    auto toScreen = [&](const rt::Rect& r) {
+      const render::PixelRect p = renderer.pixelMap(runtime).rect(r);
+      return rt::Rect{p.x, p.y, p.w, p.h};
+    };
+    accessibility = startAccessibility(runtime, program.name, toScreen,
+                                       {installed(DP_INSTALLED_A11Y_PROBE), installed(DP_INSTALLED_A11Y)}, o.verbose);
+  };
+  runWithUser(runtime, program, o, startBridge);
+  accessibility.reset();
   const int status = writeOutputs(renderer, runtime, program, o, 0);
   if (const std::string lost = display->lost(); !lost.empty()) {
     std::cerr << program.name << ": " << lost << std::endl;
@@ -203,6 +219,8 @@ std::vector<OptionSpec> commonOptions(Options& o) {
          o.scale = v == "2" ? 2 : 1;
        }},
       {"--dump", 0, "FILE", "write the whole state as JSON at the end", path(o.dump)},
+      {"--verbose", 0, "", "say on stderr why accessibility is on or off",
+       [&o](const std::string&) { o.verbose = true; }},
       {"--help", 'h', "", "print this help and exit", [&o](const std::string&) { o.help = true; }},
       {"--version", 0, "", "print the version and exit", [&o](const std::string&) { o.version = true; }},
   };

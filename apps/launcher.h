@@ -11,6 +11,7 @@
 //   --dump FILE        write the whole state as JSON at the end
 //   -h, --help         the usage, on standard output
 //   --version          the program's name and the project's version
+//   --verbose          say on stderr why optional parts (accessibility) are on or off
 
 #include <filesystem>
 #include <functional>
@@ -41,6 +42,7 @@ struct Options {
   std::optional<std::filesystem::path> dump;
   bool help = false;
   bool version = false;
+  bool verbose = false;
 };
 
 // One executable: its name (for messages and the default screenshot), the form it opens,

@@ -295,6 +295,18 @@ void Object::invalidate() const {
   if (!r.empty()) runtime().invalidate(r);
 }
 
+void Object::setAccessible(Accessible a) { accessible_ = std::make_unique<Accessible>(std::move(a)); }
+
+void Object::setAccessibleName(std::string name) {
+  if (!accessible_) accessible_ = std::make_unique<Accessible>();
+  accessible_->name = std::move(name);
+}
+
+void Object::setAccessibleSelected(bool selected) {
+  if (!accessible_) accessible_ = std::make_unique<Accessible>();
+  accessible_->selected = selected;
+}
+
 // -- Behaviour -----------------------------------------------------------------------
 
 void Object::setBehavior(std::unique_ptr<Behavior> b) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/accessible.h"
 #include "runtime/geometry.h"
 #include "runtime/style.h"
 #include "runtime/value.h"
@@ -154,6 +155,13 @@ class Object {
   // Marks the object's screen area for repaint.
   void invalidate() const;
 
+  // What assistive technology is told beyond the object's kind and text; nullptr when
+  // nothing was set. Setting it repaints nothing: it is not drawn.
+  const Accessible* accessible() const { return accessible_.get(); }
+  void setAccessible(Accessible a);
+  void setAccessibleName(std::string name);
+  void setAccessibleSelected(bool selected);
+
   // -- Behaviour -------------------------------------------------------------------
   Behavior* behavior() const { return behavior_.get(); }
   void setBehavior(std::unique_ptr<Behavior> b);
@@ -195,6 +203,8 @@ class Object {
   std::size_t caret_ = 0;
   int scrollY_ = 0;
   std::unique_ptr<Behavior> behavior_;
+  // Most objects have none; kept apart so that they do not pay for it.
+  std::unique_ptr<Accessible> accessible_;
 };
 
 }  // namespace rt

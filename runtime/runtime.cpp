@@ -238,6 +238,10 @@ void Runtime::runUntil(const std::function<bool()>& done) {
     collectGarbage();
     flushPaint();
     if (done()) break;
+    if (attendant_) {
+      attendantServed_ = clock_.now();
+      if (attendant_->serve(*this)) continue;
+    }
     if (!input_ || !input_->deliverNext(*this)) throw SessionEnded{};
   }
   flushPaint();
@@ -302,6 +306,15 @@ std::optional<Millis> Runtime::nextTimerDue() const {
   std::optional<Millis> next;
   for (const auto& [o, t] : timers_)
     if (!next || t.due < *next) next = t.due;
+  return next;
+}
+
+std::optional<Millis> Runtime::nextWakeUp() const {
+  std::optional<Millis> next = nextTimerDue();
+  if (attendant_) {
+    const Millis served = attendantServed_ + attendant_->period();
+    if (!next || served < *next) next = served;
+  }
   return next;
 }
 

@@ -67,6 +67,8 @@ class Runtime {
   // Throws rt::Error, keeping the screen it had, when `screen` cannot show the
   // application window as it is.
   void setScreen(Screen* screen);
+  // nullptr for none; the attendant outlives its time here or is unset first.
+  void setAttendant(Attendant* attendant) { attendant_ = attendant; }
   Screen* screen() const { return screen_; }
   // Whether failures are also shown in a message box (the interactive window).
   void setInteractive(bool on) { interactive_ = on; }
@@ -147,6 +149,9 @@ class Runtime {
   void killTimer(Object& o);
   bool timerArmed(const Object& o) const;
   std::optional<Millis> nextTimerDue() const;
+  // When a waiting input source must give the loop its turn again: the next timer, or the
+  // attendant's next service, whichever comes first.
+  std::optional<Millis> nextWakeUp() const;
   void postAction(Object& o, int id);
   void broadcastAction(Object& o, int id);
 
@@ -224,6 +229,8 @@ class Runtime {
   KeyHook keyHook_;
   Screen* screen_ = nullptr;
   bool interactive_ = false;
+  Attendant* attendant_ = nullptr;
+  Millis attendantServed_ = 0;
 
   Rect app_{0, 0, 9600, 7200};
   std::string status_;

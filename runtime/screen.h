@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "runtime/clock.h"
+
 #include "runtime/geometry.h"
 
 namespace rt {
@@ -30,6 +32,18 @@ class InputSource {
   // an event loop, nested ones included, has nothing pending. Returns false when no more
   // input will ever come.
   virtual bool deliverNext(Runtime& runtime) = 0;
+};
+
+// Work that rides on the event loop beside the forms (the accessibility bridge): served
+// whenever a loop has run all that is pending and is about to wait for input, and while
+// it waits at least every period() ms, so that requests from outside get answers.
+class Attendant {
+ public:
+  virtual ~Attendant() = default;
+  // Returns true when it gave the runtime input of its own (a press asked for from
+  // outside), so that the loop runs what that caused before it waits.
+  virtual bool serve(Runtime& runtime) = 0;
+  virtual Millis period() const = 0;
 };
 
 }  // namespace rt

@@ -1,0 +1,257 @@
+// The bridge module: the runtime's tree as ATK objects on the AT-SPI bridge. Each time the
+// event loop is about to wait, the tree is read anew and compared with the last reading;
+// what changed becomes the events a screen reader speaks (focus, selection, names, text,
+// windows shown and hidden). Requests from the bus are answered from the last reading;
+// a press asked for is made afterwards, as input, never in the middle of a request.
+
+#include <atk-bridge.h>
+#include <atk/atk.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <tuple>
+#include <deque>
+#include <iostream>
+#include <string>
+
+#include "a11y/bridge.h"
+#include "a11y/bus.h"
+#include "a11y/node.h"
+#include "a11y/tree.h"
+#include "runtime/form.h"
+#include "runtime/runtime.h"
+#include "runtime/screen.h"
+#include "solvane/version.h"
+
+namespace a11y {
+namespace {
+
+// [SECTION] What ATK asks of the toolkit. Its callbacks carry no data, so the root and the
+// log sink are the module's own, set once by the one bridge a process has.
+
+AtkObject* theRoot = nullptr;
+
+AtkObject* utilRoot() { return theRoot; }
+const gchar* utilToolkitName() { return "Solvane"; }
+const gchar* utilToolkitVersion() { return SOLVANE_VERSION; }
+
+void installUtil() {
+  auto* klass = ATK_UTIL_CLASS(g_type_class_ref(ATK_TYPE_UTIL));
+  klass->get_root = utilRoot;
+  klass->get_toolkit_name = utilToolkitName;
+  klass->get_toolkit_version = utilToolkitVersion;
+}
+
+// The libraries' messages: kept as the reason when the bridge fails, printed only when
+// asked for, so that a run without the bus stays silent.
+struct LogSink {
+  bool verbose = false;
+  std::string application;
+  std::string last;
+};
+LogSink theLog;
+
+void logMessage(const gchar* domain, GLogLevelFlags, const gchar* message, gpointer) {
+  theLog.last = std::string(domain ? domain : "glib") + ": " + (message ? message : "");
+  if (theLog.verbose) std::cerr << theLog.application << ": accessibility: " << theLog.last << std::endl;
+}
+
+// [SECTION] The bridge
+
+class AtSpiBridge final : public Bridge, public rt::Attendant, public NodeOwner {
+ public:
+  AtSpiBridge(rt::Runtime& runtime, Setup setup) : runtime_(runtime), setup_(std::move(setup)) {
+    root_ = makeApplicationObject(setup_.application, *this);
+  }
+
+  ~AtSpiBridge() override {
+    if (started_) {
+      runtime_.setAttendant(nullptr);
+      atk_bridge_adaptor_cleanup();
+    }
+    if (focused_) g_object_unref(focused_);
+    retire(root_);
+    theRoot = nullptr;
+    g_object_unref(root_);
+  }
+
+  bool start(std::string& whyNot) {
+    if (!findAccessibilityBus(whyNot)) return false;
+    theRoot = root_;
+    installUtil();
+    if (atk_bridge_adaptor_init(nullptr, nullptr) != 0) {
+      whyNot = theLog.last.empty() ? "the AT-SPI bridge cannot reach the accessibility bus" : theLog.last;
+      return false;
+    }
+    started_ = true;
+    runtime_.setAttendant(this);
+    sync();
+    return true;
+  }
+
+  // -- rt::Attendant ----------------------------------------------------------------------
+  bool serve(rt::Runtime&) override {
+    sync();
+    // What the bus has for us now, never waiting for more.
+    for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {
+    }
+    if (presses_.empty()) return false;
+    const Key key = presses_.front();
+    presses_.pop_front();
+    press(key);
+    return true;
+  }
+  rt::Millis period() const override { return 20; }
+
+  // -- NodeOwner ----------------------------------------------------------------------------
+  rt::Rect toScreen(const rt::Rect& area) const override { return setup_.toScreen(area); }
+  void requestPress(const Key& key) override { presses_.push_back(key); }
+
+ private:
+  void sync() {
+    std::vector<Node> windows = reader_.read(runtime_);
+    reconcile(root_, windows);
+    AtkObject* focused = findFocused(root_);
+    if (focused == focused_) return;
+    if (focused_ && !dataOf(focused_).defunct) atk_object_notify_state_change(focused_, ATK_STATE_FOCUSED, FALSE);
+    if (focused_) g_object_unref(focused_);
+    focused_ = focused ? ATK_OBJECT(g_object_ref(focused)) : nullptr;
+    if (focused_) atk_object_notify_state_change(focused_, ATK_STATE_FOCUSED, TRUE);
+  }
+
+  static AtkObject* findFocused(AtkObject* o) {
+    NodeData& d = dataOf(o);
+    if (!d.application && d.node.states.focused) return o;
+    for (AtkObject* c : d.children)
+      if (AtkObject* f = findFocused(c)) return f;
+    return nullptr;
+  }
+
+  static bool isWindow(const Node& n) { return n.role == Role::Window || n.role == Role::Alert; }
+
+  // Brings `parent`'s children in line with `fresh`: objects of the same key are kept and
+  // updated, the others made and dropped, each with its event.
+  void reconcile(AtkObject* parent, std::vector<Node>& fresh) {
+    NodeData& pd = dataOf(parent);
+    std::vector<AtkObject*> old = pd.children;
+    std::vector<AtkObject*> now;
+    std::vector<std::size_t> added;
+    for (Node& n : fresh) {
+      auto same = std::find_if(old.begin(), old.end(), [&](AtkObject* o) { return o && dataOf(o).node.key == n.key; });
+      if (same != old.end()) {
+        now.push_back(*same);
+        *same = nullptr;
+        update(now.back(), n);
+      } else {
+        AtkObject* made = makeNodeObject(n, *this);
+        atk_object_set_parent(made, parent);
+        now.push_back(made);
+        added.push_back(now.size() - 1);
+        std::vector<Node> children = std::move(n.children);
+        reconcile(made, children);
+      }
+    }
+    for (std::size_t i = 0; i < old.size(); ++i) {
+      if (!old[i]) continue;
+      pd.children.erase(std::find(pd.children.begin(), pd.children.end(), old[i]));
+      g_signal_emit_by_name(parent, "children-changed::remove", static_cast<guint>(i), old[i]);
+      if (isWindow(dataOf(old[i]).node)) g_signal_emit_by_name(old[i], "destroy");
+      retire(old[i]);
+      g_object_unref(old[i]);
+    }
+    pd.children = now;
+    for (std::size_t i : added) {
+      g_signal_emit_by_name(parent, "children-changed::add", static_cast<guint>(i), now[i]);
+      if (isWindow(dataOf(now[i]).node)) g_signal_emit_by_name(now[i], "create");
+    }
+  }
+
+  // The nearest container above whose selection `o` is part of: the calendar, menu or tab list.
+  static AtkObject* selectionOwner(AtkObject* o) {
+    for (AtkObject* p = o->accessible_parent; p && p != theRoot; p = p->accessible_parent) {
+      const Role r = dataOf(p).node.role;
+      if (r == Role::Calendar || r == Role::Menu || r == Role::PageTabList) return p;
+    }
+    return nullptr;
+  }
+
+  void update(AtkObject* o, Node& fresh) {
+    NodeData& d = dataOf(o);
+    Node old = std::move(d.node);
+    std::vector<Node> children = std::move(fresh.children);
+    d.node = std::move(fresh);
+    const Node& n = d.node;
+    if (n.name != old.name) g_object_notify(G_OBJECT(o), "accessible-name");
+    if (n.text != old.text) {
+      if (!old.text.empty())
+        g_signal_emit_by_name(o, "text-remove", 0, static_cast<gint>(g_utf8_strlen(old.text.c_str(), -1)),
+                              old.text.c_str());
+      if (!n.text.empty())
+        g_signal_emit_by_name(o, "text-insert", 0, static_cast<gint>(g_utf8_strlen(n.text.c_str(), -1)),
+                              n.text.c_str());
+    }
+    if (n.caret != old.caret && n.caret >= 0)
+      g_signal_emit_by_name(o, "text-caret-moved", atk_text_get_caret_offset(ATK_TEXT(o)));
+    const std::array<std::tuple<bool, bool, AtkStateType>, 5> flags{{
+        {n.states.focusable, old.states.focusable, ATK_STATE_FOCUSABLE},
+        {n.states.selectable, old.states.selectable, ATK_STATE_SELECTABLE},
+        {n.states.selected, old.states.selected, ATK_STATE_SELECTED},
+        {n.states.editable, old.states.editable, ATK_STATE_EDITABLE},
+        {n.states.active, old.states.active, ATK_STATE_ACTIVE},
+    }};
+    for (const auto& [now, before, state] : flags)
+      if (now != before) atk_object_notify_state_change(o, state, now);
+    if (n.states.selected && !old.states.selected)
+      if (AtkObject* owner = selectionOwner(o)) {
+        g_signal_emit_by_name(owner, "selection-changed");
+        g_signal_emit_by_name(owner, "active-descendant-changed", o);
+      }
+    if (isWindow(n) && n.states.active != old.states.active)
+      g_signal_emit_by_name(o, n.states.active ? "activate" : "deactivate");
+    reconcile(o, children);
+  }
+
+  // Marks `o` and everything below it gone: assistive technology may still hold them.
+  static void retire(AtkObject* o) {
+    NodeData& d = dataOf(o);
+    d.defunct = true;
+    for (AtkObject* c : d.children) retire(c);
+  }
+
+  // A press as the mouse makes it, at the middle of what the key names.
+  void press(const Key& key) {
+    std::optional<rt::Rect> area;
+    if (rt::Object* o = objectOf(runtime_, key)) area = o->screenRect();
+    const rt::PopupMenu* menu = runtime_.openMenu();
+    if (key.of == Key::Of::MenuItem && menu && reader_.menuGeneration() == key.serial &&
+        key.index < static_cast<int>(menu->items.size()))
+      area = menu->itemRect(key.index);
+    const rt::MessageBox* box = runtime_.openMessageBox();
+    if (key.of == Key::Of::BoxButton && box && reader_.boxGeneration() == key.serial) area = box->okRect;
+    if (!area || area->empty()) return;
+    runtime_.pointerTo({area->x + area->w / 2, area->y + area->h / 2});
+    runtime_.mouseButton(true);
+    runtime_.mouseButton(false);
+  }
+
+  rt::Runtime& runtime_;
+  Setup setup_;
+  TreeReader reader_;
+  AtkObject* root_ = nullptr;
+  AtkObject* focused_ = nullptr;  // one reference
+  std::deque<Key> presses_;
+  bool started_ = false;
+};
+
+}  // namespace
+}  // namespace a11y
+
+extern "C" a11y::Bridge* dp_a11y_start(rt::Runtime& runtime, a11y::Setup setup, std::string& whyNot) {
+  a11y::theLog.verbose = setup.verbose;
+  a11y::theLog.application = setup.application;
+  g_log_set_default_handler(a11y::logMessage, nullptr);
+  auto bridge = std::make_unique<a11y::AtSpiBridge>(runtime, std::move(setup));
+  if (!bridge->start(whyNot)) return nullptr;
+  return bridge.release();
+}

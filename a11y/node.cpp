@@ -1,0 +1,310 @@
+#include "a11y/node.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace a11y {
+namespace {
+
+// -- [SECTION] The instance ------------------------------------------------------------
+
+struct DpNode {
+  AtkObject parent;
+  NodeData* data;
+};
+struct DpNodeClass {
+  AtkObjectClass parent;
+};
+
+void nodeComponentInit(AtkComponentIface* iface);
+void nodeActionInit(AtkActionIface* iface);
+void nodeTextInit(AtkTextIface* iface);
+
+G_DEFINE_TYPE_WITH_CODE(DpNode, dp_node, ATK_TYPE_OBJECT,
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_COMPONENT, nodeComponentInit)
+                            G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, nodeActionInit)
+                                G_IMPLEMENT_INTERFACE(ATK_TYPE_TEXT, nodeTextInit))
+
+// A window adds nothing but the interface its events are emitted on.
+struct DpWindow {
+  DpNode parent;
+};
+struct DpWindowClass {
+  DpNodeClass parent;
+};
+void windowInit(AtkWindowIface*) {}
+G_DEFINE_TYPE_WITH_CODE(DpWindow, dp_window, dp_node_get_type(), G_IMPLEMENT_INTERFACE(ATK_TYPE_WINDOW, windowInit))
+
+void dp_window_init(DpWindow*) {}
+void dp_window_class_init(DpWindowClass*) {}
+
+NodeData& data(gpointer object) { return *reinterpret_cast<DpNode*>(object)->data; }
+const Node& nodeOf(gpointer object) { return data(object).node; }
+
+void dp_node_init(DpNode* self) { self->data = new NodeData(); }
+
+void nodeFinalize(GObject* object) {
+  NodeData* d = reinterpret_cast<DpNode*>(object)->data;
+  for (AtkObject* c : d->children) g_object_unref(c);
+  delete d;
+  G_OBJECT_CLASS(dp_node_parent_class)->finalize(object);
+}
+
+const gchar* nodeName(AtkObject* object) {
+  const NodeData& d = data(object);
+  return d.node.name.c_str();
+}
+
+AtkRole nodeRole(AtkObject* object) {
+  const NodeData& d = data(object);
+  return d.application ? ATK_ROLE_APPLICATION : atkRole(d.node.role);
+}
+
+gint nodeChildCount(AtkObject* object) { return static_cast<gint>(data(object).children.size()); }
+
+AtkObject* nodeChild(AtkObject* object, gint i) {
+  const NodeData& d = data(object);
+  if (i < 0 || i >= static_cast<gint>(d.children.size())) return nullptr;
+  return ATK_OBJECT(g_object_ref(d.children[static_cast<std::size_t>(i)]));
+}
+
+gint nodeIndexInParent(AtkObject* object) {
+  AtkObject* parent = object->accessible_parent;
+  if (!parent || !G_TYPE_CHECK_INSTANCE_TYPE(parent, dp_node_get_type())) return -1;
+  const auto& siblings = data(parent).children;
+  for (std::size_t i = 0; i < siblings.size(); ++i)
+    if (siblings[i] == object) return static_cast<gint>(i);
+  return -1;
+}
+
+AtkStateSet* nodeStates(AtkObject* object) {
+  AtkStateSet* set = atk_state_set_new();
+  const NodeData& d = data(object);
+  if (d.defunct) {
+    atk_state_set_add_state(set, ATK_STATE_DEFUNCT);
+    return set;
+  }
+  for (AtkStateType s : {ATK_STATE_ENABLED, ATK_STATE_SENSITIVE, ATK_STATE_VISIBLE, ATK_STATE_SHOWING})
+    atk_state_set_add_state(set, s);
+  const States& st = d.node.states;
+  const std::array<std::pair<bool, AtkStateType>, 6> flags{{{st.focusable, ATK_STATE_FOCUSABLE},
+                                                           {st.focused, ATK_STATE_FOCUSED},
+                                                           {st.selectable, ATK_STATE_SELECTABLE},
+                                                           {st.selected, ATK_STATE_SELECTED},
+                                                           {st.editable, ATK_STATE_EDITABLE},
+                                                           {st.active, ATK_STATE_ACTIVE}}};
+  for (const auto& [on, s] : flags)
+    if (on) atk_state_set_add_state(set, s);
+  if (d.node.role == Role::Entry) atk_state_set_add_state(set, ATK_STATE_SINGLE_LINE);
+  return set;
+}
+
+void dp_node_class_init(DpNodeClass* klass) {
+  G_OBJECT_CLASS(klass)->finalize = nodeFinalize;
+  AtkObjectClass* atk = ATK_OBJECT_CLASS(klass);
+  atk->get_name = nodeName;
+  atk->get_role = nodeRole;
+  atk->get_n_children = nodeChildCount;
+  atk->ref_child = nodeChild;
+  atk->get_index_in_parent = nodeIndexInParent;
+  atk->ref_state_set = nodeStates;
+}
+
+// -- [SECTION] Component: where it lies ----------------------------------------------------
+
+// The node's window: the nearest window above it, or itself.
+AtkObject* windowOf(AtkObject* object) {
+  for (AtkObject* o = object; o && G_TYPE_CHECK_INSTANCE_TYPE(o, dp_node_get_type()); o = o->accessible_parent)
+    if (G_TYPE_CHECK_INSTANCE_TYPE(o, dp_window_get_type())) return o;
+  return object;
+}
+
+rt::Rect extentsIn(AtkObject* object, AtkCoordType coords) {
+  const NodeData& d = data(object);
+  if (d.application) return {};
+  rt::Rect r = d.owner->toScreen(d.node.area);
+  AtkObject* relative = nullptr;
+  if (coords == ATK_XY_WINDOW) relative = windowOf(object);
+  if (coords == ATK_XY_PARENT) relative = object->accessible_parent;
+  if (relative && relative != object && G_TYPE_CHECK_INSTANCE_TYPE(relative, dp_node_get_type()) &&
+      !data(relative).application) {
+    const rt::Rect origin = d.owner->toScreen(data(relative).node.area);
+    r.x -= origin.x;
+    r.y -= origin.y;
+  }
+  return r;
+}
+
+void componentExtents(AtkComponent* c, gint* x, gint* y, gint* w, gint* h, AtkCoordType coords) {
+  const rt::Rect r = extentsIn(ATK_OBJECT(c), coords);
+  if (x) *x = r.x;
+  if (y) *y = r.y;
+  if (w) *w = r.w;
+  if (h) *h = r.h;
+}
+
+AtkLayer componentLayer(AtkComponent* c) {
+  const Role role = nodeOf(c).role;
+  if (role == Role::Menu || role == Role::MenuItem) return ATK_LAYER_POPUP;
+  return role == Role::Window || role == Role::Alert ? ATK_LAYER_WINDOW : ATK_LAYER_WIDGET;
+}
+
+// The topmost child under the point; the stacking order puts it last.
+AtkObject* componentAt(AtkComponent* c, gint x, gint y, AtkCoordType coords) {
+  const auto& children = data(c).children;
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    const rt::Rect r = extentsIn(*it, coords);
+    if (r.contains({x, y})) return ATK_OBJECT(g_object_ref(*it));
+  }
+  return nullptr;
+}
+
+void nodeComponentInit(AtkComponentIface* iface) {
+  iface->get_extents = componentExtents;
+  iface->get_layer = componentLayer;
+  iface->ref_accessible_at_point = componentAt;
+}
+
+// -- [SECTION] Action: a press ---------------------------------------------------------------
+
+constexpr char kClick[] = "click";
+
+gint actionCount(AtkAction* a) { return nodeOf(a).pressable && !data(a).defunct ? 1 : 0; }
+const gchar* actionName(AtkAction* a, gint i) { return i == 0 && actionCount(a) ? kClick : nullptr; }
+const gchar* actionDescription(AtkAction* a, gint i) {
+  return i == 0 && actionCount(a) ? "Presses it as a click does" : nullptr;
+}
+
+gboolean actionDo(AtkAction* a, gint i) {
+  if (i != 0 || !actionCount(a)) return FALSE;
+  NodeData& d = data(a);
+  d.owner->requestPress(d.node.key);
+  return TRUE;
+}
+
+void nodeActionInit(AtkActionIface* iface) {
+  iface->get_n_actions = actionCount;
+  iface->get_name = actionName;
+  iface->get_localized_name = actionName;
+  iface->get_description = actionDescription;
+  iface->do_action = actionDo;
+}
+
+// -- [SECTION] Text: a label's or an entry's content, offsets in characters ---------------
+
+const std::string& textOf(gpointer t) { return nodeOf(t).text; }
+
+gint charCount(const std::string& s) { return static_cast<gint>(g_utf8_strlen(s.c_str(), static_cast<gssize>(s.size()))); }
+
+// Byte index of character `offset`, clamped to the text.
+std::size_t byteAt(const std::string& s, gint offset) {
+  const gint n = charCount(s);
+  if (offset < 0 || offset > n) offset = n;
+  return static_cast<std::size_t>(g_utf8_offset_to_pointer(s.c_str(), offset) - s.c_str());
+}
+
+gchar* slice(const std::string& s, gint start, gint end) {
+  const std::size_t from = byteAt(s, start), to = end < 0 ? s.size() : byteAt(s, end);
+  return g_strndup(s.c_str() + from, to > from ? to - from : 0);
+}
+
+gchar* textGet(AtkText* t, gint start, gint end) { return slice(textOf(t), start, end); }
+gint textCount(AtkText* t) { return charCount(textOf(t)); }
+
+gint textCaret(AtkText* t) {
+  const Node& n = nodeOf(t);
+  if (n.caret < 0) return 0;
+  const std::size_t b = std::min(static_cast<std::size_t>(n.caret), n.text.size());
+  return static_cast<gint>(g_utf8_strlen(n.text.c_str(), static_cast<gssize>(b)));
+}
+
+gunichar textCharAt(AtkText* t, gint offset) {
+  const std::string& s = textOf(t);
+  if (offset < 0 || offset >= charCount(s)) return 0;
+  return g_utf8_get_char(s.c_str() + byteAt(s, offset));
+}
+
+// The stretch around `offset` that a granularity means: one character, the word (a run of
+// non-spaces with the spaces after it), or the line.
+gchar* stretchAt(const std::string& s, gint offset, AtkTextGranularity g, gint* start, gint* end) {
+  const gint n = charCount(s);
+  offset = std::clamp(offset, 0, n);
+  gint from = offset, to = offset;
+  auto at = [&](gint i) { return g_utf8_get_char(s.c_str() + byteAt(s, i)); };
+  switch (g) {
+    case ATK_TEXT_GRANULARITY_CHAR:
+      to = std::min(offset + 1, n);
+      break;
+    case ATK_TEXT_GRANULARITY_WORD:
+      while (from > 0 && !g_unichar_isspace(at(from - 1))) --from;
+      while (to < n && !g_unichar_isspace(at(to))) ++to;
+      while (to < n && g_unichar_isspace(at(to))) ++to;
+      break;
+    default:  // sentence, line and paragraph are the line here
+      while (from > 0 && at(from - 1) != '\n') --from;
+      while (to < n && at(to) != '\n') ++to;
+      if (to < n) ++to;
+      break;
+  }
+  if (start) *start = from;
+  if (end) *end = to;
+  return slice(s, from, to);
+}
+
+gchar* textStringAt(AtkText* t, gint offset, AtkTextGranularity g, gint* start, gint* end) {
+  return stretchAt(textOf(t), offset, g, start, end);
+}
+
+gchar* textAtOffset(AtkText* t, gint offset, AtkTextBoundary b, gint* start, gint* end) {
+  AtkTextGranularity g = ATK_TEXT_GRANULARITY_LINE;
+  if (b == ATK_TEXT_BOUNDARY_CHAR) g = ATK_TEXT_GRANULARITY_CHAR;
+  if (b == ATK_TEXT_BOUNDARY_WORD_START || b == ATK_TEXT_BOUNDARY_WORD_END) g = ATK_TEXT_GRANULARITY_WORD;
+  return stretchAt(textOf(t), offset, g, start, end);
+}
+
+gint textSelections(AtkText*) { return 0; }
+
+void nodeTextInit(AtkTextIface* iface) {
+  iface->get_text = textGet;
+  iface->get_character_count = textCount;
+  iface->get_caret_offset = textCaret;
+  iface->get_character_at_offset = textCharAt;
+  iface->get_string_at_offset = textStringAt;
+  iface->get_text_at_offset = textAtOffset;
+  iface->get_n_selections = textSelections;
+}
+
+constexpr std::array<AtkRole, 13> kAtkRoles{
+    ATK_ROLE_WINDOW,    ATK_ROLE_ALERT,         ATK_ROLE_PANEL,       ATK_ROLE_LABEL,      ATK_ROLE_ENTRY,
+    ATK_ROLE_PUSH_BUTTON, ATK_ROLE_IMAGE,       ATK_ROLE_PAGE_TAB_LIST, ATK_ROLE_PAGE_TAB, ATK_ROLE_CALENDAR,
+    ATK_ROLE_TABLE_CELL, ATK_ROLE_MENU,         ATK_ROLE_MENU_ITEM};
+
+}  // namespace
+
+AtkRole atkRole(Role role) { return kAtkRoles[static_cast<std::size_t>(role)]; }
+
+NodeData& dataOf(AtkObject* object) { return data(object); }
+
+AtkObject* makeNodeObject(const Node& node, NodeOwner& owner) {
+  const bool window = node.role == Role::Window || node.role == Role::Alert;
+  auto* object = ATK_OBJECT(g_object_new(window ? dp_window_get_type() : dp_node_get_type(), nullptr));
+  NodeData& d = data(object);
+  d.node = node;
+  d.node.children.clear();
+  d.owner = &owner;
+  atk_object_initialize(object, nullptr);
+  return object;
+}
+
+AtkObject* makeApplicationObject(const std::string& name, NodeOwner& owner) {
+  auto* object = ATK_OBJECT(g_object_new(dp_node_get_type(), nullptr));
+  NodeData& d = data(object);
+  d.node.name = name;
+  d.owner = &owner;
+  d.application = true;
+  atk_object_initialize(object, nullptr);
+  return object;
+}
+
+}  // namespace a11y

@@ -1,0 +1,212 @@
+#include "a11y/tree.h"
+
+#include <array>
+#include <cctype>
+#include <functional>
+
+#include "runtime/form.h"
+#include "runtime/object.h"
+#include "runtime/runtime.h"
+
+namespace a11y {
+namespace {
+
+constexpr std::array<const char*, 13> kRoleNames{
+    "window", "alert",    "panel",    "label",      "text", "push button", "image", "page tab list",
+    "page tab", "calendar", "table cell", "menu", "menu item"};
+
+// What a person hears of a text: its words, without the runs of spaces and the line
+// breaks that only place them.
+std::string spoken(std::string_view text) {
+  std::string out;
+  bool space = false;
+  for (char c : text) {
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      space = !out.empty();
+      continue;
+    }
+    if (space) out += ' ';
+    space = false;
+    out += c;
+  }
+  return out;
+}
+
+Role roleOf(const rt::Object& o, const rt::Accessible* hint) {
+  using H = rt::AccessibleRole;
+  switch (hint ? hint->role : H::FromKind) {
+    case H::Calendar: return Role::Calendar;
+    case H::TableCell: return Role::TableCell;
+    case H::Button: return Role::PushButton;
+    case H::PageTabList: return Role::PageTabList;
+    case H::PageTab: return Role::PageTab;
+    case H::FromKind:
+    case H::Ignored: break;
+  }
+  switch (o.kind()) {
+    case rt::Kind::Text: return Role::Label;
+    case rt::Kind::Field: return Role::Entry;
+    case rt::Kind::Button: return Role::PushButton;
+    case rt::Kind::Bitmap: return Role::Image;
+    default: return Role::Panel;
+  }
+}
+
+// A button's own name is the text drawn on it.
+std::string textInside(const rt::Object& o) {
+  std::string out;
+  for (const auto& c : o.children()) {
+    if (!c->visible()) continue;
+    std::string part = c->kind() == rt::Kind::Text ? spoken(c->text()) : textInside(*c);
+    if (part.empty()) continue;
+    if (!out.empty()) out += ' ';
+    out += part;
+  }
+  return out;
+}
+
+std::string nameOf(const rt::Object& o, const rt::Accessible* hint, Role role) {
+  if (hint && !hint->name.empty()) return hint->name;
+  switch (role) {
+    case Role::Label:
+    case Role::TableCell:
+    case Role::PageTab: return spoken(o.text());
+    case Role::PushButton: return o.kind() == rt::Kind::Text ? spoken(o.text()) : textInside(o);
+    default: return {};
+  }
+}
+
+// Whether the form's keys reach its objects now: it is the active form and no menu or
+// box has the keys.
+bool formHasKeys(const rt::Runtime& runtime, const rt::Form& f) {
+  return runtime.activeForm() == &f && !runtime.openMenu() && !runtime.openMessageBox();
+}
+
+void addObject(std::vector<Node>& out, const rt::Object& o, bool keys) {
+  const rt::Accessible* hint = o.accessible();
+  if (!o.visible() || o.kind() == rt::Kind::Line) return;
+  if (hint && hint->role == rt::AccessibleRole::Ignored) return;
+  const rt::Rect area = o.screenRect();
+  if (area.empty()) return;
+  Node n;
+  n.key = {Key::Of::Object, o.form().serial(), &o, 0};
+  n.role = roleOf(o, hint);
+  n.name = nameOf(o, hint, n.role);
+  n.area = area;
+  if (o.kind() == rt::Kind::Text || o.kind() == rt::Kind::Field) {
+    n.hasText = true;
+    n.text = o.text();
+  }
+  const bool takesKeys = hint && hint->takesKeys;
+  const rt::Object* focus = o.form().focus();
+  n.states.focusable = o.tabStop() || takesKeys;
+  n.states.focused = keys && (focus == &o || (!focus && takesKeys));
+  n.states.selectable = n.role == Role::TableCell || n.role == Role::PageTab;
+  n.states.selected = hint && hint->selected;
+  n.states.editable = n.role == Role::Entry;
+  if (n.role == Role::Entry && focus == &o) n.caret = static_cast<int>(o.caret());
+  n.pressable = n.role == Role::PushButton || n.role == Role::TableCell || n.role == Role::PageTab;
+  for (const auto& c : o.children()) addObject(n.children, *c, keys);
+  out.push_back(std::move(n));
+}
+
+Node formNode(const rt::Runtime& runtime, const rt::Form& f) {
+  Node w;
+  w.key = {Key::Of::Form, f.serial(), &f, 0};
+  w.role = Role::Window;
+  w.name = f.title();
+  w.area = f.windowRect();
+  w.states.active = runtime.activeForm() == &f;
+  const bool keys = formHasKeys(runtime, f);
+  for (const auto& c : f.page().children()) addObject(w.children, *c, keys);
+  return w;
+}
+
+}  // namespace
+
+const char* roleName(Role r) { return kRoleNames[static_cast<std::size_t>(r)]; }
+
+std::vector<Node> TreeReader::read(const rt::Runtime& runtime) {
+  std::vector<Node> windows;
+  for (const rt::Form* f : runtime.forms())
+    if (f->visible()) windows.push_back(formNode(runtime, *f));
+
+  const rt::PopupMenu* menu = runtime.openMenu();
+  if (menu && (menu != lastMenu_ || menu->items != lastMenuItems_)) ++menuGeneration_;
+  lastMenu_ = menu;
+  lastMenuItems_ = menu ? menu->items : std::vector<std::string>{};
+  if (menu) {
+    Node w;
+    w.key = {Key::Of::Menu, menuGeneration_, nullptr, 0};
+    w.role = Role::Window;
+    w.area = menu->rect;
+    w.states.active = !runtime.openMessageBox();
+    Node list;
+    list.key = {Key::Of::Menu, menuGeneration_, nullptr, 1};
+    list.role = Role::Menu;
+    list.area = menu->rect;
+    list.states.focused = w.states.active && menu->highlighted < 0;
+    for (int i = 0; i < static_cast<int>(menu->items.size()); ++i) {
+      Node item;
+      item.key = {Key::Of::MenuItem, menuGeneration_, nullptr, i};
+      item.role = Role::MenuItem;
+      item.name = spoken(menu->items[static_cast<std::size_t>(i)]);
+      item.area = menu->itemRect(i);
+      item.states.selectable = true;
+      item.states.selected = menu->highlighted == i;
+      item.states.focused = w.states.active && menu->highlighted == i;
+      item.pressable = true;
+      list.children.push_back(std::move(item));
+    }
+    w.children.push_back(std::move(list));
+    windows.push_back(std::move(w));
+  }
+
+  const rt::MessageBox* box = runtime.openMessageBox();
+  if (box && box != lastBox_) ++boxGeneration_;
+  lastBox_ = box;
+  if (box) {
+    Node w;
+    w.key = {Key::Of::Box, boxGeneration_, nullptr, 0};
+    w.role = Role::Alert;
+    w.name = box->title;
+    w.area = box->rect;
+    w.states.active = true;
+    Node text;
+    text.key = {Key::Of::BoxText, boxGeneration_, nullptr, 0};
+    text.role = Role::Label;
+    text.name = spoken(box->text);
+    text.text = box->text;
+    text.hasText = true;
+    text.area = box->rect;
+    Node ok;
+    ok.key = {Key::Of::BoxButton, boxGeneration_, nullptr, 0};
+    ok.role = Role::PushButton;
+    ok.name = "OK";
+    ok.area = box->okRect;
+    ok.states.focusable = ok.states.focused = true;
+    ok.pressable = true;
+    w.children.push_back(std::move(text));
+    w.children.push_back(std::move(ok));
+    windows.push_back(std::move(w));
+  }
+  return windows;
+}
+
+rt::Object* objectOf(const rt::Runtime& runtime, const Key& key) {
+  if (key.of != Key::Of::Object) return nullptr;
+  rt::Form* f = runtime.formBySerial(key.serial);
+  if (!f || !f->isOpen()) return nullptr;
+  // The pointer is only compared until it is found in the form's tree: the object it
+  // named may be gone, and its memory another object's.
+  std::function<rt::Object*(rt::Object&)> find = [&](rt::Object& o) -> rt::Object* {
+    if (&o == key.thing) return &o;
+    for (const auto& c : o.children())
+      if (rt::Object* hit = find(*c)) return hit;
+    return nullptr;
+  };
+  rt::Object* o = find(f->root());
+  return o && o->shown() ? o : nullptr;
+}
+
+}  // namespace a11y

@@ -1,0 +1,83 @@
+#pragma once
+// What assistive technology is shown of the runtime: a tree read from its state as the
+// renderer reads it, one window per shown form, the open popup menu and the open message
+// box, with the role, name, states and screen area of every object a person can see.
+// It knows no form by name: kinds give roles, and a form library's accessible hints
+// (rt::Accessible) say the rest. No ATK here, so that the rules are tested headless.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/geometry.h"
+
+namespace rt {
+class Object;
+class Runtime;
+}  // namespace rt
+
+namespace a11y {
+
+enum class Role { Window, Alert, Panel, Label, Entry, PushButton, Image, PageTabList, PageTab,
+                  Calendar, TableCell, Menu, MenuItem };
+const char* roleName(Role r);  // "window", "push button", ...
+
+// A node's identity from one reading to the next: the form's serial and the object, or the
+// open menu's or box's generation with an item index.
+struct Key {
+  enum class Of { Form, Object, Menu, MenuItem, Box, BoxText, BoxButton };
+  Of of = Of::Form;
+  std::uint64_t serial = 0;
+  const void* thing = nullptr;
+  int index = 0;
+  friend bool operator==(const Key&, const Key&) = default;
+};
+
+struct States {
+  bool focusable = false;
+  bool focused = false;
+  bool selectable = false;
+  bool selected = false;
+  bool editable = false;
+  bool active = false;  // the window that takes keys
+  friend bool operator==(const States&, const States&) = default;
+};
+
+struct Node {
+  Key key;
+  Role role = Role::Panel;
+  std::string name;
+  // A label's or an entry's content, which the text interface gives.
+  std::string text;
+  bool hasText = false;
+  int caret = -1;  // byte offset into text; -1 for none
+  States states;
+  // Where it lies on the screen, in the runtime's screen twips.
+  rt::Rect area;
+  // A press works on it (a button, a day cell, a tab, a menu item).
+  bool pressable = false;
+  std::vector<Node> children;
+};
+
+// Reads the runtime's windows, back to front. Keeps what it needs to tell one menu or
+// message box from the next.
+class TreeReader {
+ public:
+  std::vector<Node> read(const rt::Runtime& runtime);
+  // The serials the last reading gave the open menu and message box.
+  std::uint64_t menuGeneration() const { return menuGeneration_; }
+  std::uint64_t boxGeneration() const { return boxGeneration_; }
+
+ private:
+  const void* lastMenu_ = nullptr;
+  std::vector<std::string> lastMenuItems_;
+  std::uint64_t menuGeneration_ = 0;
+  const void* lastBox_ = nullptr;
+  std::uint64_t boxGeneration_ = 0;
+};
+
+// The object a node of `Key::Of::Object` stands for, if it is still shown; nullptr once
+// its form has closed or it has gone out of sight.
+rt::Object* objectOf(const rt::Runtime& runtime, const Key& key);
+
+}  // namespace a11y

@@ -1,0 +1,31 @@
+#pragma once
+// What assistive technology is told about an object where its kind alone says too little:
+// a form library sets it on the objects whose role or name only its code knows (a box
+// that is a calendar, a bitmap that steps a month). The runtime only keeps it.
+
+#include <string>
+
+namespace rt {
+
+enum class AccessibleRole {
+  FromKind,     // what the object's kind says (a box a panel, a text a label, ...)
+  Calendar,     // a month of days; its name says the selected date
+  TableCell,    // one day of a calendar
+  Button,       // pressed with the mouse, whatever its kind
+  PageTabList,  // a folder of tabbed pages
+  PageTab,      // one tab of a folder
+  Ignored,      // drawn for looks only: left out with everything inside it
+};
+
+struct Accessible {
+  AccessibleRole role = AccessibleRole::FromKind;
+  // Said in place of the object's text; empty: its text, if any.
+  std::string name;
+  bool selected = false;
+  // The form's keys act on this object while no object of the form has the focus, so it
+  // counts as focused then (a calendar driven by the arrow keys).
+  bool takesKeys = false;
+  friend bool operator==(const Accessible&, const Accessible&) = default;
+};
+
+}  // namespace rt

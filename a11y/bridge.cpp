@@ -96,19 +96,49 @@ class AtSpiBridge final : public Bridge, public rt::Attendant, public NodeOwner 
     // What the bus has for us now, never waiting for more.
     for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {
     }
+    watchNext();
     if (presses_.empty()) return false;
     const Key key = presses_.front();
     presses_.pop_front();
     press(key);
     return true;
   }
-  rt::Millis period() const override { return 20; }
+  std::vector<int> descriptors() const override { return descriptors_; }
+  std::optional<rt::Millis> timeout(bool watchingDescriptors) const override {
+    if (!watchingDescriptors) return PollPeriod;
+    if (glibTimeout_ < 0) return std::nullopt;
+    return glibTimeout_;
+  }
 
   // -- NodeOwner ----------------------------------------------------------------------------
   rt::Rect toScreen(const rt::Rect& area) const override { return setup_.toScreen(area); }
   void requestPress(const Key& key) override { presses_.push_back(key); }
 
  private:
+  // An input source that cannot watch the bus answers it this often: a screen reader asks
+  // many questions in a row, each waiting for its answer.
+  static constexpr rt::Millis PollPeriod = 2;
+
+  // GLib's side of a wait that someone else does: what its sources wait on and for how
+  // long, then the check that nothing is ready yet (dispatched at the next service).
+  void watchNext() {
+    GMainContext* context = g_main_context_default();
+    if (!g_main_context_acquire(context)) return;
+    gint priority = 0;
+    g_main_context_prepare(context, &priority);
+    std::vector<GPollFD> fds(8);
+    gint wanted = 0;
+    while ((wanted = g_main_context_query(context, priority, &glibTimeout_, fds.data(), static_cast<gint>(fds.size()))) >
+           static_cast<gint>(fds.size()))
+      fds.resize(static_cast<std::size_t>(wanted));
+    fds.resize(static_cast<std::size_t>(wanted));
+    descriptors_.clear();
+    for (const GPollFD& f : fds)
+      if (f.events & G_IO_IN) descriptors_.push_back(f.fd);
+    if (g_main_context_check(context, priority, fds.data(), wanted)) g_main_context_dispatch(context);
+    g_main_context_release(context);
+  }
+
   void sync() {
     std::vector<Node> windows = reader_.read(runtime_);
     reconcile(root_, windows);
@@ -241,6 +271,8 @@ class AtSpiBridge final : public Bridge, public rt::Attendant, public NodeOwner 
   AtkObject* root_ = nullptr;
   AtkObject* focused_ = nullptr;  // one reference
   std::deque<Key> presses_;
+  std::vector<int> descriptors_;
+  gint glibTimeout_ = -1;
   bool started_ = false;
 };
 

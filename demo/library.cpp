@@ -31,8 +31,11 @@ void bindForm(rt::Form& form) {
   folder::attach(form, "a_", DemoTabs);
   rt::bind<CloseButton>(form, "#Button59", rt::Kind::Button);
   for (const auto& names : kDateFields) {
-    rt::bind<DateField>(form, names.box, rt::Kind::Box).wire();
+    DateField& field = rt::bind<DateField>(form, names.box, rt::Kind::Box);
+    field.wire();
+    field.field().setAccessibleName("Date");
     rt::bind<DateButton>(form, names.button, rt::Kind::Button);
+    form.get(names.button).setAccessibleName("Choose a date");
   }
 }
 

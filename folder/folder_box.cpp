@@ -42,7 +42,10 @@ rt::Object* FolderBox::tabImage(int n) const { return own("IDX" + std::to_string
 rt::Object* FolderBox::tabLabel(int n) const { return own("IDT" + std::to_string(n)); }
 
 void FolderBox::setLabelBold(const std::string& number, bool bold) const {
-  if (rt::Object* label = own("IDT" + number)) label->setFontBold(bold);
+  if (rt::Object* label = own("IDT" + number)) {
+    label->setFontBold(bold);
+    label->setAccessibleSelected(bold);
+  }
 }
 
 std::optional<rt::Point> FolderBox::oldPos(std::string_view pageName) const {

@@ -38,6 +38,11 @@ int jumpedYear(int year, int period, int direction) {
 
 }  // namespace
 
+std::string fullDate(rt::Date d, const rt::CalendarNames& names) {
+  return names.days[static_cast<std::size_t>(d.dowOrd() - 1)] + ' ' + std::to_string(d.day()) + ' ' +
+         names.months[static_cast<std::size_t>(d.month() - 1)] + ' ' + std::to_string(d.year());
+}
+
 Selection selectionOf(rt::Date d) { return {d.day(), d.month(), d.year()}; }
 
 std::string dateString(const Selection& s) {

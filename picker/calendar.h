@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/calendar_names.h"
 #include "runtime/date.h"
 
 namespace picker {
@@ -53,6 +54,9 @@ enum class Jump { StartYear, EndYear, StartDecade, EndDecade, StartCentury, EndC
 // The jump applied to the selection, only the fields it writes changed; nullopt when the
 // year would leave the supported years.
 std::optional<Selection> jump(Selection s, Jump j);
+
+// The date as a person says it, in the names' language: "Saturday 1 October 1994".
+std::string fullDate(rt::Date d, const rt::CalendarNames& names);
 
 // The years the year menu lists for `year`: year - 10 to year + 9, those in `range`.
 std::vector<int> menuYears(int year, const DateRange& range = {});

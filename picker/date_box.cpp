@@ -27,6 +27,13 @@ void DateBox::wire(PickerForm& pickerForm) {
   rt::Object& box = self();
   texts_ = {&box.get("day"),  &box.get("month"),  &box.get("year"),
             &box.get("day1"), &box.get("month1"), &box.get("year1")};
+  // The calendar takes the form's keys and is named by the date it holds; the date texts
+  // drawn twice for their shadow are said once, from the top copy.
+  rt::Accessible calendar(rt::AccessibleRole::Calendar);
+  calendar.takesKeys = true;
+  box.setAccessible(calendar);
+  for (rt::Object* under : {texts_.day, texts_.month, texts_.year})
+    under->setAccessible(rt::Accessible(rt::AccessibleRole::Ignored));
   // A missing day cell must stop the form from loading, naming the cell; found only at
   // open, it would leave the grid half attached for the first StartDate to crash on.
   cells_.attach(box);
@@ -108,6 +115,7 @@ void DateBox::cpSetToday(rt::Date d) {
   setTextIfChanged(*texts_.month1, texts_.month->text());
   setTextIfChanged(*texts_.day1, texts_.day->text());
   for (rt::Object* shadow : {texts_.year1, texts_.month1, texts_.day1}) shadow->setFontColor(rt::White);
+  self().setAccessibleName(fullDate(d, runtime().calendarNames()));
 }
 
 void DateBox::cpRecalcDay() {

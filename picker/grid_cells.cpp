@@ -7,8 +7,11 @@
 namespace picker {
 
 void GridCells::attach(rt::Object& dateBox) {
-  for (int n = 1; n <= CellCount; ++n)
-    cells_[static_cast<std::size_t>(n - 1)] = &dateBox.get("#s" + std::to_string(n));
+  for (int n = 1; n <= CellCount; ++n) {
+    rt::Object& c = dateBox.get("#s" + std::to_string(n));
+    c.setAccessible(rt::Accessible(rt::AccessibleRole::TableCell));
+    cells_[static_cast<std::size_t>(n - 1)] = &c;
+  }
   shown_.reset();
   highlighted_ = nullptr;
   undimmed_ = {};
@@ -41,6 +44,7 @@ void GridCells::highlight(int day) {
   if (highlighted_) {
     highlighted_->setFill(rt::Gray);
     highlighted_->setFrameColor(rt::Gray);
+    highlighted_->setAccessibleSelected(false);
     highlighted_ = nullptr;
   }
   if (!shown_) return;
@@ -49,6 +53,7 @@ void GridCells::highlight(int day) {
   highlighted_ = &cell(n);
   highlighted_->setFill(rt::White);
   highlighted_->setFrameColor(rt::Black);
+  highlighted_->setAccessibleSelected(true);
 }
 
 }  // namespace picker

@@ -30,14 +30,15 @@ struct ArrowSpec {
   ArrowBitmap::Step step;
   bool up;
   int repeatMs;
+  const char* spoken;  // what assistive technology calls the arrow
 };
 
 // Months run forward faster than back.
 constexpr ArrowSpec kArrows[] = {
-    {"RightBit", &DateBox::cpAddMonth, true, 5},
-    {"LeftBit", &DateBox::cpAddMonth, false, 20},
-    {"RightBit1", &DateBox::cpAddYear, true, 20},
-    {"LeftBit1", &DateBox::cpAddYear, false, 20},
+    {"RightBit", &DateBox::cpAddMonth, true, 5, "Next month"},
+    {"LeftBit", &DateBox::cpAddMonth, false, 20, "Previous month"},
+    {"RightBit1", &DateBox::cpAddYear, true, 20, "Next year"},
+    {"LeftBit1", &DateBox::cpAddYear, false, 20, "Previous year"},
 };
 
 // Every object of Calpick that carries behaviour, bound in one place; a missing name
@@ -52,8 +53,12 @@ void bindCalpick(rt::Form& form) {
   for (int column = 1; column <= 7; ++column)
     rt::bind<WeekdayHeader>(form, weekdayName(column), rt::Kind::Text).wire(pickerForm);
   rt::bind<AboutCell>(form, "#AboutBox", rt::Kind::Text).wire(calendar);
+  form.get("#AboutBox").setAccessible(rt::Accessible(rt::AccessibleRole::Button, "Help"));
   for (const DateTextSpec& t : kDateTexts) rt::bind<DateTextMenu>(form, t.name, rt::Kind::Text).wire(calendar, t.menu, t.shadow);
-  for (const ArrowSpec& a : kArrows) rt::bind<ArrowBitmap>(form, a.name, rt::Kind::Bitmap).wire(pickerForm, calendar, a.step, a.up, a.repeatMs);
+  for (const ArrowSpec& a : kArrows) {
+    rt::bind<ArrowBitmap>(form, a.name, rt::Kind::Bitmap).wire(pickerForm, calendar, a.step, a.up, a.repeatMs);
+    form.get(a.name).setAccessible(rt::Accessible(rt::AccessibleRole::Button, a.spoken));
+  }
 }
 
 }  // namespace

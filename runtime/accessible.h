@@ -4,6 +4,7 @@
 // that is a calendar, a bitmap that steps a month). The runtime only keeps it.
 
 #include <string>
+#include <utility>
 
 namespace rt {
 
@@ -18,7 +19,9 @@ enum class AccessibleRole {
 };
 
 struct Accessible {
-  AccessibleRole role = AccessibleRole::FromKind;
+  explicit Accessible(AccessibleRole r = AccessibleRole::FromKind, std::string n = {}) : role(r), name(std::move(n)) {}
+
+  AccessibleRole role;
   // Said in place of the object's text; empty: its text, if any.
   std::string name;
   bool selected = false;

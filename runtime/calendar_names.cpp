@@ -16,6 +16,7 @@ constexpr std::array<const char*, 12> kShortMonths{"Jan", "Feb", "Mar", "Apr", "
 constexpr std::array<const char*, 12> kMonths{"January", "February", "March",     "April",   "May",      "June",
                                               "July",    "August",   "September", "October", "November", "December"};
 constexpr std::array<const char*, 7> kShortDays{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+constexpr std::array<const char*, 7> kDays{"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
 // Some locales pad a name to line up in columns (" 1月"); shown alone it is trimmed.
 std::string trimmed(std::string_view s) {
@@ -63,7 +64,10 @@ CalendarNames CalendarNames::c() {
     n.shortMonths[i] = kShortMonths[i];
     n.months[i] = kMonths[i];
   }
-  for (std::size_t i = 0; i < 7; ++i) n.shortDays[i] = kShortDays[i];
+  for (std::size_t i = 0; i < 7; ++i) {
+    n.shortDays[i] = kShortDays[i];
+    n.days[i] = kDays[i];
+  }
   return n;
 }
 
@@ -83,7 +87,10 @@ CalendarNames CalendarNames::of(const std::string& name) {
     n.months[i] = l.item(MON_1 + i);
 #endif
   }
-  for (int i = 0; i < 7; ++i) n.shortDays[i] = l.item(ABDAY_1 + i);
+  for (int i = 0; i < 7; ++i) {
+    n.shortDays[i] = l.item(ABDAY_1 + i);
+    n.days[i] = l.item(DAY_1 + i);
+  }
   n.firstWeekday = l.firstWeekday();
   return n;
 }

@@ -12,6 +12,7 @@ struct CalendarNames {
   std::array<std::string, 12> shortMonths;  // "Jan" .. "Dec"
   std::array<std::string, 12> months;       // "January" .. "December", as a name on its own
   std::array<std::string, 7> shortDays;     // "Sun" .. "Sat"
+  std::array<std::string, 7> days;          // "Sunday" .. "Saturday"
   int firstWeekday = 0;                     // 0 Sunday .. 6 Saturday
 
   // The C locale's, without asking the C library.

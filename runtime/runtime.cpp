@@ -309,11 +309,12 @@ std::optional<Millis> Runtime::nextTimerDue() const {
   return next;
 }
 
-std::optional<Millis> Runtime::nextWakeUp() const {
+std::optional<Millis> Runtime::nextWakeUp(bool watchingDescriptors) const {
   std::optional<Millis> next = nextTimerDue();
-  if (attendant_) {
-    const Millis served = attendantServed_ + attendant_->period();
-    if (!next || served < *next) next = served;
+  if (!attendant_) return next;
+  if (auto after = attendant_->timeout(watchingDescriptors)) {
+    const Millis due = attendantServed_ + *after;
+    if (!next || due < *next) next = due;
   }
   return next;
 }

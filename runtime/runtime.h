@@ -69,6 +69,7 @@ class Runtime {
   void setScreen(Screen* screen);
   // nullptr for none; the attendant outlives its time here or is unset first.
   void setAttendant(Attendant* attendant) { attendant_ = attendant; }
+  Attendant* attendant() const { return attendant_; }
   Screen* screen() const { return screen_; }
   // Whether failures are also shown in a message box (the interactive window).
   void setInteractive(bool on) { interactive_ = on; }
@@ -150,8 +151,9 @@ class Runtime {
   bool timerArmed(const Object& o) const;
   std::optional<Millis> nextTimerDue() const;
   // When a waiting input source must give the loop its turn again: the next timer, or the
-  // attendant's next service, whichever comes first.
-  std::optional<Millis> nextWakeUp() const;
+  // attendant's next service, whichever comes first. A source that watches the
+  // attendant's descriptors says so, and is woken for it only when its timeout asks.
+  std::optional<Millis> nextWakeUp(bool watchingDescriptors = false) const;
   void postAction(Object& o, int id);
   void broadcastAction(Object& o, int id);
 

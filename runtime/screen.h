@@ -2,6 +2,7 @@
 // What the runtime needs of a screen (render/ implements it) and of a user (the SDL host
 // or a scripted session). The runtime includes no drawing or windowing headers.
 
+#include <optional>
 #include <vector>
 
 #include "runtime/clock.h"
@@ -35,15 +36,20 @@ class InputSource {
 };
 
 // Work that rides on the event loop beside the forms (the accessibility bridge): served
-// whenever a loop has run all that is pending and is about to wait for input, and while
-// it waits at least every period() ms, so that requests from outside get answers.
+// whenever a loop has run all that is pending and is about to wait for input. Requests
+// for it come on its descriptors: an input source that watches them gives the loop its
+// turn when one is readable; one that cannot wakes at least every period() ms instead.
 class Attendant {
  public:
   virtual ~Attendant() = default;
   // Returns true when it gave the runtime input of its own (a press asked for from
   // outside), so that the loop runs what that caused before it waits.
   virtual bool serve(Runtime& runtime) = 0;
-  virtual Millis period() const = 0;
+  // What to watch for reading while waiting, as the last service left it.
+  virtual std::vector<int> descriptors() const = 0;
+  // How long after a service it must be served again at the latest: for a source that
+  // watches the descriptors, nullopt when never; for one that cannot, a short period.
+  virtual std::optional<Millis> timeout(bool watchingDescriptors) const = 0;
 };
 
 }  // namespace rt

@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
+  libatk1.0-dev libatk-bridge2.0-dev libdbus-1-dev
+  at-spi2-core dbus-daemon libglib2.0-bin python3-pyatspi
   libcairo2-dev libharfbuzz-dev libfreetype-dev nlohmann-json3-dev
   libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xkb-dev libxkbcommon-x11-dev libxcb-cursor-dev
   libgtest-dev libgmock-dev libbenchmark-dev

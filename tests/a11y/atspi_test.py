@@ -1,0 +1,204 @@
+"""calshow as a screen reader sees it, through the accessibility bus: the demo window, the
+picker opened by a button's click action, keys pressed in the real window and the events
+they cause, and a day cell's click writing its date into the field.
+
+Run by run_atspi.sh inside a private session bus with the accessibility bus started and
+switched on; argv[1] is calshow, and DISPLAY an Xvfb of its own."""
+
+import datetime
+import os
+import subprocess
+import sys
+import time
+import unittest
+
+import pyatspi
+from gi.repository import GLib
+
+CALSHOW = sys.argv[1]
+DEMO_TITLE = "Solvane V2.0  Demo form."
+TIMEOUT = 10.0
+
+
+def full_date(d):
+    return f"{d:%A} {d.day} {d:%B} {d.year}"
+
+
+def walk(node):
+    yield node
+    for child in node:
+        if child is not None:
+            yield from walk(child)
+
+
+def find_all(node, role, name=None):
+    return [n for n in walk(node) if n.getRole() == role and (name is None or n.name == name)]
+
+
+def states(node):
+    return set(node.getState().getStates())
+
+
+def extents(node):
+    e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (e.x, e.y, e.width, e.height)
+
+
+def inside(inner, outer):
+    x, y, w, h = inner
+    ox, oy, ow, oh = outer
+    return ox <= x and oy <= y and x + w <= ox + ow and y + h <= oy + oh
+
+
+class Events:
+    """The bus's events for our application, gathered while the test waits."""
+
+    def __init__(self):
+        self.seen = []
+        for kind in ("object:state-changed:selected", "object:state-changed:focused",
+                     "object:property-change:accessible-name", "object:text-changed:insert",
+                     "window:create", "window:destroy"):
+            pyatspi.Registry.registerEventListener(self._record, kind)
+
+    def _record(self, event):
+        try:
+            name = event.source.name
+            role = event.source.getRole()
+        except Exception:
+            name, role = None, None
+        self.seen.append((event.type, role, name, event.detail1))
+
+    def clear(self):
+        self.seen = []
+
+    def any(self, kind, role=None):
+        return [e for e in self.seen if e[0].startswith(kind) and (role is None or e[1] == role)]
+
+
+def pump(seconds):
+    end = time.time() + seconds
+    context = GLib.MainContext.default()
+    while time.time() < end:
+        while context.iteration(False):
+            pass
+        time.sleep(0.02)
+
+
+def wait_for(what, check):
+    end = time.time() + TIMEOUT
+    while time.time() < end:
+        pump(0.05)
+        try:
+            value = check()
+        except GLib.Error:
+            value = None
+        if value:
+            return value
+    raise AssertionError(f"timed out waiting for {what}")
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *args], check=True, timeout=20)
+
+
+class ScreenReaderView(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        env = dict(os.environ, SDL_VIDEODRIVER="x11")
+        cls.app_process = subprocess.Popen([CALSHOW], env=env)
+        cls.events = Events()
+        desktop = pyatspi.Registry.getDesktop(0)
+        cls.app = wait_for("calshow on the bus",
+                           lambda: next((a for a in desktop if a is not None and a.name == "calshow"), None))
+        cls.window_id = subprocess.run(
+            ["xdotool", "search", "--sync", "--onlyvisible", "--name", "^calshow$"],
+            check=True, capture_output=True, text=True, timeout=20).stdout.split()[0]
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.app_process.terminate()
+        cls.app_process.wait(timeout=20)
+
+    def window(self, title):
+        return wait_for(f"the window {title!r}",
+                        lambda: next((w for w in self.app if w is not None and w.name == title), None))
+
+    def picker(self):
+        return wait_for("the picker's calendar", lambda: next(iter(find_all(self.app, pyatspi.ROLE_CALENDAR)), None))
+
+    def selected_cells(self, calendar):
+        return [c.name for c in find_all(calendar, pyatspi.ROLE_TABLE_CELL) if pyatspi.STATE_SELECTED in states(c)]
+
+    def test_1_demo_window(self):
+        demo = self.window(DEMO_TITLE)
+        self.assertEqual(demo.getRole(), pyatspi.ROLE_WINDOW)
+        self.assertIn(pyatspi.STATE_ACTIVE, states(demo))
+        tabs = find_all(demo, pyatspi.ROLE_PAGE_TAB)
+        self.assertEqual([t.name for t in tabs], ["Calshow", "Using Solvane", "New features", "About"])
+        self.assertEqual([t.name for t in tabs if pyatspi.STATE_SELECTED in states(t)], ["Calshow"])
+        self.assertEqual(len(find_all(demo, pyatspi.ROLE_PAGE_TAB_LIST)), 1)
+        entries = find_all(demo, pyatspi.ROLE_ENTRY, "Date")
+        self.assertEqual(len(entries), 4)
+        for entry in entries:
+            self.assertTrue({pyatspi.STATE_EDITABLE, pyatspi.STATE_FOCUSABLE} <= states(entry))
+            self.assertEqual(entry.queryText().getText(0, -1), "")
+        buttons = find_all(demo, pyatspi.ROLE_PUSH_BUTTON, "Choose a date")
+        self.assertEqual(len(buttons), 4)
+        self.assertEqual(buttons[0].queryAction().getName(0), "click")
+        # Hidden tabs (5 to 9) are not in the tree; every object lies in its window.
+        self.assertFalse([n for n in walk(demo) if n.name.startswith("Tab ")])
+        area = extents(demo)
+        for node in walk(demo):
+            box = extents(node)
+            self.assertGreater(box[2], 0, node.name)
+            self.assertTrue(inside(box, area), (node.getRoleName(), node.name, box, area))
+
+    def test_2_picker_by_keys_and_click(self):
+        demo = self.window(DEMO_TITLE)
+        field = find_all(demo, pyatspi.ROLE_ENTRY, "Date")[0]
+        button = find_all(demo, pyatspi.ROLE_PUSH_BUTTON, "Choose a date")[0]
+        self.events.clear()
+        button.queryAction().doAction(0)
+
+        # A blank field: the picker starts at today, its calendar focused and named by it.
+        today = datetime.date.today()
+        calendar = self.picker()
+        wait_for("the calendar named by today", lambda: calendar.name == full_date(today))
+        self.assertIn(pyatspi.STATE_FOCUSED, states(calendar))
+        self.assertEqual(self.selected_cells(calendar), [str(today.day)])
+        names = {b.name for b in find_all(calendar, pyatspi.ROLE_PUSH_BUTTON)}
+        self.assertEqual(names, {"Previous month", "Next month", "Previous year", "Next year", "Help"})
+        picker_window = calendar.parent
+        while picker_window.getRole() != pyatspi.ROLE_WINDOW:
+            picker_window = picker_window.parent
+        self.assertTrue(inside(extents(calendar), extents(picker_window)))
+        wait_for("focus on the calendar", lambda: self.events.any("object:state-changed:focused", pyatspi.ROLE_CALENDAR))
+        self.assertTrue(self.events.any("window:create"))
+
+        # Keys in the real window: the name and the selected cell follow, and say so.
+        xdotool("windowfocus", "--sync", self.window_id)
+        for key, days in (("Right", 1), ("Down", 7), ("Left", -1)):
+            today += datetime.timedelta(days=days)
+            self.events.clear()
+            xdotool("key", key)
+            wait_for(f"the calendar at {today} after {key}", lambda: calendar.name == full_date(today))
+            wait_for("one selected cell", lambda: self.selected_cells(calendar) == [str(today.day)])
+            wait_for("the name change event",
+                     lambda: self.events.any("object:property-change:accessible-name", pyatspi.ROLE_CALENDAR))
+            wait_for("the selection event",
+                     lambda: self.events.any("object:state-changed:selected", pyatspi.ROLE_TABLE_CELL))
+
+        # A day cell's click picks that day: the picker goes and the field holds the date.
+        day = 15 if today.day != 15 else 16
+        cell = next(c for c in find_all(calendar, pyatspi.ROLE_TABLE_CELL) if c.name == str(day))
+        self.events.clear()
+        cell.queryAction().doAction(0)
+        picked = today.replace(day=day)
+        text = f"{picked.month}/{picked.day}/{picked.year}"
+        wait_for("the date in the field", lambda: field.queryText().getText(0, -1) == text)
+        wait_for("the picker gone", lambda: not find_all(self.app, pyatspi.ROLE_CALENDAR))
+        wait_for("the text event", lambda: self.events.any("object:text-changed:insert", pyatspi.ROLE_ENTRY))
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)

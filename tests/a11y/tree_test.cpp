@@ -1,0 +1,240 @@
+// The accessibility tree as the bridge reads it from the runtime, headless: roles from
+// kinds and hints, what is left out, names, states and areas, the picker's calendar as its
+// keys move it, and the popup menu with its items.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "a11y/tree.h"
+#include "demo/library.h"
+#include "help/library.h"
+#include "picker/picker_fixture.h"
+#include "runtime/constants.h"
+
+namespace {
+
+using a11y::Node;
+using a11y::Role;
+
+void walk(const Node& n, const std::function<void(const Node&)>& f) {
+  f(n);
+  for (const Node& c : n.children) walk(c, f);
+}
+
+std::vector<const Node*> all(const std::vector<Node>& windows, Role role) {
+  std::vector<const Node*> out;
+  for (const Node& w : windows)
+    walk(w, [&](const Node& n) {
+      if (n.role == role) out.push_back(&n);
+    });
+  return out;
+}
+
+std::vector<std::string> names(const std::vector<const Node*>& nodes) {
+  std::vector<std::string> out;
+  for (const Node* n : nodes) out.push_back(n->name);
+  return out;
+}
+
+std::vector<std::string> selected(const std::vector<const Node*>& nodes) {
+  std::vector<std::string> out;
+  for (const Node* n : nodes)
+    if (n->states.selected) out.push_back(n->name);
+  return out;
+}
+
+const Node* focused(const std::vector<Node>& windows) {
+  const Node* hit = nullptr;
+  int count = 0;
+  for (const Node& w : windows)
+    walk(w, [&](const Node& n) {
+      if (n.states.focused) hit = &n, ++count;
+    });
+  EXPECT_LE(count, 1) << "more than one object is focused";
+  return hit;
+}
+
+bool inside(const rt::Rect& inner, const rt::Rect& outer) { return outer.united(inner) == outer; }
+
+// -- The demo ---------------------------------------------------------------------------
+
+class DemoTree : public ::testing::Test {
+ protected:
+  DemoTree() {
+    runtime.setWorkingDirectory(DP_FORMS_DIR);
+    demo::registerLibrary(runtime);
+    picker::registerLibrary(runtime);
+    help::registerLibrary(runtime);
+    form = &runtime.open("Calshow");
+    runtime.sleep();
+  }
+  std::vector<Node> read() { return reader.read(runtime); }
+  void click(const rt::Object& o) {
+    const rt::Rect r = o.screenRect();
+    runtime.pointerTo({r.x + r.w / 2, r.y + r.h / 2});
+    runtime.mouseButton(true);
+    runtime.mouseButton(false);
+  }
+
+  rt::VirtualClock clock;
+  rt::Runtime runtime{clock};
+  rt::QueuedInput input{runtime};
+  a11y::TreeReader reader;
+  rt::Form* form = nullptr;
+};
+
+TEST_F(DemoTree, OneWindowNamedByItsTitleHoldingWhatIsShown) {
+  const std::vector<Node> windows = read();
+  ASSERT_EQ(windows.size(), 1u);
+  const Node& w = windows[0];
+  EXPECT_EQ(w.role, Role::Window);
+  EXPECT_EQ(w.name, form->title());
+  EXPECT_TRUE(w.states.active);
+  EXPECT_EQ(w.area, form->windowRect());
+  walk(w, [&](const Node& n) {
+    EXPECT_FALSE(n.area.empty()) << n.name;
+    EXPECT_TRUE(inside(n.area, w.area)) << a11y::roleName(n.role) << " " << n.name;
+    if (n.key.of != a11y::Key::Of::Object) return;
+    const auto* o = static_cast<const rt::Object*>(n.key.thing);
+    // Hidden objects (tabs 5 to 9), lines and the pictures that only draw the tabs are out.
+    EXPECT_TRUE(o->shown()) << o->fullName();
+    EXPECT_NE(o->kind(), rt::Kind::Line) << o->fullName();
+    EXPECT_EQ(a11y::objectOf(runtime, n.key), o);
+  });
+  EXPECT_TRUE(all(windows, Role::Image).empty());
+}
+
+TEST_F(DemoTree, KindsAndHintsGiveRolesAndNames) {
+  const std::vector<Node> windows = read();
+  EXPECT_EQ(names(all(windows, Role::PageTab)),
+            (std::vector<std::string>{"Calshow", "Using Solvane", "New features", "About"}));
+  EXPECT_EQ(all(windows, Role::PageTabList).size(), 1u);
+  const auto entries = all(windows, Role::Entry);
+  EXPECT_EQ(names(entries), std::vector<std::string>(4, "Date"));
+  for (const Node* e : entries) {
+    EXPECT_TRUE(e->hasText);
+    EXPECT_TRUE(e->states.editable && e->states.focusable);
+  }
+  auto buttons = names(all(windows, Role::PushButton));
+  std::sort(buttons.begin(), buttons.end());
+  EXPECT_EQ(buttons, (std::vector<std::string>{"Choose a date", "Choose a date", "Choose a date", "Choose a date",
+                                               "Close"}));
+  for (const Node* b : all(windows, Role::PushButton)) EXPECT_TRUE(b->pressable) << b->name;
+  for (const Node* l : all(windows, Role::Label)) EXPECT_FALSE(l->pressable) << l->name;
+}
+
+TEST_F(DemoTree, TheSelectedTabAndTheFocusFollowThePresses) {
+  EXPECT_EQ(selected(all(read(), Role::PageTab)), std::vector<std::string>{"Calshow"});
+  click(form->get("IDT2"));
+  EXPECT_EQ(selected(all(read(), Role::PageTab)), std::vector<std::string>{"Using Solvane"});
+
+  click(form->get("IDT1"));
+  rt::Object& field = *form->get("#Box34").findInside("thedate");
+  click(field);
+  std::vector<Node> windows = read();
+  const Node* f = focused(windows);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->key.thing, &field);
+  EXPECT_EQ(f->caret, 0);
+  runtime.key({0, "7", {}});
+  EXPECT_EQ(focused(windows = read())->text, "7");
+  EXPECT_EQ(focused(windows)->caret, 1);
+}
+
+TEST_F(DemoTree, AMenuIsAWindowWithItsItemsAndTheHighlightedOneFocused) {
+  std::vector<Node> seen;
+  input.then([&](rt::Runtime& r) {
+    r.key({rt::VK_Down, "", {}});
+    seen = reader.read(r);
+    r.key({rt::VK_Escape, "", {}});
+  });
+  runtime.controlMenu(*form);
+  ASSERT_EQ(seen.size(), 2u);
+  const Node& menu = seen[1];
+  EXPECT_EQ(menu.role, Role::Window);
+  ASSERT_EQ(menu.children.size(), 1u);
+  EXPECT_EQ(menu.children[0].role, Role::Menu);
+  const auto items = all(seen, Role::MenuItem);
+  EXPECT_EQ(names(items),
+            (std::vector<std::string>{"Restore", "Move", "Size", "Minimize", "Maximize", "Close"}));
+  const Node* f = focused(seen);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->role, Role::MenuItem);
+  EXPECT_TRUE(f->states.selected);
+  EXPECT_FALSE(seen[0].states.active) << "the form does not take keys while its menu is open";
+  EXPECT_EQ(read().size(), 1u) << "the menu's window goes with it";
+}
+
+// -- The picker ---------------------------------------------------------------------------
+
+class PickerTree : public picker_testing::PickerTest {
+ protected:
+  std::vector<Node> read() { return reader.read(runtime); }
+  const Node& calendar(const std::vector<Node>& windows) {
+    const auto found = all(windows, Role::Calendar);
+    EXPECT_EQ(found.size(), 1u);
+    return *found.at(0);
+  }
+  a11y::TreeReader reader;
+};
+
+TEST_F(PickerTree, TheCalendarIsNamedByItsDateWithTheDayCellSelected) {
+  start("10/1/1994");
+  const std::vector<Node> windows = read();
+  ASSERT_EQ(windows.size(), 1u);
+  const Node& cal = calendar(windows);
+  EXPECT_EQ(cal.name, "Saturday 1 October 1994");
+  EXPECT_TRUE(cal.states.focused) << "the calendar takes the picker's keys";
+  EXPECT_EQ(focused(windows), &cal);
+  const auto cells = all(windows, Role::TableCell);
+  EXPECT_EQ(cells.size(), 31u) << "the cells the month leaves empty are hidden";
+  EXPECT_EQ(selected(cells), std::vector<std::string>{"1"});
+  for (const Node* c : cells) EXPECT_TRUE(c->pressable && c->states.selectable);
+  auto buttons = names(all(windows, Role::PushButton));
+  std::sort(buttons.begin(), buttons.end());
+  EXPECT_EQ(buttons,
+            (std::vector<std::string>{"Help", "Next month", "Next year", "Previous month", "Previous year"}));
+  // The date texts drawn twice for their shadow are said once.
+  std::vector<std::string> labels = names(all(windows, Role::Label));
+  EXPECT_EQ(std::count(labels.begin(), labels.end(), "1994"), 1);
+}
+
+TEST_F(PickerTree, KeysMoveTheNameAndTheSelectedCell) {
+  struct Case {
+    int vk;
+    bool shift;
+    const char* name;
+    const char* cell;
+  };
+  const Case cases[] = {
+      {rt::VK_Right, false, "Sunday 2 October 1994", "2"},
+      {rt::VK_Down, false, "Sunday 9 October 1994", "9"},
+      {rt::VK_Next, false, "Wednesday 9 November 1994", "9"},
+      {rt::VK_Left, false, "Tuesday 8 November 1994", "8"},
+  };
+  start("10/1/1994");
+  for (const Case& c : cases) {
+    key(c.vk, c.shift);
+    advance(100);  // the grid's fill follows a month's change after a pause
+    const std::vector<Node> windows = read();
+    EXPECT_EQ(calendar(windows).name, c.name);
+    EXPECT_EQ(selected(all(windows, Role::TableCell)), std::vector<std::string>{c.cell}) << c.name;
+  }
+}
+
+TEST_F(PickerTree, AHiddenPickerIsNoWindowAndItsObjectsAreGone) {
+  start("10/1/1994");
+  const std::vector<Node> windows = read();
+  const a11y::Key cell = all(windows, Role::TableCell).front()->key;
+  picker->hide();
+  EXPECT_TRUE(read().empty());
+  EXPECT_EQ(a11y::objectOf(runtime, cell), nullptr);
+  picker->close();
+  EXPECT_EQ(a11y::objectOf(runtime, cell), nullptr);
+}
+
+}  // namespace

@@ -82,11 +82,12 @@ bool formHasKeys(const rt::Runtime& runtime, const rt::Form& f) {
   return runtime.activeForm() == &f && !runtime.openMenu() && !runtime.openMessageBox();
 }
 
-void addObject(std::vector<Node>& out, const rt::Object& o, bool keys) {
+// `shownArea` is the application area: nothing outside it is drawn.
+void addObject(std::vector<Node>& out, const rt::Object& o, bool keys, const rt::Rect& shownArea) {
   const rt::Accessible* hint = o.accessible();
   if (!o.visible() || o.kind() == rt::Kind::Line) return;
   if (hint && hint->role == rt::AccessibleRole::Ignored) return;
-  const rt::Rect area = o.screenRect();
+  const rt::Rect area = o.screenRect().intersected(shownArea);
   if (area.empty()) return;
   Node n;
   n.key = {Key::Of::Object, o.form().serial(), &o, 0};
@@ -106,7 +107,7 @@ void addObject(std::vector<Node>& out, const rt::Object& o, bool keys) {
   n.states.editable = n.role == Role::Entry;
   if (n.role == Role::Entry && focus == &o) n.caret = static_cast<int>(o.caret());
   n.pressable = n.role == Role::PushButton || n.role == Role::TableCell || n.role == Role::PageTab;
-  for (const auto& c : o.children()) addObject(n.children, *c, keys);
+  for (const auto& c : o.children()) addObject(n.children, *c, keys, shownArea);
   out.push_back(std::move(n));
 }
 
@@ -115,10 +116,10 @@ Node formNode(const rt::Runtime& runtime, const rt::Form& f) {
   w.key = {Key::Of::Form, f.serial(), &f, 0};
   w.role = Role::Window;
   w.name = f.title();
-  w.area = f.windowRect();
+  w.area = f.windowRect().intersected(runtime.application());
   w.states.active = runtime.activeForm() == &f;
   const bool keys = formHasKeys(runtime, f);
-  for (const auto& c : f.page().children()) addObject(w.children, *c, keys);
+  for (const auto& c : f.page().children()) addObject(w.children, *c, keys, runtime.application());
   return w;
 }
 

@@ -186,7 +186,8 @@ int runInteractive(const Program& program, const Options& o) {
   auto startBridge = [&] {
     auto toScreen = [&](const rt::Rect& r) {
       const render::PixelRect p = renderer.pixelMap(runtime).rect(r);
-      return rt::Rect{p.x, p.y, p.w, p.h};
+      const rt::Point origin = display->imageOrigin();
+      return rt::Rect{origin.x + p.x, origin.y + p.y, p.w, p.h};
     };
     accessibility = startAccessibility(runtime, program.name, toScreen,
                                        {installed(DP_INSTALLED_A11Y_PROBE), installed(DP_INSTALLED_A11Y)}, o.verbose);

@@ -51,6 +51,8 @@ class Desktop final : public rt::Screen, public WindowSet {
   bool closeRequested(rt::Runtime& runtime, xcb_window_t window) override;
   void mapped(xcb_window_t window) override;
   void setPointer(rt::MouseShape shape) override;
+  // The image is the usable area's.
+  rt::Point imageOrigin() const override { return {usable_.x, usable_.y}; }
   // Places forms that have just been shown (DesktopRules::place) and opens their windows.
   void update(rt::Runtime& runtime) override;
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/desktop_rules.h"
+#include "runtime/geometry.h"
 
 namespace render {
 class Renderer;
@@ -25,6 +26,8 @@ class Display {
   virtual ~Display() = default;
   // Why the session ended early, when the display went away under it; "" otherwise.
   virtual std::string lost() const = 0;
+  // Where the renderer's image begins on the screen, in desktop pixels.
+  virtual rt::Point imageOrigin() const = 0;
 };
 
 class Host {

@@ -1,6 +1,8 @@
 #include "host/window.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 #include "host/screen_geometry.h"
 #include "host/x_display.h"
@@ -9,7 +11,7 @@
 namespace host {
 
 Window::Window(XDisplay& display, const std::string& title, const rt::Runtime& runtime, render::Renderer& renderer)
-    : renderer_(renderer), transfer_(display), cursors_(display, renderer.scale()) {
+    : display_(display), renderer_(renderer), transfer_(display), cursors_(display, renderer.scale()) {
   const render::PixelRect size = renderer.pixelMap(runtime).rect(render::imageArea(runtime));
   const render::PixelRect screen = monitors(display).front();
   // Centred; a window larger than the monitor keeps its title bar on it.
@@ -39,6 +41,15 @@ void Window::paint(const rt::Runtime& runtime, const std::vector<rt::Rect>& dirt
 
 rt::Point Window::screenPoint(const rt::Runtime& runtime, xcb_window_t, int x, int y, int, int) const {
   return renderer_.pixelMap(runtime).screenPoint(x, y);
+}
+
+rt::Point Window::imageOrigin() const {
+  xcb_connection_t* c = display_.connection();
+  std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> at(
+      xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window_->id(), display_.root(), 0, 0), nullptr),
+      std::free);
+  if (!at) return {window_->at().x, window_->at().y};
+  return {at->dst_x, at->dst_y};
 }
 
 bool Window::closeRequested(rt::Runtime&, xcb_window_t) { return true; }

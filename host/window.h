@@ -33,8 +33,11 @@ class Window final : public rt::Screen, public WindowSet {
   bool closeRequested(rt::Runtime& runtime, xcb_window_t window) override;
   void mapped(xcb_window_t window) override;
   void setPointer(rt::MouseShape shape) override;
+  // Asks the server: the window manager may have moved the window.
+  rt::Point imageOrigin() const override;
 
  private:
+  XDisplay& display_;
   render::Renderer& renderer_;
   ImageTransfer transfer_;
   std::unique_ptr<ImageWindow> window_;

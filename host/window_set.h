@@ -26,6 +26,9 @@ class WindowSet {
   // The server has mapped the window.
   virtual void mapped(xcb_window_t window) = 0;
   virtual void setPointer(rt::MouseShape shape) = 0;
+  // Where the renderer's image begins on the screen, in desktop pixels, for those who
+  // need the forms' places on the screen (assistive technology).
+  virtual rt::Point imageOrigin() const = 0;
   // Runs before input is awaited, to bring the windows in line with the forms.
   virtual void update(rt::Runtime& /*runtime*/) {}
 };

@@ -40,6 +40,7 @@ class WindowDisplay final : public Display {
     runtime.setInput(&input_);
   }
   std::string lost() const override { return input_.lost(); }
+  rt::Point imageOrigin() const override { return window_.imageOrigin(); }
 
  private:
   Window window_;
@@ -57,6 +58,7 @@ class DesktopDisplay final : public Display {
     runtime.setInput(&input_);
   }
   std::string lost() const override { return input_.lost(); }
+  rt::Point imageOrigin() const override { return desktop_.imageOrigin(); }
 
  private:
   Desktop desktop_;

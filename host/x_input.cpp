@@ -32,7 +32,7 @@ struct FreeEvent {
 XInput::XInput(XDisplay& display, WindowSet& windows, rt::Clock& clock)
     : display_(display), windows_(windows), clock_(clock) {}
 
-xcb_generic_event_t* XInput::next(int timeout) {
+xcb_generic_event_t* XInput::next(int timeout, const std::vector<int>& alsoWatched) {
   xcb_connection_t* c = display_.connection();
   xcb_flush(c);
   if (xcb_generic_event_t* e = xcb_poll_for_event(c)) return e;
@@ -42,14 +42,21 @@ xcb_generic_event_t* XInput::next(int timeout) {
       closed_ = true;
       return nullptr;
     }
-    std::array<pollfd, 2> fds{{{xcb_get_file_descriptor(c), POLLIN, 0}, {interrupts_.fd(), POLLIN, 0}}};
-    const int ready = poll(fds.data(), interrupts_.fd() >= 0 ? 2 : 1, timeout);
+    std::vector<pollfd> fds{{xcb_get_file_descriptor(c), POLLIN, 0}};
+    if (interrupts_.fd() >= 0) fds.push_back({interrupts_.fd(), POLLIN, 0});
+    const std::size_t ours = fds.size();
+    for (int fd : alsoWatched) fds.push_back({fd, POLLIN, 0});
+    const int ready = poll(fds.data(), fds.size(), timeout);
     if (interrupts_.came()) {
       closed_ = true;
       return nullptr;
     }
     if (ready == 0) return nullptr;
     if (ready < 0) continue;  // a signal that is not ours
+    // Input for the runtime's attendant: the loop serves it next.
+    if (std::any_of(fds.begin() + static_cast<std::ptrdiff_t>(ours), fds.end(), [](const pollfd& p) { return p.revents; }) &&
+        !fds[0].revents)
+      return nullptr;
     // Readable: an event, a reply for someone else, or the end of the connection.
     if (xcb_generic_event_t* e = xcb_poll_for_event(c)) return e;
     if (!display_.lost() && timeout >= 0) return nullptr;
@@ -62,9 +69,10 @@ bool XInput::deliverNext(rt::Runtime& runtime) {
   // The keymap waits until the first frame is on screen: the first key needs it.
   if (!keyboard_) keyboard_.emplace(display_);
   int timeout = -1;
-  if (auto due = runtime.nextTimerDue())
+  if (auto due = runtime.nextWakeUp(true))
     timeout = static_cast<int>(std::clamp<rt::Millis>(*due - clock_.now(), 0, INT_MAX));
-  std::unique_ptr<xcb_generic_event_t, FreeEvent> e(next(timeout));
+  const rt::Attendant* attendant = runtime.attendant();
+  std::unique_ptr<xcb_generic_event_t, FreeEvent> e(next(timeout, attendant ? attendant->descriptors() : std::vector<int>{}));
   if (closed_) return false;
   if (e && !handle(runtime, *e)) {
     closed_ = true;

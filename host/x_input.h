@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <xcb/xcb.h>
 
@@ -33,8 +34,8 @@ class XInput final : public rt::InputSource {
 
  private:
   // The next event, waiting at most `timeout` ms (-1: no limit); nullptr when none came
-  // in that time or the session ended (closed_ then).
-  xcb_generic_event_t* next(int timeout);
+  // in that time, one of `alsoWatched` became readable, or the session ended (closed_ then).
+  xcb_generic_event_t* next(int timeout, const std::vector<int>& alsoWatched);
   // False when the event ends the session.
   bool handle(rt::Runtime& runtime, const xcb_generic_event_t& e);
   void pressed(rt::Runtime& runtime, const xcb_button_press_event_t& b);

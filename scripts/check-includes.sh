@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a folder includes what its layer may not: the runtime no drawing, window or
 # form-library header; a form library no render/ or host/ header and no other form
-# library's (the demo and its folder make one library); render/ no host/ or form library.
+# library's (the demo and its folder make one library); render/ and a11y/ no host/ or form
+# library.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +17,7 @@ rules=(
   "folder|render/|host/|picker/|help/|demo/|a form library meets others only through the runtime"
   "demo|render/|host/|picker/|help/|a form library meets others only through the runtime"
   "render|host/|$forms|render/ paints the runtime's state and knows no window or form library"
+  "a11y|render/|host/|$forms|accessibility reads the runtime's state as render/ does and knows no window or form library"
 )
 
 failed=0

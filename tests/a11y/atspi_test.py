@@ -6,7 +6,6 @@ Run by run_atspi.sh inside a private session bus with the accessibility bus star
 switched on; argv[1] is calshow, and DISPLAY an Xvfb of its own."""
 
 import datetime
-import os
 import subprocess
 import sys
 import time
@@ -104,8 +103,7 @@ def xdotool(*args):
 class ScreenReaderView(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        env = dict(os.environ, SDL_VIDEODRIVER="x11")
-        cls.app_process = subprocess.Popen([CALSHOW], env=env)
+        cls.app_process = subprocess.Popen([CALSHOW])
         cls.events = Events()
         desktop = pyatspi.Registry.getDesktop(0)
         cls.app = wait_for("calshow on the bus",
@@ -147,7 +145,12 @@ class ScreenReaderView(unittest.TestCase):
         self.assertEqual(buttons[0].queryAction().getName(0), "click")
         # Hidden tabs (5 to 9) are not in the tree; every object lies in its window.
         self.assertFalse([n for n in walk(demo) if n.name.startswith("Tab ")])
+        # On the screen where the X window shows it.
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self.window_id], check=True,
+                                  capture_output=True, text=True, timeout=20).stdout
+        g = dict(line.split("=") for line in geometry.split())
         area = extents(demo)
+        self.assertTrue(inside(area, (int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"]))), (area, g))
         for node in walk(demo):
             box = extents(node)
             self.assertGreater(box[2], 0, node.name)

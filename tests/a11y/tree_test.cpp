@@ -94,7 +94,7 @@ TEST_F(DemoTree, OneWindowNamedByItsTitleHoldingWhatIsShown) {
   EXPECT_EQ(w.role, Role::Window);
   EXPECT_EQ(w.name, form->title());
   EXPECT_TRUE(w.states.active);
-  EXPECT_EQ(w.area, form->windowRect());
+  EXPECT_EQ(w.area, form->windowRect().intersected(runtime.application()));
   walk(w, [&](const Node& n) {
     EXPECT_FALSE(n.area.empty()) << n.name;
     EXPECT_TRUE(inside(n.area, w.area)) << a11y::roleName(n.role) << " " << n.name;

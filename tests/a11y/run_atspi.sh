@@ -20,7 +20,8 @@ trap 'kill "$xvfb" 2> /dev/null || true' EXIT
 export DISPLAY=":$display"
 
 # Inside the session: the accessibility bus, switched on as a screen reader switches it.
-dbus-run-session -- bash -c '
+# The switch is kept in memory: the bus would otherwise write it into the user's settings.
+GSETTINGS_BACKEND=memory dbus-run-session -- bash -c '
   set -e
   "$1" --launch-immediately > /dev/null 2>&1 &
   for _ in $(seq 100); do

@@ -21,6 +21,8 @@ cmake --build "$build" --target fuzz_formfile fuzz_script fuzz_session fuzz_text
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1"
+# Leaks of system libraries that live until exit; the file says which and why.
+export LSAN_OPTIONS="suppressions=$PWD/tests/reliability/lsan.supp:print_suppressions=0"
 
 # fuzz TARGET SEED_DIR...: the first directory is the scratch corpus that grows.
 fuzz() {

@@ -13,6 +13,9 @@ done
 [ -x "$launcher" ] || { echo "skipped: at-spi2-core is not installed"; exit 77; }
 "$python" -c "import pyatspi" 2> /dev/null || { echo "skipped: python3-pyatspi is not installed"; exit 77; }
 
+# Under the sanitizers: what the libraries keep to the end is not calshow's leak.
+export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2> /dev/null & echo "pid $!")
 read -r _ xvfb <&3
 read -r display <&3

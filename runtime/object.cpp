@@ -212,7 +212,7 @@ std::string Object::tooLong(std::size_t bytes) const {
 }
 
 void Object::setText(std::string text) {
-  if (text.size() > maxTextBytes()) throw Error(form_.fileName() + ": object \"" + name_ + "\": " + tooLong(text.size()));
+  if (text.size() > maxTextBytes()) throw Error(*this, tooLong(text.size()));
   if (text == text_ && runs_.empty()) return;
   text_ = std::move(text);
   runs_.clear();
@@ -222,7 +222,7 @@ void Object::setText(std::string text) {
 }
 
 void Object::setRuns(std::string text, std::vector<TextRun> runs) {
-  if (text.size() > maxTextBytes()) throw Error(form_.fileName() + ": object \"" + name_ + "\": " + tooLong(text.size()));
+  if (text.size() > maxTextBytes()) throw Error(*this, tooLong(text.size()));
   for (const auto& r : runs)
     if (r.start > text.size() || r.length > text.size() - r.start)
       throw Error(*this, "a text run lies outside its text");
@@ -259,9 +259,8 @@ void Object::setValue(const Value& v) {
 
 void Object::setPicture(std::shared_ptr<const Picture> p) {
   if (p && static_cast<long>(p->width) * p->height > Picture::MaxPixels)
-    throw Error(form_.fileName() + ": object \"" + name_ + "\": a picture of " + std::to_string(p->width) + "x" +
-                std::to_string(p->height) + " pixels is larger than the " + std::to_string(Picture::MaxPixels) +
-                " pixels a picture holds");
+    throw Error(*this, "a picture of " + std::to_string(p->width) + "x" + std::to_string(p->height) +
+                           " pixels is larger than the " + std::to_string(Picture::MaxPixels) + " pixels a picture holds");
   picture_ = std::move(p);
   invalidate();
 }

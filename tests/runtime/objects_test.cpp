@@ -165,7 +165,7 @@ TEST_P(TextLimits, AreKeptBySettersThatNameTheObject) {
       set();
       ADD_FAILURE() << "accepted";
     } catch (const Error& e) {
-      EXPECT_EQ(std::string(e.what()), "Objects: object \"o\": a text of " + std::to_string(c.bytes) +
+      EXPECT_EQ(std::string(e.what()), "Objects.form: object \"o\": a text of " + std::to_string(c.bytes) +
                                            " bytes is longer than the " + std::to_string(o.maxTextBytes()) + " bytes " +
                                            (c.kind == Kind::Field ? "a field" : "an object") + " holds");
     }

@@ -9,11 +9,11 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
-#include <tuple>
 #include <deque>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <tuple>
 
 #include "a11y/bridge.h"
 #include "a11y/bus.h"
@@ -94,8 +94,7 @@ class AtSpiBridge final : public Bridge, public rt::Attendant, public NodeOwner 
   bool serve(rt::Runtime&) override {
     sync();
     // What the bus has for us now, never waiting for more.
-    for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {
-    }
+    for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {}
     watchNext();
     if (presses_.empty()) return false;
     const Key key = presses_.front();
@@ -128,8 +127,8 @@ class AtSpiBridge final : public Bridge, public rt::Attendant, public NodeOwner 
     g_main_context_prepare(context, &priority);
     std::vector<GPollFD> fds(8);
     gint wanted = 0;
-    while ((wanted = g_main_context_query(context, priority, &glibTimeout_, fds.data(), static_cast<gint>(fds.size()))) >
-           static_cast<gint>(fds.size()))
+    while ((wanted = g_main_context_query(context, priority, &glibTimeout_, fds.data(),
+                                          static_cast<gint>(fds.size()))) > static_cast<gint>(fds.size()))
       fds.resize(static_cast<std::size_t>(wanted));
     fds.resize(static_cast<std::size_t>(wanted));
     descriptors_.clear();

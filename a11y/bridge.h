@@ -42,6 +42,5 @@ inline constexpr char BridgeEntryPoint[] = "dp_a11y_start";
 extern "C" __attribute__((visibility("default"))) bool dp_a11y_probe(std::string& why);
 // The bridge's one entry point: nullptr with the reason in `whyNot` when the accessibility
 // bus cannot be reached; the caller owns the bridge.
-extern "C" __attribute__((visibility("default"))) a11y::Bridge* dp_a11y_start(rt::Runtime& runtime,
-                                                                               a11y::Setup setup,
-                                                                               std::string& whyNot);
+extern "C" __attribute__((visibility("default"))) a11y::Bridge* dp_a11y_start(rt::Runtime& runtime, a11y::Setup setup,
+                                                                              std::string& whyNot);

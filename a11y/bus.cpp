@@ -29,8 +29,8 @@ std::string rootWindowBus() {
       xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr), std::free);
   if (!atom || atom->atom == XCB_ATOM_NONE) return {};
   std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
-      xcb_get_property_reply(
-          c, xcb_get_property(c, 0, screens.data->root, atom->atom, XCB_ATOM_STRING, 0, 1024), nullptr),
+      xcb_get_property_reply(c, xcb_get_property(c, 0, screens.data->root, atom->atom, XCB_ATOM_STRING, 0, 1024),
+                             nullptr),
       std::free);
   if (!property || property->format != 8) return {};
   return {static_cast<const char*>(xcb_get_property_value(property.get())),

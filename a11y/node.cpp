@@ -89,11 +89,11 @@ AtkStateSet* nodeStates(AtkObject* object) {
     atk_state_set_add_state(set, s);
   const States& st = d.node.states;
   const std::array<std::pair<bool, AtkStateType>, 6> flags{{{st.focusable, ATK_STATE_FOCUSABLE},
-                                                           {st.focused, ATK_STATE_FOCUSED},
-                                                           {st.selectable, ATK_STATE_SELECTABLE},
-                                                           {st.selected, ATK_STATE_SELECTED},
-                                                           {st.editable, ATK_STATE_EDITABLE},
-                                                           {st.active, ATK_STATE_ACTIVE}}};
+                                                            {st.focused, ATK_STATE_FOCUSED},
+                                                            {st.selectable, ATK_STATE_SELECTABLE},
+                                                            {st.selected, ATK_STATE_SELECTED},
+                                                            {st.editable, ATK_STATE_EDITABLE},
+                                                            {st.active, ATK_STATE_ACTIVE}}};
   for (const auto& [on, s] : flags)
     if (on) atk_state_set_add_state(set, s);
   if (d.node.role == Role::Entry) atk_state_set_add_state(set, ATK_STATE_SINGLE_LINE);
@@ -195,7 +195,9 @@ void nodeActionInit(AtkActionIface* iface) {
 
 const std::string& textOf(gpointer t) { return nodeOf(t).text; }
 
-gint charCount(const std::string& s) { return static_cast<gint>(g_utf8_strlen(s.c_str(), static_cast<gssize>(s.size()))); }
+gint charCount(const std::string& s) {
+  return static_cast<gint>(g_utf8_strlen(s.c_str(), static_cast<gssize>(s.size())));
+}
 
 // Byte index of character `offset`, clamped to the text.
 std::size_t byteAt(const std::string& s, gint offset) {
@@ -233,9 +235,7 @@ gchar* stretchAt(const std::string& s, gint offset, AtkTextGranularity g, gint* 
   gint from = offset, to = offset;
   auto at = [&](gint i) { return g_utf8_get_char(s.c_str() + byteAt(s, i)); };
   switch (g) {
-    case ATK_TEXT_GRANULARITY_CHAR:
-      to = std::min(offset + 1, n);
-      break;
+    case ATK_TEXT_GRANULARITY_CHAR: to = std::min(offset + 1, n); break;
     case ATK_TEXT_GRANULARITY_WORD:
       while (from > 0 && !g_unichar_isspace(at(from - 1))) --from;
       while (to < n && !g_unichar_isspace(at(to))) ++to;
@@ -276,9 +276,9 @@ void nodeTextInit(AtkTextIface* iface) {
 }
 
 constexpr std::array<AtkRole, 13> kAtkRoles{
-    ATK_ROLE_WINDOW,    ATK_ROLE_ALERT,         ATK_ROLE_PANEL,       ATK_ROLE_LABEL,      ATK_ROLE_ENTRY,
-    ATK_ROLE_PUSH_BUTTON, ATK_ROLE_IMAGE,       ATK_ROLE_PAGE_TAB_LIST, ATK_ROLE_PAGE_TAB, ATK_ROLE_CALENDAR,
-    ATK_ROLE_TABLE_CELL, ATK_ROLE_MENU,         ATK_ROLE_MENU_ITEM};
+    ATK_ROLE_WINDOW,      ATK_ROLE_ALERT, ATK_ROLE_PANEL,         ATK_ROLE_LABEL,    ATK_ROLE_ENTRY,
+    ATK_ROLE_PUSH_BUTTON, ATK_ROLE_IMAGE, ATK_ROLE_PAGE_TAB_LIST, ATK_ROLE_PAGE_TAB, ATK_ROLE_CALENDAR,
+    ATK_ROLE_TABLE_CELL,  ATK_ROLE_MENU,  ATK_ROLE_MENU_ITEM};
 
 }  // namespace
 

@@ -22,7 +22,7 @@ class NodeOwner {
 };
 
 struct NodeData {
-  Node node;  // its children are not kept here but as objects below
+  Node node;                         // its children are not kept here but as objects below
   std::vector<AtkObject*> children;  // one reference each
   NodeOwner* owner = nullptr;
   bool application = false;  // the root: role application

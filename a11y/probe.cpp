@@ -34,8 +34,7 @@ bool statusProperty(DBusConnection* c, const char* property, std::string& why) {
       dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Get"),
       dbus_message_unref);
   const char* interface = "org.a11y.Status";
-  dbus_message_append_args(call.get(), DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &property,
-                           DBUS_TYPE_INVALID);
+  dbus_message_append_args(call.get(), DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &property, DBUS_TYPE_INVALID);
   dbus_message_set_auto_start(call.get(), FALSE);
   Error err;
   DBusMessage* reply = dbus_connection_send_with_reply_and_block(c, call.get(), 1000, &err.e);

@@ -11,9 +11,9 @@
 namespace a11y {
 namespace {
 
-constexpr std::array<const char*, 13> kRoleNames{
-    "window", "alert",    "panel",    "label",      "text", "push button", "image", "page tab list",
-    "page tab", "calendar", "table cell", "menu", "menu item"};
+constexpr std::array<const char*, 13> kRoleNames{"window",      "alert", "panel",         "label",    "text",
+                                                 "push button", "image", "page tab list", "page tab", "calendar",
+                                                 "table cell",  "menu",  "menu item"};
 
 // What a person hears of a text: its words, without the runs of spaces and the line
 // breaks that only place them.

@@ -18,8 +18,21 @@ class Runtime;
 
 namespace a11y {
 
-enum class Role { Window, Alert, Panel, Label, Entry, PushButton, Image, PageTabList, PageTab,
-                  Calendar, TableCell, Menu, MenuItem };
+enum class Role {
+  Window,
+  Alert,
+  Panel,
+  Label,
+  Entry,
+  PushButton,
+  Image,
+  PageTabList,
+  PageTab,
+  Calendar,
+  TableCell,
+  Menu,
+  MenuItem
+};
 const char* roleName(Role r);  // "window", "push button", ...
 
 // A node's identity from one reading to the next: the form's serial and the object, or the

@@ -39,8 +39,8 @@ bool assistiveTechnologyOn(const AccessibilityModules& modules, std::string& why
     return false;
   }
   void* module = nullptr;
-  auto probe = reinterpret_cast<decltype(&dp_a11y_probe)>(
-      entryPoint(modules.probe, a11y::ProbeEntryPoint, module, why));
+  auto probe =
+      reinterpret_cast<decltype(&dp_a11y_probe)>(entryPoint(modules.probe, a11y::ProbeEntryPoint, module, why));
   const bool on = probe && probe(why);
   if (module) dlclose(module);
   return on;
@@ -62,8 +62,8 @@ std::unique_ptr<a11y::Bridge> startAccessibility(rt::Runtime& runtime, const std
   }
   // The bridge stays loaded to the end: GLib's types cannot be unloaded.
   void* module = nullptr;
-  auto start = reinterpret_cast<decltype(&dp_a11y_start)>(
-      entryPoint(modules.bridge, a11y::BridgeEntryPoint, module, why));
+  auto start =
+      reinterpret_cast<decltype(&dp_a11y_start)>(entryPoint(modules.bridge, a11y::BridgeEntryPoint, module, why));
   a11y::Bridge* bridge = start ? start(runtime, {program, std::move(toScreen), verbose}, why) : nullptr;
   if (!bridge) {
     say("off: " + why);

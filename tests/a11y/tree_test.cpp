@@ -121,8 +121,8 @@ TEST_F(DemoTree, KindsAndHintsGiveRolesAndNames) {
   }
   auto buttons = names(all(windows, Role::PushButton));
   std::sort(buttons.begin(), buttons.end());
-  EXPECT_EQ(buttons, (std::vector<std::string>{"Choose a date", "Choose a date", "Choose a date", "Choose a date",
-                                               "Close"}));
+  EXPECT_EQ(buttons,
+            (std::vector<std::string>{"Choose a date", "Choose a date", "Choose a date", "Choose a date", "Close"}));
   for (const Node* b : all(windows, Role::PushButton)) EXPECT_TRUE(b->pressable) << b->name;
   for (const Node* l : all(windows, Role::Label)) EXPECT_FALSE(l->pressable) << l->name;
 }
@@ -159,8 +159,7 @@ TEST_F(DemoTree, AMenuIsAWindowWithItsItemsAndTheHighlightedOneFocused) {
   ASSERT_EQ(menu.children.size(), 1u);
   EXPECT_EQ(menu.children[0].role, Role::Menu);
   const auto items = all(seen, Role::MenuItem);
-  EXPECT_EQ(names(items),
-            (std::vector<std::string>{"Restore", "Move", "Size", "Minimize", "Maximize", "Close"}));
+  EXPECT_EQ(names(items), (std::vector<std::string>{"Restore", "Move", "Size", "Minimize", "Maximize", "Close"}));
   const Node* f = focused(seen);
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->role, Role::MenuItem);
@@ -196,8 +195,7 @@ TEST_F(PickerTree, TheCalendarIsNamedByItsDateWithTheDayCellSelected) {
   for (const Node* c : cells) EXPECT_TRUE(c->pressable && c->states.selectable);
   auto buttons = names(all(windows, Role::PushButton));
   std::sort(buttons.begin(), buttons.end());
-  EXPECT_EQ(buttons,
-            (std::vector<std::string>{"Help", "Next month", "Next year", "Previous month", "Previous year"}));
+  EXPECT_EQ(buttons, (std::vector<std::string>{"Help", "Next month", "Next year", "Previous month", "Previous year"}));
   // The date texts drawn twice for their shadow are said once.
   std::vector<std::string> labels = names(all(windows, Role::Label));
   EXPECT_EQ(std::count(labels.begin(), labels.end(), "1994"), 1);

@@ -16,7 +16,7 @@ from gi.repository import GLib
 
 CALSHOW = sys.argv[1]
 DEMO_TITLE = "Solvane V2.0  Demo form."
-TIMEOUT = 10.0
+TIMEOUT = 30.0  # seconds; generous for a loaded machine, the waits end as soon as they can
 
 
 def full_date(d):

@@ -17,7 +17,7 @@
 namespace rt::script {
 
 // The largest script, as form files are bounded: so many bytes, and so many lines.
-inline constexpr std::size_t MaxScriptBytes = 16 * 1024 * 1024;
+inline constexpr std::size_t MaxScriptBytes = std::size_t{16} * 1024 * 1024;
 inline constexpr int MaxScriptLines = 1'000'000;
 
 // A mistake in the script: a line it cannot read, or an action that cannot be performed

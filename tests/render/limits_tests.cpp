@@ -19,7 +19,7 @@ namespace {
 
 bool anyBlack(const render::Renderer& r) {
   for (int y = 0; y < r.height(); ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const unsigned char*>(r.pixels()) + y * r.stride());
+    const auto* row = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const unsigned char*>(r.pixels()) + std::ptrdiff_t{y} * r.stride());
     for (int x = 0; x < r.width(); ++x)
       if ((row[x] & 0xffffff) == 0) return true;
   }

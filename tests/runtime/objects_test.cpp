@@ -153,7 +153,7 @@ TEST_P(TextLimits, AreKeptBySettersThatNameTheObject) {
   Object& o = addObject(form->page(), c.kind, "o", {0, 0, 100, 100});
   o.setText("before");
   const std::string text(c.bytes, 'w');
-  for (auto set : std::vector<std::function<void()>>{[&] { o.setText(text); }, [&] { o.setValue(Value(text)); },
+  for (const auto& set : std::vector<std::function<void()>>{[&] { o.setText(text); }, [&] { o.setValue(Value(text)); },
                                                     [&] { o.setRuns(text, {TextRun{0, 1, Font{}, Black}}); }}) {
     o.setText("before");
     if (c.accepted) {

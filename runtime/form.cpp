@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/behavior.h"
@@ -87,9 +88,9 @@ void Form::setVerticalScrollBar(bool on) {
 void Form::show() {
   if (opening_) showOnOpen_ = true;
   if (!open_) return;
-  visible_ = true;
+  const bool wasVisible = std::exchange(visible_, true);
   runtime_.bringToFront(*this);
-  runtime_.invalidate(windowRect());
+  if (!wasVisible) runtime_.invalidate(windowRect());
 }
 
 void Form::hide() {

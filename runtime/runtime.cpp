@@ -24,6 +24,13 @@ namespace {
 // Dirty regions merge into one once there are this many.
 constexpr std::size_t MaxDirtyRects = 16;
 
+// Where a form shows whether it has the input.
+Rect titleBarOf(const Form& f) {
+  if (!f.hasTitleBar()) return {};
+  const Rect window = f.windowRect();
+  return {window.x, window.y, window.w, Form::TitleBarHeight};
+}
+
 template <class F>
 void forEachInside(Object& o, F&& f) {
   for (const auto& c : o.children()) {
@@ -171,8 +178,18 @@ std::vector<Form*> Runtime::forms() const {
 void Runtime::bringToFront(Form& f) {
   auto it = std::find_if(forms_.begin(), forms_.end(), [&](const auto& p) { return p.get() == &f; });
   if (it == forms_.end() || it + 1 == forms_.end()) return;
+  // Pixels change only where a shown form above covered it, and in the title bars of the
+  // forms that may lose or gain the input look. A form raised over hidden ones (the
+  // demo's, after each request) repaints nothing.
+  if (f.visible())
+    for (auto above = it + 1; above != forms_.end(); ++above) {
+      const Form& over = **above;
+      if (!over.visible()) continue;
+      invalidate(f.windowRect().intersected(over.windowRect()));
+      invalidate(titleBarOf(over));
+      invalidate(titleBarOf(f));
+    }
   std::rotate(it, it + 1, forms_.end());
-  if (f.visible()) invalidate(f.windowRect());
 }
 
 void Runtime::formHidden(Form& f) {

@@ -173,6 +173,57 @@ TEST(RenderModel, DirtyAreaPaintEqualsFullPaint) {
     }
 }
 
+// Raising a form changes pixels only where shown forms above covered it (and the title
+// bars that show which form has the input): over a hidden form it paints nothing. Each
+// case's partial paint must still equal a paint of the whole.
+TEST(RenderModel, RaisingAFormRepaintsOnlyWhatItUncovers) {
+  struct Case {
+    const char* name;
+    rt::Point offset;  // of the second form from the first
+    bool secondShown;
+    std::function<void(rt::Form&)> raise;
+  };
+  const std::vector<Case> cases = {
+      {"click over a hidden form", {0, 0}, false, [](rt::Form& f) { f.runtime().bringToFront(f); }},
+      {"click under a form beside it", {9000, 0}, true, [](rt::Form& f) { f.runtime().bringToFront(f); }},
+      {"click under a form over part of it", {2400, 1800}, true, [](rt::Form& f) { f.runtime().bringToFront(f); }},
+      {"show of a shown form under another", {2400, 1800}, true, [](rt::Form& f) { f.show(); }},
+  };
+  for (int scale : {1, 2})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at scale " + std::to_string(scale));
+      Sample s;
+      rt::Form& second = s.runtime.open(DP_SAMPLE_FORM);
+      s.runtime.sleep();
+      const rt::Rect first = s.form.position();
+      second.setPosition({first.x + c.offset.x, first.y + c.offset.y, first.w, first.h});
+      if (!c.secondShown) second.hide();
+      render::Renderer incremental(scale);
+      s.runtime.setScreen(&incremental);
+      s.runtime.invalidateAll();
+      s.runtime.flushPaint();
+      const long paints = s.runtime.paintCount();
+      c.raise(s.form);
+      s.runtime.flushPaint();
+      ASSERT_EQ(s.runtime.forms().back(), &s.form);
+
+      if (!c.secondShown) {
+        EXPECT_EQ(s.runtime.paintCount(), paints) << "repainted a form nothing covered";
+      } else {
+        // The title bars change their look; the rest of the raised form stays as it was
+        // wherever nothing covered it.
+        const render::PixelRect window = incremental.pixelMap(s.runtime).covering(s.form.windowRect());
+        long area = 0;
+        for (const auto& p : incremental.painted()) area += static_cast<long>(p.w) * p.h;
+        EXPECT_EQ(s.runtime.paintCount(), paints + 1);
+        EXPECT_LT(area, static_cast<long>(window.w) * window.h) << "repainted all of the raised form";
+      }
+      render::Renderer full(scale);
+      full.paintAll(s.runtime);
+      EXPECT_EQ(differingPixels(incremental, full), 0);
+    }
+}
+
 // Dirty areas that overlap over a text (the runtime's areas, widened to whole pixels, may
 // share pixels) still give the pixels of one paint of the whole: nothing is drawn twice.
 TEST(RenderModel, OverlappingDirtyAreasPaintEachPixelOnce) {

@@ -1,6 +1,5 @@
 #include "demo/typed_date.h"
 
-#include <charconv>
 #include <vector>
 
 #include "runtime/error.h"
@@ -14,13 +13,16 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
-// A part of one to `maxDigits` decimal digits; its digit count goes to `digits`.
+// A part of one to `maxDigits` ASCII digits, spaces around it allowed; its digit count
+// goes to `digits`. A sign or any other character makes it no number: "-5" is no year 5.
 std::optional<int> number(std::string_view s, std::size_t maxDigits, std::size_t& digits) {
   s = trimmed(s);
   if (s.empty() || s.size() > maxDigits) return std::nullopt;
   int value = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  for (char c : s) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
   digits = s.size();
   return value;
 }

@@ -107,7 +107,8 @@ TEST_F(DateFields, BadTypedDatesAreReportedAndLoseNothing) {
   click(obj("#Button51"));  // a good date first: today's
   const std::size_t requests = picker()->starts.size();
 
-  for (const char* bad : {"13/45/1995", "2/30/1995", "abc", "1/1/199"}) {
+  for (const char* bad : {"13/45/1995", "2/30/1995", "abc", "1/1/199", "1/1/-5", "1/1/-0", "1/1/+5",
+                          "\uff11/\uff11/\uff11\uff19\uff19\uff15", "\u0661/\u0661/\u0661\u0669\u0669\u0665"}) {
     click(field);
     key(rt::VK_End);
     while (!field.text().empty()) key(rt::VK_Back);

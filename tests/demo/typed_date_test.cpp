@@ -32,6 +32,13 @@ TEST(TypedDate, ReadsWhatUsersType) {
       {"1/1/1995/3", nullptr},
       {"1-1-1995", nullptr},
       {"+1/1/1995", nullptr},
+      {"1/1/-5", nullptr},      // no sign: not 1995, nor year 5
+      {"1/1/-0", nullptr},      // not 2000
+      {"1/1/+5", nullptr},
+      {"-1/1/1995", nullptr},
+      {"1/-1/1995", nullptr},
+      {"\uff11/\uff11/\uff11\uff19\uff19\uff15", nullptr},  // full-width digits
+      {"\u0661/\u0661/\u0661\u0669\u0669\u0665", nullptr},  // Arabic-Indic digits
       {"1/1/19950", nullptr},
       {"", nullptr},
   };

@@ -109,7 +109,12 @@ void Runtime::message(std::string text) {
 
 Form& Runtime::open(std::string_view file) {
   std::filesystem::path path(file);
-  if (!path.has_parent_path()) path = workDir_ / path;
+  // A relative path would depend on the directory the program was started in, which is
+  // no place forms are kept: only a bare name or an absolute path says where one is.
+  if (!path.is_absolute() && path.has_parent_path())
+    throw Error("form file \"" + std::string(file) +
+                "\": give a name to find in the forms directory, or an absolute path");
+  if (!path.is_absolute()) path = workDir_ / path;
   if (path.extension() != ".form") path += ".form";
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec))

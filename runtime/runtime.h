@@ -85,8 +85,9 @@ class Runtime {
   void message(std::string text);
 
   // -- Forms ---------------------------------------------------------------------------
-  // Open: "Calpick" from the working directory, or a path with a directory
-  // ("/x/Calhint"); ".form" is added. Returns after the form's open event.
+  // Open: "Calpick" from the working directory, or an absolute path ("/x/Calhint");
+  // ".form" is added. A relative path with a directory ("../x") is refused (rt::Error).
+  // Returns after the form's open event.
   Form& open(std::string_view file);
   // Opens a form built in code: `build` fills it (as the loader would from a file), then
   // the library binds and the open event runs as for a file. `path` is its GetFilename.

@@ -425,5 +425,34 @@ open Nowhere
   EXPECT_NE(printed().find("Nowhere"), std::string::npos) << printed();
 }
 
+// A bare name is looked up in the forms directory and an absolute path stands; a relative
+// path is refused, whatever directory the program happens to run in.
+TEST_F(SessionTest, OpenTakesANameOrAnAbsolutePathOnly) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "script_tests_open";
+  fs::create_directories(dir / "forms");
+  std::ofstream(dir / "forms" / "Note.form") << R"({"title": "A note", "size": [2000, 1000], "pages": [{"size": [2000, 1000]}]})";
+  runtime.setWorkingDirectory(dir / "forms");
+  const fs::path started = fs::current_path();
+  fs::current_path(dir);  // where "forms/Note" and "./forms/Note" would be found
+  struct Case {
+    std::string name;
+    bool opens;
+  };
+  for (const Case& c : {Case{"Note", true}, Case{(dir / "forms" / "Note").string(), true}, Case{"forms/Note", false},
+                        Case{"./forms/Note", false}, Case{"../script_tests_open/forms/Note", false}}) {
+    diagnostics.str("");
+    const int status = run("open \"" + c.name + "\"\n");
+    if (c.opens) {
+      EXPECT_EQ(status, rt::SessionOk) << c.name << ": " << printed();
+    } else {
+      EXPECT_EQ(status, rt::SessionScriptError) << c.name;
+      EXPECT_EQ(printed(), "line 1: form file \"" + c.name +
+                               "\": give a name to find in the forms directory, or an absolute path\n");
+    }
+  }
+  fs::current_path(started);
+}
+
 }  // namespace
 }  // namespace script_test

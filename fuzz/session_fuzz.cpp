@@ -1,5 +1,6 @@
 // Arbitrary bytes as a session script run against the demo, its picker and help form,
-// headless as `calshow --headless --script` runs it: every script ends with a status of
+// headless as `calshow --headless --script` runs it, painted by the renderer after each
+// line as calshow paints: every script ends with a status of
 // 0, 1 or 2, and no input makes the forms' code fail (the runtime's error report stays
 // empty), crash, or step into undefined behaviour. Scripts that would run long by design
 // (many lines, long waits while an arrow repeats every 5 ms) or write files are skipped.
@@ -15,6 +16,7 @@
 #include "demo/library.h"
 #include "help/library.h"
 #include "picker/library.h"
+#include "render/renderer.h"
 #include "runtime/runtime.h"
 #include "runtime/script/script.h"
 #include "runtime/script/session.h"
@@ -54,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!worthRunning(text)) return 0;
   rt::VirtualClock clock;
   rt::Runtime runtime(clock);
+  render::Renderer renderer;
+  runtime.setScreen(&renderer);
   runtime.setWorkingDirectory(DP_FORMS_DIR);
   runtime.setToday(rt::Date::fromYmd(2024, 3, 15));
   picker::registerLibrary(runtime);
@@ -66,5 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int status = rt::runSessionText(runtime, text, hooks);
   if (status < 0 || status > 2) fault("status " + std::to_string(status), text);
   if (!runtime.errors().empty()) fault("the forms' code failed: " + runtime.errors().front(), text);
+  runtime.setScreen(nullptr);
   return 0;
 }

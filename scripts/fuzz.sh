@@ -17,7 +17,7 @@ cmake -S . -B "$build" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
   -DDP_BUILD_FUZZ=ON -DDP_BUILD_TESTS=OFF -DDP_BUILD_BENCH=OFF
-cmake --build "$build" --target fuzz_formfile fuzz_script fuzz_session fuzz_text -j "$jobs"
+cmake --build "$build" --target fuzz_formfile fuzz_script fuzz_session fuzz_text fuzz_render -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1"
@@ -46,3 +46,4 @@ fuzz script "${sessions[@]}"
 # Whole sessions share the script words and seeds.
 dict=script fuzz session "${sessions[@]}"
 fuzz text fuzz/corpus/text
+dict=text fuzz render fuzz/corpus/render

@@ -43,6 +43,20 @@ std::size_t objectsIn(const rt::Object& o) {
 
 }  // namespace
 
+// Under AddressSanitizer, freed memory waits in a quarantine (256 MB) before it is used
+// again, which the resident memory would show as growth; without the quarantine what
+// grows is what the session holds, and the check means the same as in a plain build.
+#if defined(__SANITIZE_ADDRESS__)
+#define DP_LONG_SESSION_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DP_LONG_SESSION_ASAN 1
+#endif
+#endif
+#ifdef DP_LONG_SESSION_ASAN
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=0:thread_local_quarantine_size_kb=0"; }
+#endif
+
 int main(int argc, char** argv) {
   const std::size_t lines = argc > 1 ? std::stoull(argv[1]) : 1000000;
   const std::uint64_t seed = argc > 2 ? std::stoull(argv[2]) : 1;

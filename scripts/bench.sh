@@ -39,5 +39,12 @@ if [ -x /usr/bin/time ]; then
   done
 fi
 
+# The worst inputs calshow meets, each bounded by a limit (docs/errors.md#limits).
+if [ -x /usr/bin/time ]; then
+  cmake --build "$build" -j "$(nproc)" --target calshow > /dev/null
+  echo "== worst cases, peak memory and time"
+  scripts/worst-cases.sh "$build/apps"
+fi
+
 # The windows, from outside through an X server of their own.
 BUILD_DIR="$build" scripts/window-bench.sh "$repetitions"

@@ -36,6 +36,7 @@ std::vector<const Node*> all(const std::vector<Node>& windows, Role role) {
 
 std::vector<std::string> names(const std::vector<const Node*>& nodes) {
   std::vector<std::string> out;
+  out.reserve(nodes.size());
   for (const Node* n : nodes) out.push_back(n->name);
   return out;
 }

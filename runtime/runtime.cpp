@@ -107,18 +107,33 @@ void Runtime::message(std::string text) {
 // [SECTION] Forms
 // ============================================================================
 
+void Runtime::addFormsDirectory(std::filesystem::path dir) {
+  if (dir != workDir_ && std::find(formsDirs_.begin(), formsDirs_.end(), dir) == formsDirs_.end())
+    formsDirs_.push_back(std::move(dir));
+}
+
 Form& Runtime::open(std::string_view file) {
-  std::filesystem::path path(file);
+  std::filesystem::path name(file);
   // A relative path would depend on the directory the program was started in, which is
   // no place forms are kept: only a bare name or an absolute path says where one is.
-  if (!path.is_absolute() && path.has_parent_path())
+  if (!name.is_absolute() && name.has_parent_path())
     throw Error("form file \"" + std::string(file) +
                 "\": give a name to find in the forms directory, or an absolute path");
-  if (!path.is_absolute()) path = workDir_ / path;
-  if (path.extension() != ".form") path += ".form";
+  if (name.extension() != ".form") name += ".form";
+  std::vector<std::filesystem::path> candidates{name};
+  if (!name.is_absolute()) {
+    candidates = {workDir_ / name};
+    for (const auto& dir : formsDirs_) candidates.push_back(dir / name);
+  }
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec))
-    throw Error("form file \"" + path.string() + "\" not found");
+  auto found = std::find_if(candidates.begin(), candidates.end(),
+                            [&](const auto& p) { return std::filesystem::is_regular_file(p, ec); });
+  if (found == candidates.end()) {
+    std::string also;
+    for (std::size_t i = 1; i < candidates.size(); ++i) also += (i == 1 ? " (nor " : ", nor ") + candidates[i].string();
+    throw Error("form file \"" + candidates.front().string() + "\" not found" + (also.empty() ? "" : also + ")"));
+  }
+  const std::filesystem::path path = *found;
   auto absolute = std::filesystem::absolute(path, ec);
   return openBuilt(path.stem().string(), ec ? path : absolute,
                    [&path](Form& f) { loadFormFile(f, path); });

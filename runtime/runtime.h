@@ -62,6 +62,9 @@ class Runtime {
   // -- Set-up --------------------------------------------------------------------------
   void setWorkingDirectory(std::filesystem::path dir) { workDir_ = std::move(dir); }
   const std::filesystem::path& workingDirectory() const { return workDir_; }
+  // Where Open looks for a bare form name after the working directory, in turn (the
+  // directory of form libraries installed elsewhere, such as the picker's).
+  void addFormsDirectory(std::filesystem::path dir);
   void registerLibrary(const std::string& name, LibraryBinder binder);
   void setInput(InputSource* input) { input_ = input; }
   // Throws rt::Error, keeping the screen it had, when `screen` cannot show the
@@ -85,9 +88,9 @@ class Runtime {
   void message(std::string text);
 
   // -- Forms ---------------------------------------------------------------------------
-  // Open: "Calpick" from the working directory, or an absolute path ("/x/Calhint");
-  // ".form" is added. A relative path with a directory ("../x") is refused (rt::Error).
-  // Returns after the form's open event.
+  // Open: "Calpick" from the working directory (else from the forms directories added),
+  // or an absolute path ("/x/Calhint"); ".form" is added. A relative path with a directory
+  // ("../x") is refused (rt::Error). Returns after the form's open event.
   Form& open(std::string_view file);
   // Opens a form built in code: `build` fills it (as the loader would from a file), then
   // the library binds and the open event runs as for a file. `path` is its GetFilename.
@@ -227,6 +230,7 @@ class Runtime {
 
   Clock& clock_;
   std::filesystem::path workDir_ = ".";
+  std::vector<std::filesystem::path> formsDirs_;
   std::map<std::string, LibraryBinder> libraries_;
   InputSource* input_ = nullptr;
   KeyHook keyHook_;

@@ -297,4 +297,37 @@ TEST(FormFileOnDisk, LoadsAndNamesTheFileInErrors) {
   std::filesystem::remove_all(dir);
 }
 
+// A bare name is looked for in the working directory first, then in each forms directory
+// added, in turn; a name with a directory only there.
+TEST(FormFileOnDisk, OpenLooksInTheWorkingDirectoryThenInTheFormsDirectories) {
+  const auto root = std::filesystem::temp_directory_path() / ("formfile_dirs_" + std::to_string(::getpid()));
+  const auto own = root / "own", installed = root / "installed";
+  std::filesystem::create_directories(own);
+  std::filesystem::create_directories(installed);
+  const auto write = [](const std::filesystem::path& file, const std::string& title) {
+    std::ofstream(file, std::ios::binary) << R"({"title": ")" << title << R"(", "size": [1, 1], "pages": [{"size": [1, 1]}]})";
+  };
+  write(own / "Both.form", "own Both");
+  write(installed / "Both.form", "installed Both");
+  write(installed / "Picker.form", "installed Picker");
+  VirtualClock clock;
+  Runtime runtime(clock);
+  runtime.setWorkingDirectory(own);
+  runtime.addFormsDirectory(installed);
+
+  EXPECT_EQ(runtime.open("Both").title(), "own Both");
+  const Form& picker = runtime.open("Picker");
+  EXPECT_EQ(picker.title(), "installed Picker");
+  EXPECT_EQ(picker.path(), installed / "Picker.form");  // its neighbours are found from there
+  try {
+    runtime.open("Nowhere");
+    ADD_FAILURE() << "opened";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), "form file \"" + (own / "Nowhere.form").string() + "\" not found (nor " +
+                                         (installed / "Nowhere.form").string() + ")");
+  }
+  EXPECT_THROW(runtime.open((own / "Picker").string()), Error);  // a path is taken as it is
+  std::filesystem::remove_all(root);
+}
+
 }  // namespace

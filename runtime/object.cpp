@@ -28,10 +28,11 @@ std::optional<Kind> parseKind(std::string_view name) {
 }
 
 bool sameName(std::string_view a, std::string_view b) {
+  // ASCII letters only, whatever the locale: names are found many thousand times while a
+  // form opens, and a call into the C library's tolower for each character shows there.
+  constexpr auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
+         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
 }
 
 Object::Object(Form& form, Kind kind, std::string name)

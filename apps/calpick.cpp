@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   std::setlocale(LC_TIME, "");
   std::optional<apps::CalpickArgs> parsed;
   try {
-    parsed = apps::parseCalpickArgs({argv + 1, argv + argc}, apps::localToday(), apps::defaultFormsDir(DP_FORMS_DIR));
+    parsed = apps::parseCalpickArgs({argv + 1, argv + argc}, apps::localToday(), apps::solvaneFormsDir());
   } catch (const std::exception& e) {
     std::cerr << "calpick: " << e.what() << std::endl;
     return apps::CalpickCannotAsk;
@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
           },
       .desktop = apps::calpickDesktop(apps::windowTitle(args)),
       .failureStatus = apps::CalpickCannotAsk,
+      .findsSolvaneForms = false,
   };
   // A session that fails (a failed expect: 1, a script error: 2) says so, whatever the
   // picker did.

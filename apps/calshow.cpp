@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
           },
       .about = "Shows the demo window: a tabbed folder with four date fields that fetch dates from the\n"
                "picker. Without a display it writes a screenshot instead (calshow.png, or --screenshot).",
+      .findsSolvaneForms = false,
   };
-  return apps::launch(program, argc, argv, DP_FORMS_DIR);
+  return apps::launch(program, argc, argv, apps::solvaneFormsDir());
 }

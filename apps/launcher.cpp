@@ -33,6 +33,7 @@ void writeDump(const rt::Runtime& runtime, const std::filesystem::path& file) {
 
 void prepare(rt::Runtime& runtime, const Program& program, const Options& o) {
   runtime.setWorkingDirectory(o.formsDir);
+  if (program.findsSolvaneForms) runtime.addFormsDirectory(solvaneFormsDir());
   if (program.registerLibraries) program.registerLibraries(runtime);
 }
 
@@ -108,20 +109,25 @@ int runHeadless(const Program& program, const Options& o) {
   return writeOutputs(renderer, runtime, program, o, status);
 }
 
-// The executable's own directory, where the installed files are found from.
-std::filesystem::path selfDir() {
+// The directory this library was loaded from, where the installed files are found from:
+// the window host and Solvane's form files lie at fixed places beside it, whatever
+// program it runs in and wherever that program is.
+std::filesystem::path libraryDir() {
+  Dl_info info{};
+  if (!dladdr(reinterpret_cast<const void*>(&libraryDir), &info) || !info.dli_fname) return {};
   std::error_code ec;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const std::filesystem::path self = std::filesystem::absolute(info.dli_fname, ec);
   return ec ? std::filesystem::path() : self.parent_path();
 }
 
-std::filesystem::path installed(const char* relative) { return (selfDir() / relative).lexically_normal(); }
+// An installed module's path from its place relative to this library.
+std::filesystem::path installed(const char* relative) { return (libraryDir() / relative).lexically_normal(); }
 
 // Loads the window host, which brings the X libraries; nullptr with the reason, naming
 // the file, in `whyNot`. The module stays loaded until the process ends: the libraries'
 // exit handlers may run its code.
 std::unique_ptr<host::Host> loadHost(std::string& whyNot) {
-  const std::string file = (selfDir() / DP_INSTALLED_HOST).lexically_normal().string();
+  const std::string file = installed(DP_HOST_MODULE).string();
   void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   auto make = module ? reinterpret_cast<decltype(&dp_host_make)>(dlsym(module, host::EntryPoint)) : nullptr;
   if (!make) {
@@ -190,7 +196,7 @@ int runInteractive(const Program& program, const Options& o) {
       return rt::Rect{origin.x + p.x, origin.y + p.y, p.w, p.h};
     };
     accessibility = startAccessibility(runtime, program.name, toScreen,
-                                       {installed(DP_INSTALLED_A11Y_PROBE), installed(DP_INSTALLED_A11Y)}, o.verbose);
+                                       {installed(DP_A11Y_PROBE_MODULE), installed(DP_A11Y_MODULE)}, o.verbose);
   };
   runWithUser(runtime, program, o, startBridge);
   accessibility.reset();
@@ -262,19 +268,19 @@ int run(const Program& program, const Options& options) {
   }
 }
 
-std::filesystem::path defaultFormsDir(std::filesystem::path buildFormsDir) {
+std::filesystem::path solvaneFormsDir() {
   std::error_code ec;
-  if (const std::filesystem::path self = selfDir(); !self.empty()) {
-    const std::filesystem::path installed = self / DP_INSTALLED_FORMS_DIR;
+  if (const std::filesystem::path dir = libraryDir(); !dir.empty()) {
+    const std::filesystem::path installed = dir / DP_INSTALLED_FORMS_DIR;
     if (std::filesystem::is_directory(installed, ec)) return installed.lexically_normal();
   }
-  return buildFormsDir;
+  return DP_BUILD_FORMS_DIR;
 }
 
-int launch(const Program& program, int argc, char** argv, std::filesystem::path buildFormsDir) {
+int launch(const Program& program, int argc, char** argv, std::filesystem::path formsDir) {
   Options options;
   try {
-    options = parseOptions(std::vector<std::string>(argv + 1, argv + argc), defaultFormsDir(std::move(buildFormsDir)));
+    options = parseOptions(std::vector<std::string>(argv + 1, argv + argc), std::move(formsDir));
   } catch (const std::invalid_argument& e) {
     std::cerr << program.name << ": " << e.what() << std::endl;
     return 2;

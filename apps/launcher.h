@@ -4,7 +4,7 @@
 //
 //   --headless         no window: open the form, run what is pending, write what is asked
 //   --script FILE      run a session script headless; the exit status is the session's
-//   --forms DIR        where the form files are (default: the build's forms directory)
+//   --forms DIR        where the program's form files are (default: the program's own)
 //   --no-open          open no form first (a script can open its own)
 //   --screenshot FILE  write a PNG of the application window at the end
 //   --scale 2          paint at twice the size (1 or 2); in a window, the desktop's scale by default
@@ -64,6 +64,10 @@ struct Program {
   int failureStatus = 1;
   // What --help says after the usage line: what the program does, its exit statuses.
   std::string about = "";
+  // Whether Open looks for a form in Solvane's forms directory (solvaneFormsDir) after the
+  // working directory: a program with forms of its own finds the picker there. calshow
+  // and calpick, whose forms are Solvane's, take them all from the one directory.
+  bool findsSolvaneForms = true;
 };
 
 // The options every executable takes, reading into `o`.
@@ -73,9 +77,10 @@ std::vector<OptionSpec> commonOptions(Options& o);
 // Throws std::invalid_argument with one line naming the word that is wrong.
 Options parseOptions(const std::vector<std::string>& args, std::filesystem::path defaultFormsDir,
                      const std::vector<OptionSpec>& own = {});
-// Where the forms are by default: installed beside the executable (the share directory
-// next to its bin directory) when they are there, else `buildFormsDir`.
-std::filesystem::path defaultFormsDir(std::filesystem::path buildFormsDir);
+// Where Solvane's own form files (Calpick, Calhint, Calshow) are: installed beside the
+// app library (DATADIR/solvane/forms) when they are there, else in the build's forms
+// directory.
+std::filesystem::path solvaneFormsDir();
 // What --help prints: the usage line, `about` (what the program does, its exit
 // statuses), and the list of `own` options, then the common ones.
 std::string usage(const std::string& name, const std::string& about, const std::vector<OptionSpec>& own = {});
@@ -85,7 +90,8 @@ std::string versionText(const std::string& name);
 // Runs the program and returns its exit status.
 int run(const Program& program, const Options& options);
 // parseOptions and run, reporting a bad command line in one line (status 2), answering
-// --help and --version. The forms default to defaultFormsDir(buildFormsDir).
-int launch(const Program& program, int argc, char** argv, std::filesystem::path buildFormsDir);
+// --help and --version. The working directory, where the program's forms are, is
+// `formsDir` unless --forms is given.
+int launch(const Program& program, int argc, char** argv, std::filesystem::path formsDir);
 
 }  // namespace apps

@@ -52,7 +52,7 @@ if(NOT status EQUAL 0 OR NOT out STREQUAL "11/1/1994\n")
   message(FATAL_ERROR "installed calpick: status ${status}, printed \"${out}\", said \"${err}\"")
 endif()
 
-set(form ${PREFIX}/share/datepicker/forms/Calpick.form)
+set(form ${PREFIX}/share/solvane/forms/Calpick.form)
 file(REMOVE ${form})
 execute_process(COMMAND ${calpick} WORKING_DIRECTORY ${PREFIX} RESULT_VARIABLE status OUTPUT_VARIABLE out
                 ERROR_VARIABLE err)

@@ -1,0 +1,69 @@
+# Installs the build into SCRATCH/prefix, then, knowing only that prefix:
+#  1. configures and builds the example at SOURCE with find_package(Solvane) and runs its
+#     tests (its session script);
+#  2. compiles each installed header alone, through the package's include path, so a
+#     header that includes one that is not installed fails here, naming both;
+#  3. builds the example again with the flags of pkg-config's solvane.pc, and runs it.
+#   cmake -DBUILD=<build> -DSOURCE=<example> -DSCRATCH=<dir> -DCXX=<compiler>
+#         [-DCXX_FLAGS=...] [-DLINKER_FLAGS=...] [-DBUILD_TYPE=...] -P example.cmake
+set(prefix ${SCRATCH}/prefix)
+file(REMOVE_RECURSE ${SCRATCH})
+
+function(run what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE failed OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(failed)
+    message(FATAL_ERROR "${what} failed (${failed}):\n${out}\n${err}")
+  endif()
+endfunction()
+
+run("installing into ${prefix}" ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix})
+
+set(configure ${CMAKE_COMMAND} -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX}
+    "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}" -DCMAKE_BUILD_TYPE=${BUILD_TYPE})
+
+# 1. The example with the CMake package.
+run("configuring the example" ${configure} -S ${SOURCE} -B ${SCRATCH}/hello)
+run("building the example" ${CMAKE_COMMAND} --build ${SCRATCH}/hello -j 2)
+run("the example's session" ${CMAKE_COMMAND} -E chdir ${SCRATCH}/hello ${CMAKE_CTEST_COMMAND} --output-on-failure)
+
+# 2. Each installed header on its own.
+set(headers_project ${SCRATCH}/headers)
+file(GLOB_RECURSE headers RELATIVE ${prefix}/include/solvane ${prefix}/include/solvane/*.h)
+set(sources "")
+foreach(header ${headers})
+  string(MAKE_C_IDENTIFIER ${header} name)
+  file(WRITE ${headers_project}/${name}.cpp "#include <${header}>\n")
+  list(APPEND sources ${name}.cpp)
+endforeach()
+file(WRITE ${headers_project}/CMakeLists.txt "cmake_minimum_required(VERSION 3.25)
+project(headers LANGUAGES CXX)
+find_package(Solvane CONFIG REQUIRED)
+add_library(headers OBJECT ${sources})
+target_compile_features(headers PRIVATE cxx_std_20)
+target_link_libraries(headers PRIVATE Solvane::app Solvane::picker Solvane::help Solvane::folder)
+")
+run("configuring the header check" ${configure} -S ${headers_project} -B ${headers_project}/build)
+run("compiling each installed header alone" ${CMAKE_COMMAND} --build ${headers_project}/build -j 2)
+
+# 3. The example with pkg-config's flags.
+set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
+file(GLOB pkgconfig_dirs ${prefix}/lib*/pkgconfig ${prefix}/lib/*/pkgconfig)
+string(REPLACE ";" ":" pkgconfig_path "${pkgconfig_dirs}")
+set(ENV{PKG_CONFIG_PATH} "${pkgconfig_path}")
+execute_process(COMMAND pkg-config --cflags --libs solvane OUTPUT_VARIABLE flags RESULT_VARIABLE failed
+                ERROR_VARIABLE err OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(failed)
+  message(FATAL_ERROR "pkg-config solvane failed: ${err}")
+endif()
+execute_process(COMMAND pkg-config --variable=libdir solvane OUTPUT_VARIABLE libdir OUTPUT_STRIP_TRAILING_WHITESPACE)
+separate_arguments(flags UNIX_COMMAND "${flags}")
+separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS} ${LINKER_FLAGS}")
+set(pc_build ${SCRATCH}/pkg-config)
+file(MAKE_DIRECTORY ${pc_build})
+file(COPY ${SOURCE}/Hello.form DESTINATION ${pc_build})
+run("building the example with pkg-config's flags"
+    ${CXX} -std=c++20 ${cxx_flags} -DHELLO_FORMS_DIR="${pc_build}" ${SOURCE}/main.cpp ${SOURCE}/hello_form.cpp
+    ${flags} -Wl,-rpath,${libdir} -o ${pc_build}/hello)
+run("the pkg-config build's session" ${pc_build}/hello --headless --script ${SOURCE}/hello.script)
+
+file(REMOVE_RECURSE ${SCRATCH})

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the demo and opens its window (without a display it writes a screenshot).
+# Installs what the demo needs, builds it (build/demo: no tests, benchmarks or manual
+# pages) and opens its window (without a display it writes a screenshot).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-cmake --preset default
-cmake --build --preset default -j "$(nproc)" --target calshow
-exec build/default/apps/calshow "$@"
+scripts/install-deps.sh demo
+cmake --preset demo
+cmake --build --preset demo -j "$(nproc)" --target calshow
+exec build/demo/apps/calshow "$@"

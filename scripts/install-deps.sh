@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the demo need, if any is missing.
-#   scripts/install-deps.sh [bench]   bench: also what scripts/bench.sh measures beside
+# Installs the Debian packages that are missing for one use of the tree:
+#   scripts/install-deps.sh demo    what the demo needs to build and run
+#   scripts/install-deps.sh [test]  that, and the test and analysis tools (the default)
+#   scripts/install-deps.sh bench   that, and what scripts/bench.sh measures beside
+# apt's own output goes to a log, shown only when it fails; one line says what is installed.
 set -euo pipefail
+use="${1:-test}"
 
-packages=(
+# To build the runtime, the forms and the executables, and to draw them in a window.
+demo=(
   build-essential cmake pkg-config
   libatk1.0-dev libatk-bridge2.0-dev libdbus-1-dev
   at-spi2-core dbus-daemon libglib2.0-bin python3-pyatspi
   libcairo2-dev libharfbuzz-dev libfreetype-dev nlohmann-json3-dev
   libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xkb-dev libxkbcommon-x11-dev libxcb-cursor-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
   fonts-ipafont-gothic
+)
+# The test suites, the windows they open under Xvfb, the locales they show, the manual
+# pages, the sanitizers and fuzzers (clang), and the peak memory of scripts/bench.sh.
+test=(
+  libgtest-dev libgmock-dev libbenchmark-dev
   locales help2man
   xvfb xdotool xauth x11-utils x11-xkb-utils x11-xserver-utils procps openbox
   clang-14 libclang-rt-14-dev time
@@ -19,9 +28,14 @@ packages=(
 )
 # The window benchmark's other programs: a bare Xlib client, a GTK 3 calendar, and XTest
 # to send them keys.
-if [ "${1:-}" = bench ]; then
-  packages+=(libx11-dev libgtk-3-dev libxcb-xtest0-dev)
-fi
+bench=(libx11-dev libgtk-3-dev libxcb-xtest0-dev)
+
+case "$use" in
+  demo) packages=("${demo[@]}") ;;
+  test) packages=("${demo[@]}" "${test[@]}") ;;
+  bench) packages=("${demo[@]}" "${test[@]}" "${bench[@]}") ;;
+  *) echo "usage: $0 [demo|test|bench]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -31,8 +45,17 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
+echo "Installing with apt-get: ${missing[*]}"
 as_root=()
 [ "$(id -u)" -ne 0 ] && as_root=(sudo)
-"${as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+log="$(mktemp -t solvane-apt.XXXXXX)"
+apt() {
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -q -y "$@" >> "$log" 2>&1
+}
+if ! { apt update && apt install --no-install-recommends "${missing[@]}"; }; then
+  echo "apt-get failed; its output:" >&2
+  cat "$log" >&2
+  rm -f "$log"
+  exit 1
+fi
+rm -f "$log"

@@ -3,7 +3,7 @@
 # the end-to-end window test under Xvfb).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh test
 scripts/install-locales.sh
 cmake --preset default
 cmake --build --preset default -j "$(nproc)"

@@ -42,7 +42,10 @@ std::optional<unsigned long> numberAt(const std::string& s, std::size_t& at) {
 // overflows the stack on the long messages the fuzzer provokes.)
 void checkPlace(const std::string& message, std::string_view text) {
   const std::string file = std::string(Label) + ":";
-  if (message.starts_with(file + " library \"") && message.ends_with("\" is not available")) return;
+  // A library no program registered is named with the form object's line, not a column.
+  if (message.starts_with(file) && message.find(": library \"") != std::string::npos &&
+      message.ends_with("\" is not available"))
+    return;
   if (!message.starts_with(file)) fault("error without the file's name: " + message, text);
   std::size_t at = file.size();
   const auto line = numberAt(message, at);

@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
           },
       .request =
           [&](rt::Runtime& runtime) {
-            answer = apps::askForDate(runtime, {args.start, args.minDate, args.maxDate, args.text, args.timeoutSeconds});
+            answer =
+                apps::askForDate(runtime, {args.start, args.minDate, args.maxDate, args.text, args.timeoutSeconds});
           },
       .desktop = apps::calpickDesktop(apps::windowTitle(args)),
       .failureStatus = apps::CalpickCannotAsk,

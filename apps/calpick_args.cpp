@@ -41,7 +41,7 @@ std::string promptText(const std::string& given) {
   return text;
 }
 
-constexpr std::array<const char*, 7> kDayNames{"sunday", "monday", "tuesday", "wednesday",
+constexpr std::array<const char*, 7> kDayNames{"sunday",   "monday", "tuesday", "wednesday",
                                                "thursday", "friday", "saturday"};
 
 // A day of the week in English, in any case, whole or by its first three letters.
@@ -66,8 +66,7 @@ std::vector<OptionSpec> calpickOptions(Given& g) {
   auto ignored = [](const std::string&) {};
   return {
       {"--date", 0, "DATE", "the start date: M/D/Y, YYYY-MM-DD, or as --input-format says", text(g.date)},
-      {"--day", 0, "D", "the start date's day (today gives the parts left out)",
-       part(g.day, "--day", 1, 31, "a day")},
+      {"--day", 0, "D", "the start date's day (today gives the parts left out)", part(g.day, "--day", 1, 31, "a day")},
       {"--month", 0, "M", "the start date's month", part(g.month, "--month", 1, 12, "a month")},
       {"--year", 0, "Y", "the start date's year",
        part(g.year, "--year", rt::Date::MinYear, rt::Date::MaxYear, "a year")},
@@ -75,8 +74,7 @@ std::vector<OptionSpec> calpickOptions(Given& g) {
        text(g.inputFormat)},
       {"--min-date", 0, "DATE", "the earliest date that can be picked", text(g.minDate)},
       {"--max-date", 0, "DATE", "the latest date that can be picked", text(g.maxDate)},
-      {"--date-format", 0, "FMT", "print the date with this strftime pattern (default: M/D/Y)",
-       text(g.args.format)},
+      {"--date-format", 0, "FMT", "print the date with this strftime pattern (default: M/D/Y)", text(g.args.format)},
       {"--text", 0, "TEXT", "the prompt shown above the calendar (\\n breaks lines)",
        [&g](const std::string& v) { g.args.text = promptText(v); }},
       {"--title", 0, "TEXT", "the window's title (default: the prompt's first line)", text(g.args.title)},
@@ -91,15 +89,15 @@ std::vector<OptionSpec> calpickOptions(Given& g) {
          } catch (const rt::Error&) {
            installed = false;
          }
-         if (!installed) throw std::invalid_argument("--locale " + v + ": not an installed locale (locale -a lists them)");
+         if (!installed)
+           throw std::invalid_argument("--locale " + v + ": not an installed locale (locale -a lists them)");
          g.args.locale = v;
        }},
       {"--timeout", 0, "SECONDS", "give up after that long without a choice: exit status 5",
        [&g](const std::string& v) {
          g.args.timeoutSeconds = numberIn("--timeout", v, 1, MaxTimeoutSeconds, "a number of seconds");
        }},
-      {"--calendar", 0, "", "accepted for scripts of other dialog tools: calpick is always a calendar",
-       ignored},
+      {"--calendar", 0, "", "accepted for scripts of other dialog tools: calpick is always a calendar", ignored},
       {"--width", 0, "PIXELS", "accepted and ignored: the picker has its own size", ignored},
       {"--height", 0, "PIXELS", "accepted and ignored: the picker has its own size", ignored},
       {"--ok-label", 0, "TEXT", "accepted and ignored: a click or Return picks, there is no OK button", ignored},
@@ -159,8 +157,8 @@ CalpickArgs parseCalpickArgs(const std::vector<std::string>& args, rt::Date toda
   const rt::Date low = a.minDate.value_or(rt::Date::fromYmd(rt::Date::MinYear, 1, 1));
   const rt::Date high = a.maxDate.value_or(rt::Date::fromYmd(rt::Date::MaxYear, 12, 31));
   if (start && (*start < low || high < *start))
-    throw std::invalid_argument("the start date " + start->text() + " lies outside the range " + low.text() +
-                                " to " + high.text());
+    throw std::invalid_argument("the start date " + start->text() + " lies outside the range " + low.text() + " to " +
+                                high.text());
   // Today outside the range was not asked for: the picker starts at the nearest end.
   a.start = start.value_or(std::clamp(today, low, high));
   return a;

@@ -74,8 +74,7 @@ rt::Date localToday() {
   return rt::Date::fromYmd(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
-std::optional<rt::Date> readDate(std::string_view text, const std::optional<std::string>& inputFormat,
-                                 rt::Date today) {
+std::optional<rt::Date> readDate(std::string_view text, const std::optional<std::string>& inputFormat, rt::Date today) {
   if (inputFormat) return withPattern(std::string(text), *inputFormat, today);
   if (auto d = monthDayYear(text, today)) return d;
   return iso(text);

@@ -18,8 +18,7 @@ rt::Date localToday();
 // M/D/Y year (or a %y year) of one or two digits is read by rt::fullYear against
 // `today` ("10/1/94" is 1994); other years stand as written. nullopt for text that is no
 // date in those forms, or a date that does not exist.
-std::optional<rt::Date> readDate(std::string_view text, const std::optional<std::string>& inputFormat,
-                                 rt::Date today);
+std::optional<rt::Date> readDate(std::string_view text, const std::optional<std::string>& inputFormat, rt::Date today);
 // The forms readDate takes, for an error: "give it as M/D/Y ...".
 std::string acceptedForms(const std::optional<std::string>& inputFormat);
 

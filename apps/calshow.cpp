@@ -20,8 +20,9 @@ int main(int argc, char** argv) {
             help::registerLibrary(runtime);
             demo::registerLibrary(runtime);
           },
-      .about = "Shows the demo window: a tabbed folder with four date fields that fetch dates from the\n"
-               "picker. Without a display it writes a screenshot instead (calshow.png, or --screenshot).",
+      .about =
+          "Shows the demo window: a tabbed folder with four date fields that fetch dates from the\n"
+          "picker. Without a display it writes a screenshot instead (calshow.png, or --screenshot).",
       .findsSolvaneForms = false,
   };
   return apps::launch(program, argc, argv, apps::solvaneFormsDir());

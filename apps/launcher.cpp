@@ -178,9 +178,9 @@ int runInteractive(const Program& program, const Options& o) {
   host::RealClock clock;
   rt::Runtime runtime(clock);
   render::Renderer renderer(o.scale ? *o.scale : host->desktopScale());
-  std::unique_ptr<host::Display> display =
-      program.desktop ? host->openDesktop(*program.desktop, runtime, renderer, clock, whyNot)
-                      : host->openWindow(program.name, runtime, renderer, clock, whyNot);
+  std::unique_ptr<host::Display> display = program.desktop
+                                               ? host->openDesktop(*program.desktop, runtime, renderer, clock, whyNot)
+                                               : host->openWindow(program.name, runtime, renderer, clock, whyNot);
   if (!display) {
     if (program.desktop) std::cerr << program.name << ": no display: " << whyNot << std::endl;
     return runWithoutWindow(program, o);

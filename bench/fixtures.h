@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 #include "demo/library.h"
 #include "help/library.h"
 #include "picker/library.h"

@@ -65,8 +65,7 @@ void PickerArrowStep(benchmark::State& state) {
   Picker b(state);
   auto press = [&b] {
     b.startDate("1/15/1");
-    b.runtime.pointerTo(b.picker->position().origin() + b.picker->get("RightBit").formPosition() +
-                        rt::Point{80, 110});
+    b.runtime.pointerTo(b.picker->position().origin() + b.picker->get("RightBit").formPosition() + rt::Point{80, 110});
     b.runtime.mouseButton(true);
     b.advance(400);  // the first repeat
     b.flush();

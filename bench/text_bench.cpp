@@ -18,8 +18,8 @@ struct Setter {
   ~Setter() { hb_buffer_destroy(buffer); }
 };
 
-void run(benchmark::State& state, const std::string& text, const std::vector<rt::TextRun>& runs,
-         const rt::Font& font, int widthTwips) {
+void run(benchmark::State& state, const std::string& text, const std::vector<rt::TextRun>& runs, const rt::Font& font,
+         int widthTwips) {
   Setter s;
   const int scale = static_cast<int>(state.range(0));
   const render::TextSpec spec{text, runs, &font, rt::Black, rt::Align::Left, 450, widthTwips * scale / 15, scale};

@@ -74,8 +74,7 @@ rt::Value MainForm::call(std::string_view method, std::vector<rt::Value>& args) 
     currentTabName_ = arg<std::string>(method, args, 0);
     return {};
   }
-  if (rt::sameName(method, "CurrentTabName"))
-    return currentTabName_ ? rt::Value(*currentTabName_) : rt::Value();
+  if (rt::sameName(method, "CurrentTabName")) return currentTabName_ ? rt::Value(*currentTabName_) : rt::Value();
   return Behavior::call(method, args);
 }
 

@@ -53,7 +53,8 @@ std::optional<rt::Date> readTypedDate(std::string_view text, rt::Date today) {
 
 std::string notADateMessage(std::string_view text, const std::optional<rt::Date>& lastGood) {
   return "\"" + std::string(trimmed(text)) + "\" is not a date: type it as month/day/year, such as 10/1/1994, " +
-         (lastGood ? "or press Escape to get back " + lastGood->text() + "." : std::string("or press Escape to clear it."));
+         (lastGood ? "or press Escape to get back " + lastGood->text() + "."
+                   : std::string("or press Escape to clear it."));
 }
 
 }  // namespace demo

@@ -27,9 +27,7 @@ rt::Object& FolderBox::mainPage() const {
   return *o;
 }
 
-rt::Point FolderBox::pagePosition(const rt::Object& o) const {
-  return o.convertPointWithRespectTo(mainPage(), {0, 0});
-}
+rt::Point FolderBox::pagePosition(const rt::Object& o) const { return o.convertPointWithRespectTo(mainPage(), {0, 0}); }
 
 rt::Object* FolderBox::own(std::string_view name) const { return self().findInside(name); }
 
@@ -54,9 +52,7 @@ std::optional<rt::Point> FolderBox::oldPos(std::string_view pageName) const {
   return it->second;
 }
 
-void FolderBox::fail(const std::string& what) const {
-  throw rt::Error(self(), what);
-}
+void FolderBox::fail(const std::string& what) const { throw rt::Error(self(), what); }
 
 rt::Value FolderBox::call(std::string_view method, std::vector<rt::Value>& args) {
   using Args = std::vector<rt::Value>;
@@ -69,29 +65,58 @@ rt::Value FolderBox::call(std::string_view method, std::vector<rt::Value>& args)
     return static_cast<int>(f.arg<long>(m, a, i));
   };
   static constexpr Method methods[] = {
-      {"ShowTab", [](FolderBox& f, std::string_view m, Args& a) {
+      {"ShowTab",
+       [](FolderBox& f, std::string_view m, Args& a) {
          f.ShowTab(*f.arg<rt::Object*>(m, a, 0));
          return rt::Value();
        }},
-      {"MoveToTab", [](FolderBox& f, std::string_view m, Args& a) {
+      {"MoveToTab",
+       [](FolderBox& f, std::string_view m, Args& a) {
          f.MoveToTab(number(f, m, a, 0));
          return rt::Value();
        }},
-      {"MoveOld", [](FolderBox& f, std::string_view, Args&) { f.MoveOld(); return rt::Value(); }},
-      {"setmaxtabs", [](FolderBox& f, std::string_view m, Args& a) {
+      {"MoveOld",
+       [](FolderBox& f, std::string_view, Args&) {
+         f.MoveOld();
+         return rt::Value();
+       }},
+      {"setmaxtabs",
+       [](FolderBox& f, std::string_view m, Args& a) {
          f.setmaxtabs(number(f, m, a, 0));
          return rt::Value();
        }},
-      {"EnableTabs", [](FolderBox& f, std::string_view m, Args& a) {
+      {"EnableTabs",
+       [](FolderBox& f, std::string_view m, Args& a) {
          f.EnableTabs(number(f, m, a, 0), f.arg<bool>(m, a, 1));
          return rt::Value();
        }},
-      {"DisplayTabs", [](FolderBox& f, std::string_view, Args&) { f.DisplayTabs(); return rt::Value(); }},
-      {"MoveToNext", [](FolderBox& f, std::string_view, Args&) { f.MoveToNext(); return rt::Value(); }},
-      {"Setup", [](FolderBox& f, std::string_view, Args&) { f.Setup(); return rt::Value(); }},
-      {"DoTabs", [](FolderBox& f, std::string_view, Args&) { f.DoTabs(); return rt::Value(); }},
-      {"LayerObjects", [](FolderBox& f, std::string_view, Args&) { f.LayerObjects(); return rt::Value(); }},
-      {"CurrentTabName", [](FolderBox& f, std::string_view, Args&) {
+      {"DisplayTabs",
+       [](FolderBox& f, std::string_view, Args&) {
+         f.DisplayTabs();
+         return rt::Value();
+       }},
+      {"MoveToNext",
+       [](FolderBox& f, std::string_view, Args&) {
+         f.MoveToNext();
+         return rt::Value();
+       }},
+      {"Setup",
+       [](FolderBox& f, std::string_view, Args&) {
+         f.Setup();
+         return rt::Value();
+       }},
+      {"DoTabs",
+       [](FolderBox& f, std::string_view, Args&) {
+         f.DoTabs();
+         return rt::Value();
+       }},
+      {"LayerObjects",
+       [](FolderBox& f, std::string_view, Args&) {
+         f.LayerObjects();
+         return rt::Value();
+       }},
+      {"CurrentTabName",
+       [](FolderBox& f, std::string_view, Args&) {
          auto* page = dynamic_cast<FolderPage*>(f.mainPage().behavior());
          return page && page->currentTabName() ? rt::Value(*page->currentTabName()) : rt::Value();
        }},

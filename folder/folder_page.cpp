@@ -12,8 +12,7 @@ namespace folder {
 void FolderPage::SetFormPos(std::string_view folderName) {
   std::string outlineName = std::string(folderName) + "Out";
   rt::Object* outline = self().findInside(outlineName);
-  if (!outline)
-    throw rt::Error(self(), "SetFormPos: no outline \"" + outlineName + "\"");
+  if (!outline) throw rt::Error(self(), "SetFormPos: no outline \"" + outlineName + "\"");
   rt::Size s = outline->size();
   // The window of the form that holds this page, whatever its title.
   form().setPosition({WindowPosition.x, WindowPosition.y, s.w + WidthOffSet, s.h + HeightOffSet});
@@ -25,8 +24,7 @@ rt::Value FolderPage::call(std::string_view method, std::vector<rt::Value>& args
     SetFormPos(arg<std::string>(method, args, 0));
     return {};
   }
-  if (rt::sameName(method, "CurrentTabName"))
-    return currentTabName_ ? rt::Value(*currentTabName_) : rt::Value();
+  if (rt::sameName(method, "CurrentTabName")) return currentTabName_ ? rt::Value(*currentTabName_) : rt::Value();
   return Behavior::call(method, args);
 }
 

@@ -94,8 +94,7 @@ bool FolderBox::sendMoveMessage(rt::Object& page) {
 }
 
 void FolderBox::writeCurrentTabName(const std::string& name) {
-  if (auto* holder = dynamic_cast<FolderPage*>(mainPage().behavior()))
-    holder->setCurrentTabName(name);
+  if (auto* holder = dynamic_cast<FolderPage*>(mainPage().behavior())) holder->setCurrentTabName(name);
   // The form keeps its own copy when its behaviour takes one; a form that does not is
   // skipped, as the name is still on the page. Any other failure is reported, and the
   // switch stands.

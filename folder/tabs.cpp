@@ -20,10 +20,8 @@ void FolderBox::EnableTabs(int n, bool allow) {
     for (int t = 1; t <= maxTabs_; ++t) availTabs_.push_back(t);
   } else {
     std::erase(availTabs_, n);
-    if (allow)
-      availTabs_.push_back(n);
-    else if (currentTabIndex_ == n && !availTabs_.empty())
-      MoveToTab(availTabs_.front());
+    if (allow) availTabs_.push_back(n);
+    else if (currentTabIndex_ == n && !availTabs_.empty()) MoveToTab(availTabs_.front());
   }
   DisplayTabs();
 }

@@ -32,7 +32,8 @@ constexpr std::string_view Label = "Fuzz.form";
 std::optional<unsigned long> numberAt(const std::string& s, std::size_t& at) {
   const std::size_t start = at;
   unsigned long n = 0;
-  while (at < s.size() && s[at] >= '0' && s[at] <= '9' && at - start < 12) n = n * 10 + static_cast<unsigned long>(s[at++] - '0');
+  while (at < s.size() && s[at] >= '0' && s[at] <= '9' && at - start < 12)
+    n = n * 10 + static_cast<unsigned long>(s[at++] - '0');
   if (at == start) return std::nullopt;
   return n;
 }
@@ -88,8 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rt::Runtime runtime(clock);
   rt::Form* form = nullptr;
   try {
-    form = &runtime.openBuilt("Fuzz", "/fuzz/Fuzz.form",
-                              [&](rt::Form& f) { rt::loadFormText(f, text, Label, "/fuzz"); });
+    form =
+        &runtime.openBuilt("Fuzz", "/fuzz/Fuzz.form", [&](rt::Form& f) { rt::loadFormText(f, text, Label, "/fuzz"); });
   } catch (const rt::Error& e) {
     checkPlace(e.what(), text);
     if (!runtime.forms().empty()) fault("a rejected form was left open", text);

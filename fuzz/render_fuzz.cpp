@@ -66,7 +66,8 @@ void furnish(FuzzedDataProvider& in, rt::Object& o) {
   o.setRect({coordinate(in), coordinate(in), length(in), length(in)});
   o.setVisible(in.ConsumeIntegralInRange(0, 7) != 0);
   if (in.ConsumeBool()) o.setFill(color(in));
-  o.setFrame({static_cast<rt::FrameStyle>(in.ConsumeIntegralInRange(0, 6)), color(in), in.ConsumeIntegralInRange(0, 1000)});
+  o.setFrame(
+      {static_cast<rt::FrameStyle>(in.ConsumeIntegralInRange(0, 6)), color(in), in.ConsumeIntegralInRange(0, 1000)});
   o.setFont(font(in));
   o.setFontColor(color(in));
   o.setAlign(in.ConsumeBool() ? rt::Align::Center : rt::Align::Left);
@@ -84,8 +85,11 @@ void furnish(FuzzedDataProvider& in, rt::Object& o) {
   }
   if (o.kind() == rt::Kind::Bitmap) o.setPicture(picture(in));
   if (o.kind() == rt::Kind::Line)
-    o.setLine({{coordinate(in), coordinate(in)}, {coordinate(in), coordinate(in)}, in.ConsumeIntegralInRange(0, 1000),
-               color(in), in.ConsumeBool()});
+    o.setLine({{coordinate(in), coordinate(in)},
+               {coordinate(in), coordinate(in)},
+               in.ConsumeIntegralInRange(0, 1000),
+               color(in),
+               in.ConsumeBool()});
   o.setScrollY(in.ConsumeIntegralInRange(0, 100000));
 }
 

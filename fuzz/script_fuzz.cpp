@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       int previous = 0;
       for (const auto& step : steps) {
         if (step.line <= previous || step.line > lines)
-          fault("step on line " + std::to_string(step.line) + " after line " + std::to_string(previous) +
-                    " of " + std::to_string(lines),
+          fault("step on line " + std::to_string(step.line) + " after line " + std::to_string(previous) + " of " +
+                    std::to_string(lines),
                 text);
         previous = step.line;
       }

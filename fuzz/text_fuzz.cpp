@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data + at), std::min(size - at, kMaxText));
   std::vector<rt::TextRun> runs;
   for (const auto& r : runBytes)
-    runs.push_back({r[0] * text.size() / 256, r[1] == 255 ? std::string::npos : r[1], fontFrom(r[2], r[3]),
-                    {r[2], r[3], r[0]}});
+    runs.push_back(
+        {r[0] * text.size() / 256, r[1] == 255 ? std::string::npos : r[1], fontFrom(r[2], r[3]), {r[2], r[3], r[0]}});
   const rt::Font base = fontFrom(data[2] >> 2, data[1]);
 
   const render::TextLayout layout({text, runs, &base, rt::Black, align, tabSpacing, widthPx, scale}, fonts, buffer);

@@ -43,7 +43,9 @@ xcb_pixmap_t bitmap(XDisplay& display, int size, const auto& on) {
   std::vector<std::uint8_t> bits(static_cast<std::size_t>(rowBytes * size), 0);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x)
-      if (on(x, y)) bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(rowBytes) + static_cast<std::size_t>(x / 8)] |= lsbFirst ? 1 << (x % 8) : 0x80 >> (x % 8);
+      if (on(x, y))
+        bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(rowBytes) + static_cast<std::size_t>(x / 8)] |=
+            lsbFirst ? 1 << (x % 8) : 0x80 >> (x % 8);
   const xcb_pixmap_t pixmap = xcb_generate_id(c);
   xcb_create_pixmap(c, 1, pixmap, display.root(), static_cast<std::uint16_t>(size), static_cast<std::uint16_t>(size));
   const xcb_gcontext_t gc = xcb_generate_id(c);
@@ -70,8 +72,8 @@ xcb_cursor_t Cursors::cursor(rt::MouseShape shape) {
   }
   if (!arrow_) {
     // The theme's own arrow, as every other window shows; the X core arrow without one.
-    if (!theme_ && xcb_cursor_context_new(display_.connection(), const_cast<xcb_screen_t*>(&display_.screen()),
-                                          &theme_) < 0)
+    if (!theme_ &&
+        xcb_cursor_context_new(display_.connection(), const_cast<xcb_screen_t*>(&display_.screen()), &theme_) < 0)
       theme_ = nullptr;
     if (theme_) arrow_ = xcb_cursor_load_cursor(theme_, "left_ptr");
   }
@@ -80,14 +82,16 @@ xcb_cursor_t Cursors::cursor(rt::MouseShape shape) {
 
 xcb_cursor_t Cursors::makeUpArrow() {
   const int size = 16 * scale_;
-  auto at = [&](int x, int y) { return kUpArrow[static_cast<std::size_t>(y / scale_)][static_cast<std::size_t>(x / scale_)]; };
+  auto at = [&](int x, int y) {
+    return kUpArrow[static_cast<std::size_t>(y / scale_)][static_cast<std::size_t>(x / scale_)];
+  };
   const xcb_pixmap_t shape = bitmap(display_, size, [&](int x, int y) { return at(x, y) == 'X'; });
   const xcb_pixmap_t mask = bitmap(display_, size, [&](int x, int y) { return at(x, y) != ' '; });
   xcb_connection_t* c = display_.connection();
   const xcb_cursor_t cursor = xcb_generate_id(c);
   // Shape bits in the foreground colour (black), the rest of the mask in white.
-  xcb_create_cursor(c, cursor, shape, mask, 0, 0, 0, 0xffff, 0xffff, 0xffff,
-                    static_cast<std::uint16_t>(kHotX * scale_), static_cast<std::uint16_t>(kHotY * scale_));
+  xcb_create_cursor(c, cursor, shape, mask, 0, 0, 0, 0xffff, 0xffff, 0xffff, static_cast<std::uint16_t>(kHotX * scale_),
+                    static_cast<std::uint16_t>(kHotY * scale_));
   xcb_free_pixmap(c, shape);
   xcb_free_pixmap(c, mask);
   return cursor;

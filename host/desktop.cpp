@@ -145,7 +145,8 @@ Desktop::Shown* Desktop::find(xcb_window_t window) {
 }
 
 bool Desktop::hasWindow(Kind kind, std::uint64_t serial) const {
-  return std::any_of(shown_.begin(), shown_.end(), [&](const Shown& s) { return s.kind == kind && s.serial == serial; });
+  return std::any_of(shown_.begin(), shown_.end(),
+                     [&](const Shown& s) { return s.kind == kind && s.serial == serial; });
 }
 
 void Desktop::mapped(xcb_window_t window) {

@@ -125,7 +125,8 @@ void ImageTransfer::put(const render::Renderer& image, const render::PixelRect& 
   const auto stride = static_cast<std::size_t>(image.stride());
   for (int row = 0; row < area.h; ++row)
     std::memcpy(memory_ + used_ + rowBytes * static_cast<std::size_t>(row),
-                from + static_cast<std::size_t>(area.y + row) * stride + static_cast<std::size_t>(area.x) * 4, rowBytes);
+                from + static_cast<std::size_t>(area.y + row) * stride + static_cast<std::size_t>(area.x) * 4,
+                rowBytes);
   xcb_shm_put_image(display_.connection(), target, gc_, static_cast<std::uint16_t>(area.w),
                     static_cast<std::uint16_t>(area.h), 0, 0, static_cast<std::uint16_t>(area.w),
                     static_cast<std::uint16_t>(area.h), static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
@@ -134,8 +135,8 @@ void ImageTransfer::put(const render::Renderer& image, const render::PixelRect& 
   used_ += bytes;
 }
 
-void ImageTransfer::putPlain(const render::Renderer& image, const render::PixelRect& area, xcb_drawable_t target,
-                             int x, int y) {
+void ImageTransfer::putPlain(const render::Renderer& image, const render::PixelRect& area, xcb_drawable_t target, int x,
+                             int y) {
   xcb_connection_t* c = display_.connection();
   // In bytes; what one request may carry, less its header.
   const std::size_t room = static_cast<std::size_t>(xcb_get_maximum_request_length(c)) * 4 - 64;

@@ -46,11 +46,11 @@ class ImageTransfer {
 
   XDisplay& display_;
   xcb_gcontext_t gc_ = 0;
-  bool shmUsable_ = false;  // the server has MIT-SHM and reached our first segment
+  bool shmUsable_ = false;     // the server has MIT-SHM and reached our first segment
   std::uint32_t segment_ = 0;  // the server's id of the attached segment
   std::uint8_t* memory_ = nullptr;
   std::size_t size_ = 0;
-  std::size_t used_ = 0;  // by this frame's areas
+  std::size_t used_ = 0;                                  // by this frame's areas
   std::optional<xcb_get_input_focus_cookie_t> inFlight_;  // answered once the puts were read
   bool wroteSinceFinish_ = false;
 };

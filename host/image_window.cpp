@@ -17,9 +17,9 @@ constexpr std::uint32_t USPosition = 1, PPosition = 4, PMinSize = 16, PMaxSize =
 constexpr std::uint32_t InputHint = 1, StateHint = 2, NormalState = 1;
 constexpr std::uint32_t MotifDecorationsFlag = 2;
 
-constexpr std::uint32_t kEvents = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
-                                  XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-                                  XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+constexpr std::uint32_t kEvents = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS |
+                                  XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
+                                  XCB_EVENT_MASK_STRUCTURE_NOTIFY;
 
 bool ascii(const std::string& s) {
   for (unsigned char c : s)
@@ -41,8 +41,8 @@ ImageWindow::ImageWindow(XDisplay& display, const WindowStyle& style, const std:
   // In the order of their bits: background, border, override-redirect, events.
   const std::array<std::uint32_t, 4> values{pixmap_, screen.black_pixel, style.popup ? 1u : 0u, kEvents};
   xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, screen.root, static_cast<std::int16_t>(at.x),
-                    static_cast<std::int16_t>(at.y), static_cast<std::uint16_t>(at.w),
-                    static_cast<std::uint16_t>(at.h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen.root_visual,
+                    static_cast<std::int16_t>(at.y), static_cast<std::uint16_t>(at.w), static_cast<std::uint16_t>(at.h),
+                    0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen.root_visual,
                     XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK,
                     values.data());
   setTitle(title);
@@ -60,8 +60,7 @@ ImageWindow::~ImageWindow() {
   xcb_free_pixmap(display_.connection(), pixmap_);
 }
 
-void ImageWindow::setProperty(xcb_atom_t property, xcb_atom_t type, int format, std::uint32_t count,
-                              const void* data) {
+void ImageWindow::setProperty(xcb_atom_t property, xcb_atom_t type, int format, std::uint32_t count, const void* data) {
   xcb_change_property(display_.connection(), XCB_PROP_MODE_REPLACE, window_, property, type,
                       static_cast<std::uint8_t>(format), count, data);
 }
@@ -151,8 +150,7 @@ void ImageWindow::show(const render::PixelRect& area) {
     const std::array<std::uint32_t, 4> geometry{static_cast<std::uint32_t>(at_.x), static_cast<std::uint32_t>(at_.y),
                                                 static_cast<std::uint32_t>(at_.w), static_cast<std::uint32_t>(at_.h)};
     xcb_configure_window(c, window_,
-                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                             XCB_CONFIG_WINDOW_HEIGHT,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                          geometry.data());
     shownAt_ = at_;
     part = {0, 0, at_.w, at_.h};

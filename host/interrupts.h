@@ -21,7 +21,8 @@ class Interrupts {
 
  private:
   int readEnd_ = -1;
-  struct sigaction oldInt_ {}, oldTerm_ {}, oldPipe_ {};
+  struct sigaction oldInt_ {
+  }, oldTerm_{}, oldPipe_{};
 };
 
 }  // namespace host

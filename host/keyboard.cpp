@@ -21,26 +21,65 @@ struct SymKey {
 // codes: editing and movement, the keypad with and without Num Lock, and the punctuation
 // keys of a US layout.
 constexpr std::array<SymKey, 59> kKeys{{
-    {XKB_KEY_BackSpace, rt::VK_Back},   {XKB_KEY_Tab, rt::VK_Tab},         {XKB_KEY_ISO_Left_Tab, rt::VK_Tab},
-    {XKB_KEY_Return, rt::VK_Return},    {XKB_KEY_KP_Enter, rt::VK_Return}, {XKB_KEY_Escape, rt::VK_Escape},
-    {XKB_KEY_space, rt::VK_Space},      {XKB_KEY_KP_Space, rt::VK_Space},  {XKB_KEY_Prior, rt::VK_Prior},
-    {XKB_KEY_KP_Prior, rt::VK_Prior},   {XKB_KEY_Next, rt::VK_Next},       {XKB_KEY_KP_Next, rt::VK_Next},
-    {XKB_KEY_End, rt::VK_End},          {XKB_KEY_KP_End, rt::VK_End},      {XKB_KEY_Home, rt::VK_Home},
-    {XKB_KEY_KP_Home, rt::VK_Home},     {XKB_KEY_Left, rt::VK_Left},       {XKB_KEY_KP_Left, rt::VK_Left},
-    {XKB_KEY_Up, rt::VK_Up},            {XKB_KEY_KP_Up, rt::VK_Up},        {XKB_KEY_Right, rt::VK_Right},
-    {XKB_KEY_KP_Right, rt::VK_Right},   {XKB_KEY_Down, rt::VK_Down},       {XKB_KEY_KP_Down, rt::VK_Down},
-    {XKB_KEY_Delete, rt::VK_Delete},    {XKB_KEY_KP_Delete, rt::VK_Delete}, {XKB_KEY_Insert, 45},
-    {XKB_KEY_KP_Insert, 45},            {XKB_KEY_KP_0, 96},                {XKB_KEY_KP_1, 97},
-    {XKB_KEY_KP_2, 98},                 {XKB_KEY_KP_3, 99},                {XKB_KEY_KP_4, 100},
-    {XKB_KEY_KP_5, 101},                {XKB_KEY_KP_6, 102},               {XKB_KEY_KP_7, 103},
-    {XKB_KEY_KP_8, 104},                {XKB_KEY_KP_9, 105},               {XKB_KEY_KP_Multiply, 106},
-    {XKB_KEY_KP_Add, 107},              {XKB_KEY_KP_Subtract, 109},        {XKB_KEY_KP_Decimal, 110},
-    {XKB_KEY_KP_Divide, 111},           {XKB_KEY_semicolon, 186},          {XKB_KEY_equal, 187},
-    {XKB_KEY_comma, 188},               {XKB_KEY_minus, 189},              {XKB_KEY_period, 190},
-    {XKB_KEY_slash, 191},               {XKB_KEY_grave, 192},              {XKB_KEY_bracketleft, 219},
-    {XKB_KEY_backslash, 220},           {XKB_KEY_bracketright, 221},       {XKB_KEY_apostrophe, 222},
-    {XKB_KEY_KP_Begin, 12},             {XKB_KEY_KP_Equal, 187},           {XKB_KEY_KP_Separator, 108},
-    {XKB_KEY_Clear, 12},                {XKB_KEY_Menu, 93},
+    {XKB_KEY_BackSpace, rt::VK_Back},
+    {XKB_KEY_Tab, rt::VK_Tab},
+    {XKB_KEY_ISO_Left_Tab, rt::VK_Tab},
+    {XKB_KEY_Return, rt::VK_Return},
+    {XKB_KEY_KP_Enter, rt::VK_Return},
+    {XKB_KEY_Escape, rt::VK_Escape},
+    {XKB_KEY_space, rt::VK_Space},
+    {XKB_KEY_KP_Space, rt::VK_Space},
+    {XKB_KEY_Prior, rt::VK_Prior},
+    {XKB_KEY_KP_Prior, rt::VK_Prior},
+    {XKB_KEY_Next, rt::VK_Next},
+    {XKB_KEY_KP_Next, rt::VK_Next},
+    {XKB_KEY_End, rt::VK_End},
+    {XKB_KEY_KP_End, rt::VK_End},
+    {XKB_KEY_Home, rt::VK_Home},
+    {XKB_KEY_KP_Home, rt::VK_Home},
+    {XKB_KEY_Left, rt::VK_Left},
+    {XKB_KEY_KP_Left, rt::VK_Left},
+    {XKB_KEY_Up, rt::VK_Up},
+    {XKB_KEY_KP_Up, rt::VK_Up},
+    {XKB_KEY_Right, rt::VK_Right},
+    {XKB_KEY_KP_Right, rt::VK_Right},
+    {XKB_KEY_Down, rt::VK_Down},
+    {XKB_KEY_KP_Down, rt::VK_Down},
+    {XKB_KEY_Delete, rt::VK_Delete},
+    {XKB_KEY_KP_Delete, rt::VK_Delete},
+    {XKB_KEY_Insert, 45},
+    {XKB_KEY_KP_Insert, 45},
+    {XKB_KEY_KP_0, 96},
+    {XKB_KEY_KP_1, 97},
+    {XKB_KEY_KP_2, 98},
+    {XKB_KEY_KP_3, 99},
+    {XKB_KEY_KP_4, 100},
+    {XKB_KEY_KP_5, 101},
+    {XKB_KEY_KP_6, 102},
+    {XKB_KEY_KP_7, 103},
+    {XKB_KEY_KP_8, 104},
+    {XKB_KEY_KP_9, 105},
+    {XKB_KEY_KP_Multiply, 106},
+    {XKB_KEY_KP_Add, 107},
+    {XKB_KEY_KP_Subtract, 109},
+    {XKB_KEY_KP_Decimal, 110},
+    {XKB_KEY_KP_Divide, 111},
+    {XKB_KEY_semicolon, 186},
+    {XKB_KEY_equal, 187},
+    {XKB_KEY_comma, 188},
+    {XKB_KEY_minus, 189},
+    {XKB_KEY_period, 190},
+    {XKB_KEY_slash, 191},
+    {XKB_KEY_grave, 192},
+    {XKB_KEY_bracketleft, 219},
+    {XKB_KEY_backslash, 220},
+    {XKB_KEY_bracketright, 221},
+    {XKB_KEY_apostrophe, 222},
+    {XKB_KEY_KP_Begin, 12},
+    {XKB_KEY_KP_Equal, 187},
+    {XKB_KEY_KP_Separator, 108},
+    {XKB_KEY_Clear, 12},
+    {XKB_KEY_Menu, 93},
 }};
 
 bool startsComposing(std::uint32_t sym) {
@@ -74,7 +113,8 @@ Keyboard::Keyboard() : context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {}
 std::optional<Keyboard> Keyboard::fromNames(const std::string& layout, const std::string& variant) {
   Keyboard k;
   const xkb_rule_names names{nullptr, nullptr, layout.c_str(), variant.c_str(), nullptr};
-  xkb_keymap* keymap = k.context_ ? xkb_keymap_new_from_names(k.context_, &names, XKB_KEYMAP_COMPILE_NO_FLAGS) : nullptr;
+  xkb_keymap* keymap =
+      k.context_ ? xkb_keymap_new_from_names(k.context_, &names, XKB_KEYMAP_COMPILE_NO_FLAGS) : nullptr;
   if (!keymap) return std::nullopt;
   k.replace(keymap, xkb_state_new(keymap));
   return k;
@@ -132,9 +172,7 @@ std::uint32_t Keyboard::modifierMask(const char* name) const {
 
 rt::Modifiers Keyboard::modifiers() const {
   if (!state_) return {};
-  auto on = [&](const char* name) {
-    return xkb_state_mod_name_is_active(state_, name, XKB_STATE_MODS_EFFECTIVE) > 0;
-  };
+  auto on = [&](const char* name) { return xkb_state_mod_name_is_active(state_, name, XKB_STATE_MODS_EFFECTIVE) > 0; };
   return {on(XKB_MOD_NAME_SHIFT), on(XKB_MOD_NAME_CTRL), on(XKB_MOD_NAME_ALT)};
 }
 
@@ -177,11 +215,8 @@ bool Keyboard::compose(std::uint32_t sym, std::string& text) {
   }
   if (xkb_compose_state_feed(compose_, sym) != XKB_COMPOSE_FEED_ACCEPTED) return true;
   switch (xkb_compose_state_get_status(compose_)) {
-    case XKB_COMPOSE_COMPOSING:
-      return false;
-    case XKB_COMPOSE_CANCELLED:
-      xkb_compose_state_reset(compose_);
-      return false;
+    case XKB_COMPOSE_COMPOSING: return false;
+    case XKB_COMPOSE_CANCELLED: xkb_compose_state_reset(compose_); return false;
     case XKB_COMPOSE_COMPOSED: {
       std::array<char, 64> buf{};
       const int n = xkb_compose_state_get_utf8(compose_, buf.data(), buf.size());
@@ -189,8 +224,7 @@ bool Keyboard::compose(std::uint32_t sym, std::string& text) {
       xkb_compose_state_reset(compose_);
       return true;
     }
-    case XKB_COMPOSE_NOTHING:
-      return true;
+    case XKB_COMPOSE_NOTHING: return true;
   }
   return true;
 }

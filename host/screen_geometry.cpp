@@ -28,7 +28,9 @@ std::vector<std::uint32_t> cardinals(XDisplay& display, Atom name) {
   return {values, values + xcb_get_property_value_length(r.get()) / 4};
 }
 
-bool holds(const render::PixelRect& r, PointerAt p) { return p.x >= r.x && p.x < r.right() && p.y >= r.y && p.y < r.bottom(); }
+bool holds(const render::PixelRect& r, PointerAt p) {
+  return p.x >= r.x && p.x < r.right() && p.y >= r.y && p.y < r.bottom();
+}
 
 }  // namespace
 

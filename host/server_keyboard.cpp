@@ -28,8 +28,8 @@ ServerKeyboard::ServerKeyboard(XDisplay& display) : display_(display) {
   eventBase_ = base;
   const auto device = static_cast<xcb_xkb_device_spec_t>(device_);
   // A new keyboard or keymap, and every change of the modifiers and the group.
-  const std::uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
-                               XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
+  const std::uint16_t events =
+      XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY | XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
   const std::uint16_t mapParts = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS |
                                  XCB_XKB_MAP_PART_MODIFIER_MAP | XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS |
                                  XCB_XKB_MAP_PART_KEY_ACTIONS | XCB_XKB_MAP_PART_VIRTUAL_MODS |
@@ -44,7 +44,8 @@ ServerKeyboard::ServerKeyboard(XDisplay& display) : display_(display) {
 void ServerKeyboard::loadKeymap() {
   xcb_connection_t* c = display_.connection();
   xkb_context* context = keys_.context();
-  xkb_keymap* keymap = context ? xkb_x11_keymap_new_from_device(context, c, device_, XKB_KEYMAP_COMPILE_NO_FLAGS) : nullptr;
+  xkb_keymap* keymap =
+      context ? xkb_x11_keymap_new_from_device(context, c, device_, XKB_KEYMAP_COMPILE_NO_FLAGS) : nullptr;
   if (keymap) keys_.replace(keymap, xkb_x11_state_new_from_device(keymap, c, device_));
 }
 
@@ -68,9 +69,7 @@ bool ServerKeyboard::handle(const xcb_generic_event_t& event) {
     case XCB_XKB_NEW_KEYBOARD_NOTIFY:
       if (e.newKeyboard.changed & XCB_XKB_NKN_DETAIL_KEYCODES) loadKeymap();
       break;
-    case XCB_XKB_MAP_NOTIFY:
-      loadKeymap();
-      break;
+    case XCB_XKB_MAP_NOTIFY: loadKeymap(); break;
     case XCB_XKB_STATE_NOTIFY:
       keys_.setState(e.state.baseMods, e.state.latchedMods, e.state.lockedMods,
                      static_cast<std::uint32_t>(e.state.baseGroup), static_cast<std::uint32_t>(e.state.latchedGroup),

@@ -29,18 +29,12 @@ constexpr std::array<const char*, static_cast<std::size_t>(Atom::Count)> kAtomNa
 // xcb's reasons a connection fails or breaks, in words.
 const char* connectionError(int code) {
   switch (code) {
-    case XCB_CONN_CLOSED_EXT_NOTSUPPORTED:
-      return "the server lacks an extension the host needs";
-    case XCB_CONN_CLOSED_MEM_INSUFFICIENT:
-      return "out of memory";
-    case XCB_CONN_CLOSED_REQ_LEN_EXCEED:
-      return "a request was too long for the server";
-    case XCB_CONN_CLOSED_PARSE_ERR:
-      return "the display name cannot be parsed";
-    case XCB_CONN_CLOSED_INVALID_SCREEN:
-      return "the display has no such screen";
-    default:
-      return "the server cannot be reached or closed the connection";
+    case XCB_CONN_CLOSED_EXT_NOTSUPPORTED: return "the server lacks an extension the host needs";
+    case XCB_CONN_CLOSED_MEM_INSUFFICIENT: return "out of memory";
+    case XCB_CONN_CLOSED_REQ_LEN_EXCEED: return "a request was too long for the server";
+    case XCB_CONN_CLOSED_PARSE_ERR: return "the display name cannot be parsed";
+    case XCB_CONN_CLOSED_INVALID_SCREEN: return "the display has no such screen";
+    default: return "the server cannot be reached or closed the connection";
   }
 }
 
@@ -86,7 +80,8 @@ std::unique_ptr<XDisplay> XDisplay::open(std::string& whyNot) {
   // All requests first, then the replies: one round trip for every atom.
   std::array<xcb_intern_atom_cookie_t, kAtomNames.size()> cookies;
   for (std::size_t i = 0; i < kAtomNames.size(); ++i)
-    cookies[i] = xcb_intern_atom(d->connection_, 0, static_cast<std::uint16_t>(std::strlen(kAtomNames[i])), kAtomNames[i]);
+    cookies[i] =
+        xcb_intern_atom(d->connection_, 0, static_cast<std::uint16_t>(std::strlen(kAtomNames[i])), kAtomNames[i]);
   for (std::size_t i = 0; i < kAtomNames.size(); ++i)
     if (xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(d->connection_, cookies[i], nullptr)) {
       d->atoms_[i] = r->atom;
@@ -104,7 +99,8 @@ XDisplay::~XDisplay() {
 }
 
 std::string XDisplay::lostReason() const {
-  return std::string("lost the connection to display ") + name_ + ": " + connectionError(xcb_connection_has_error(connection_));
+  return std::string("lost the connection to display ") + name_ + ": " +
+         connectionError(xcb_connection_has_error(connection_));
 }
 
 }  // namespace host

@@ -54,7 +54,8 @@ xcb_generic_event_t* XInput::next(int timeout, const std::vector<int>& alsoWatch
     if (ready == 0) return nullptr;
     if (ready < 0) continue;  // a signal that is not ours
     // Input for the runtime's attendant: the loop serves it next.
-    if (std::any_of(fds.begin() + static_cast<std::ptrdiff_t>(ours), fds.end(), [](const pollfd& p) { return p.revents; }) &&
+    if (std::any_of(fds.begin() + static_cast<std::ptrdiff_t>(ours), fds.end(),
+                    [](const pollfd& p) { return p.revents; }) &&
         !fds[0].revents)
       return nullptr;
     // Readable: an event, a reply for someone else, or the end of the connection.
@@ -72,7 +73,8 @@ bool XInput::deliverNext(rt::Runtime& runtime) {
   if (auto due = runtime.nextWakeUp(true))
     timeout = static_cast<int>(std::clamp<rt::Millis>(*due - clock_.now(), 0, INT_MAX));
   const rt::Attendant* attendant = runtime.attendant();
-  std::unique_ptr<xcb_generic_event_t, FreeEvent> e(next(timeout, attendant ? attendant->descriptors() : std::vector<int>{}));
+  std::unique_ptr<xcb_generic_event_t, FreeEvent> e(
+      next(timeout, attendant ? attendant->descriptors() : std::vector<int>{}));
   if (closed_) return false;
   if (e && !handle(runtime, *e)) {
     closed_ = true;
@@ -90,26 +92,16 @@ bool XInput::handle(rt::Runtime& runtime, const xcb_generic_event_t& e) {
     return true;
   }
   switch (e.response_type & 0x7f) {
-    case XCB_KEY_PRESS:
-      typed(runtime, reinterpret_cast<const xcb_key_press_event_t&>(e));
-      return true;
-    case XCB_KEY_RELEASE:
-      runtime.setModifiers(keyboard_->keys().modifiers());
-      return true;
-    case XCB_BUTTON_PRESS:
-      pressed(runtime, reinterpret_cast<const xcb_button_press_event_t&>(e));
-      return true;
-    case XCB_BUTTON_RELEASE:
-      released(runtime, reinterpret_cast<const xcb_button_release_event_t&>(e));
-      return true;
+    case XCB_KEY_PRESS: typed(runtime, reinterpret_cast<const xcb_key_press_event_t&>(e)); return true;
+    case XCB_KEY_RELEASE: runtime.setModifiers(keyboard_->keys().modifiers()); return true;
+    case XCB_BUTTON_PRESS: pressed(runtime, reinterpret_cast<const xcb_button_press_event_t&>(e)); return true;
+    case XCB_BUTTON_RELEASE: released(runtime, reinterpret_cast<const xcb_button_release_event_t&>(e)); return true;
     case XCB_MOTION_NOTIFY: {
       const auto& m = reinterpret_cast<const xcb_motion_notify_event_t&>(e);
       moved(runtime, windows_.screenPoint(runtime, m.event, m.event_x, m.event_y, m.root_x, m.root_y));
       return true;
     }
-    case XCB_MAP_NOTIFY:
-      windows_.mapped(reinterpret_cast<const xcb_map_notify_event_t&>(e).window);
-      return true;
+    case XCB_MAP_NOTIFY: windows_.mapped(reinterpret_cast<const xcb_map_notify_event_t&>(e).window); return true;
     case XCB_CLIENT_MESSAGE: {
       const auto& m = reinterpret_cast<const xcb_client_message_event_t&>(e);
       if (m.type == display_.atom(Atom::WmProtocols) && m.data.data32[0] == display_.atom(Atom::WmDeleteWindow))

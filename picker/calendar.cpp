@@ -17,16 +17,15 @@ std::optional<Selection> withYear(Selection s, int year) {
 // nearest multiple of `period` strictly below (direction -1) or above (+1) it.
 struct JumpRule {
   Jump jump;
-  int month = 0;  // 0: unchanged
-  int day = 0;    // 0: unchanged; 32 lets the recalculation find the month's last day
+  int month = 0;   // 0: unchanged
+  int day = 0;     // 0: unchanged; 32 lets the recalculation find the month's last day
   int period = 0;  // 0: the year is unchanged
   int direction = 0;
 };
 
 constexpr JumpRule kJumpRules[] = {
-    {Jump::StartYear, 1, 1, 0, 0},     {Jump::EndYear, 12, 32, 0, 0},
-    {Jump::StartDecade, 0, 0, 10, -1}, {Jump::EndDecade, 0, 0, 10, +1},
-    {Jump::StartCentury, 0, 0, 100, -1}, {Jump::EndCentury, 0, 0, 100, +1},
+    {Jump::StartYear, 1, 1, 0, 0},   {Jump::EndYear, 12, 32, 0, 0},       {Jump::StartDecade, 0, 0, 10, -1},
+    {Jump::EndDecade, 0, 0, 10, +1}, {Jump::StartCentury, 0, 0, 100, -1}, {Jump::EndCentury, 0, 0, 100, +1},
 };
 
 // A year that is already a multiple moves a whole period, so the jumps always move.
@@ -94,7 +93,8 @@ std::vector<int> menuMonths(int year, const DateRange& range) {
   std::vector<int> months;
   for (int m = 1; m <= 12; ++m) {
     const int ordinal = year * 12 + m;
-    if (ordinal >= range.first.year() * 12 + range.first.month() && ordinal <= range.last.year() * 12 + range.last.month())
+    if (ordinal >= range.first.year() * 12 + range.first.month() &&
+        ordinal <= range.last.year() * 12 + range.last.month())
       months.push_back(m);
   }
   return months;

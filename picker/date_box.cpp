@@ -79,8 +79,8 @@ DateRange DateBox::rangeArgument(const std::vector<rt::Value>& args) const {
   end(1, range.first);
   end(2, range.last);
   if (range.last < range.first)
-    throw rt::Error(self(), "StartDate: the range " + range.first.text() + " to " + range.last.text() +
-                                " ends before it begins");
+    throw rt::Error(
+        self(), "StartDate: the range " + range.first.text() + " to " + range.last.text() + " ends before it begins");
   return range;
 }
 
@@ -199,8 +199,7 @@ void DateBox::cpStartDate(rt::Date d) {
     cpRecalcDay();
     cpDoBoxes();
     picker.show();
-  } catch (const rt::Error&) {
-  }
+  } catch (const rt::Error&) {}
 }
 
 void DateBox::cpReturnDate() {

@@ -49,24 +49,12 @@ constexpr int HelpKeyHandled = rt::UserError + 1;
 
 void run(DateBox& calendar, const KeyAction& a, rt::KeyEvent& e) {
   switch (a.kind) {
-    case Kind::MoveDay:
-      calendar.moveDay(calendar.selection().day + a.amount);
-      break;
-    case Kind::SetDay:
-      calendar.moveDay(a.amount);
-      break;
-    case Kind::AddMonth:
-      calendar.cpAddMonth(a.amount > 0);
-      break;
-    case Kind::AddYear:
-      calendar.cpAddYear(a.amount > 0);
-      break;
-    case Kind::Jump:
-      calendar.jump(a.jump);
-      break;
-    case Kind::ReturnDate:
-      calendar.cpReturnDate();
-      break;
+    case Kind::MoveDay: calendar.moveDay(calendar.selection().day + a.amount); break;
+    case Kind::SetDay: calendar.moveDay(a.amount); break;
+    case Kind::AddMonth: calendar.cpAddMonth(a.amount > 0); break;
+    case Kind::AddYear: calendar.cpAddYear(a.amount > 0); break;
+    case Kind::Jump: calendar.jump(a.jump); break;
+    case Kind::ReturnDate: calendar.cpReturnDate(); break;
     case Kind::About:
       calendar.cpAbout();
       e.setErrorCode(HelpKeyHandled);
@@ -90,8 +78,7 @@ std::optional<KeyAction> keyAction(KeyTable table, int vk) {
 
 void handleKey(DateBox& calendar, rt::KeyEvent& e) {
   calendar.clearDayOnly();
-  if (auto a = keyAction(keyTableFor(e.isShiftKeyDown(), e.isControlKeyDown()), e.vCharCode()))
-    run(calendar, *a, e);
+  if (auto a = keyAction(keyTableFor(e.isShiftKeyDown(), e.isControlKeyDown()), e.vCharCode())) run(calendar, *a, e);
   calendar.cpRecalcDay();
   calendar.cpHiLiteToday();
 }

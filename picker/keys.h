@@ -21,7 +21,7 @@ KeyTable keyTableFor(bool shift, bool ctrl);
 struct KeyAction {
   enum class Kind { MoveDay, SetDay, AddMonth, AddYear, Jump, ReturnDate, About };
   Kind kind;
-  int amount = 0;  // MoveDay: days to add; SetDay: the day; AddMonth, AddYear: +1 or -1
+  int amount = 0;                               // MoveDay: days to add; SetDay: the day; AddMonth, AddYear: +1 or -1
   picker::Jump jump = picker::Jump::StartYear;  // Jump only
 };
 

@@ -54,7 +54,8 @@ void bindCalpick(rt::Form& form) {
     rt::bind<WeekdayHeader>(form, weekdayName(column), rt::Kind::Text).wire(pickerForm);
   rt::bind<AboutCell>(form, "#AboutBox", rt::Kind::Text).wire(calendar);
   form.get("#AboutBox").setAccessible(rt::Accessible(rt::AccessibleRole::Button, "Help"));
-  for (const DateTextSpec& t : kDateTexts) rt::bind<DateTextMenu>(form, t.name, rt::Kind::Text).wire(calendar, t.menu, t.shadow);
+  for (const DateTextSpec& t : kDateTexts)
+    rt::bind<DateTextMenu>(form, t.name, rt::Kind::Text).wire(calendar, t.menu, t.shadow);
   for (const ArrowSpec& a : kArrows) {
     rt::bind<ArrowBitmap>(form, a.name, rt::Kind::Bitmap).wire(pickerForm, calendar, a.step, a.up, a.repeatMs);
     form.get(a.name).setAccessible(rt::Accessible(rt::AccessibleRole::Button, a.spoken));

@@ -49,10 +49,8 @@ void DateTextMenu::wire(DateBox& calendar, Menu menu, bool shadow) {
 }
 
 void DateTextMenu::mouseDown(rt::MouseEvent&) {
-  if (menu_ == Menu::Month)
-    monthMenu();
-  else
-    yearMenu();
+  if (menu_ == Menu::Month) monthMenu();
+  else yearMenu();
 }
 
 void DateTextMenu::mouseEnter(rt::MouseEvent&) {

@@ -21,7 +21,7 @@ struct Canvas {
   PixelMap px;
   TextLayouts& text;
   Pictures& pictures;
-  PixelRect bounds;  // the bounding box of the areas being painted; nothing outside shows
+  PixelRect bounds;                  // the bounding box of the areas being painted; nothing outside shows
   std::span<const PixelRect> areas;  // the areas themselves, none overlapping another
   // The image's pixels (Cairo's ARGB32), `stride` pixels to a row, for the fills and, as
   // pixman sees them, for the text images.

@@ -19,9 +19,7 @@ rt::Rect statusStripRect(const rt::Runtime& runtime) {
   return {app.x, app.bottom(), app.w, rt::Runtime::StatusLineHeight};
 }
 
-rt::Rect imageArea(const rt::Runtime& runtime) {
-  return runtime.application().united(statusStripRect(runtime));
-}
+rt::Rect imageArea(const rt::Runtime& runtime) { return runtime.application().united(statusStripRect(runtime)); }
 
 WindowHit windowAt(const rt::Runtime& runtime, rt::Point screen) {
   auto forms = runtime.forms();

@@ -32,9 +32,7 @@ void fillRect(Canvas& c, const PixelRect& r, rt::Color color) {
   }
 }
 
-void drawRing(Canvas& c, const PixelRect& r, rt::Color color, int width) {
-  drawBevel(c, r, color, color, width);
-}
+void drawRing(Canvas& c, const PixelRect& r, rt::Color color, int width) { drawBevel(c, r, color, color, width); }
 
 void drawBevel(Canvas& c, const PixelRect& r, rt::Color topLeft, rt::Color bottomRight, int width) {
   if (r.empty() || width <= 0) return;
@@ -70,11 +68,12 @@ bool makeImage(const TextLayout& text) {
   const cairo_status_t drawn = cairo_status(cr);
   cairo_destroy(cr);
   cairo_surface_flush(image);
-  pixman_image_t* pixels = drawn == CAIRO_STATUS_SUCCESS
-                               ? pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h,
-                                                          reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(image)),
-                                                          cairo_image_surface_get_stride(image))
-                               : nullptr;
+  pixman_image_t* pixels =
+      drawn == CAIRO_STATUS_SUCCESS
+          ? pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h,
+                                     reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(image)),
+                                     cairo_image_surface_get_stride(image))
+          : nullptr;
   if (!pixels) {
     cairo_surface_destroy(image);
     checkMade(drawn, what);

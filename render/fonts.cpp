@@ -132,7 +132,8 @@ Fonts::Fonts(std::string_view dir) {
     }
   // Fixed options rather than the desktop's, so that goldens hold on every machine.
   options_ = cairo_font_options_create();
-  if (cairo_font_options_status(options_) != CAIRO_STATUS_SUCCESS) throw rt::Error("fonts: cannot make Cairo's font options");
+  if (cairo_font_options_status(options_) != CAIRO_STATUS_SUCCESS)
+    throw rt::Error("fonts: cannot make Cairo's font options");
   cairo_font_options_set_antialias(options_, CAIRO_ANTIALIAS_GRAY);
   cairo_font_options_set_hint_style(options_, CAIRO_HINT_STYLE_SLIGHT);
   cairo_font_options_set_hint_metrics(options_, CAIRO_HINT_METRICS_ON);
@@ -225,7 +226,8 @@ const Fonts::Face* Fonts::findFallback(hb_codepoint_t c, bool bold) {
     FcChar8* file = nullptr;
     int index = 0;
     int weight = FC_WEIGHT_REGULAR;
-    if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &has) != FcResultMatch || !FcCharSetHasChar(has, c)) continue;
+    if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &has) != FcResultMatch || !FcCharSetHasChar(has, c))
+      continue;
     if (FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
     FcPatternGetInteger(sorted->fonts[i], FC_INDEX, 0, &index);
     FcPatternGetInteger(sorted->fonts[i], FC_WEIGHT, 0, &weight);
@@ -275,7 +277,8 @@ const SizedFont& Fonts::sized(const Face& face, double px, int points) {
   // The post table's underline top; FreeType's own position is the band's centre.
   const double perUnit = px / face.ft->units_per_EM;
   const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face.ft, FT_SFNT_POST));
-  const double topAbove = post ? post->underlinePosition : face.ft->underline_position + face.ft->underline_thickness / 2;
+  const double topAbove =
+      post ? post->underlinePosition : face.ft->underline_position + face.ft->underline_thickness / 2;
   const double thickness = post ? post->underlineThickness : face.ft->underline_thickness;
   quantizeUnderline(topAbove * perUnit, thickness * perUnit, f.underlineOffset, f.underlineThickness);
   f.family = face.ft->family_name ? face.ft->family_name : "";

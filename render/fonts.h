@@ -19,13 +19,13 @@ namespace render {
 
 // One face at one pixel size. The fonts it holds live as long as the Fonts that made it.
 struct SizedFont {
-  hb_font_t* shaper = nullptr;         // positions in 1/64 pixel
+  hb_font_t* shaper = nullptr;  // positions in 1/64 pixel
   cairo_scaled_font_t* glyphs = nullptr;
-  int ascent = 0, descent = 0;         // whole pixels above and below the baseline
-  int lineHeight = 0;                  // whole pixels from line to line; 0: ascent + descent
-  int underlineOffset = 0;             // the underline's top, in pixels below the baseline
+  int ascent = 0, descent = 0;  // whole pixels above and below the baseline
+  int lineHeight = 0;           // whole pixels from line to line; 0: ascent + descent
+  int underlineOffset = 0;      // the underline's top, in pixels below the baseline
   int underlineThickness = 1;
-  std::string_view family;             // the installed face, as its file names it
+  std::string_view family;  // the installed face, as its file names it
   bool bold = false;
 };
 

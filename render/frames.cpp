@@ -19,17 +19,10 @@ void drawFrame(Canvas& canvas, const PixelRect& r, const rt::Frame& frame) {
   if (t <= 0) return;
   const rt::Color c = frame.color;
   switch (frame.style) {
-    case rt::FrameStyle::NoFrame:
-      return;
-    case rt::FrameStyle::SolidFrame:
-      drawRing(canvas, r, c, t);
-      return;
-    case rt::FrameStyle::Inside3DFrame:
-      drawBevel(canvas, r, rt::DarkGray, rt::White, t);
-      return;
-    case rt::FrameStyle::PanelFrame:
-      drawBevel(canvas, r, rt::White, c, t);
-      return;
+    case rt::FrameStyle::NoFrame: return;
+    case rt::FrameStyle::SolidFrame: drawRing(canvas, r, c, t); return;
+    case rt::FrameStyle::Inside3DFrame: drawBevel(canvas, r, rt::DarkGray, rt::White, t); return;
+    case rt::FrameStyle::PanelFrame: drawBevel(canvas, r, rt::White, c, t); return;
     case rt::FrameStyle::GroupFrame:
       drawRing(canvas, r, c, t);
       drawRing(canvas, r.inset(t), rt::White, t);

@@ -210,9 +210,9 @@ void paintInOrder(Canvas& c, const rt::Object& o, rt::Point screenOrigin, const 
     drawFrame(c, r, o.frame());
   }
   // A pressed button's label moves one unit down and right, as the face sinks.
-  rt::Point shift = (o.kind() == rt::Kind::Button && o.pressed()) ? rt::Point{TwipsPerPixel, TwipsPerPixel} : rt::Point{};
-  for (const auto& child : o.children())
-    paintObject(c, *child, screenOrigin + child->position() + shift, visible);
+  rt::Point shift =
+      (o.kind() == rt::Kind::Button && o.pressed()) ? rt::Point{TwipsPerPixel, TwipsPerPixel} : rt::Point{};
+  for (const auto& child : o.children()) paintObject(c, *child, screenOrigin + child->position() + shift, visible);
   if (o.kind() == rt::Kind::Button && o.form().focus() == &o) paintFocusRing(c, r);
 }
 

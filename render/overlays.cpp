@@ -44,8 +44,7 @@ void paintBubble(Canvas& c, const std::string& text, rt::Point at) {
   if (!c.shows(room)) return;
   const TextLayout& label = c.text.label(text, kPlain, rt::Black, c.px.scale(), room.w - 2 * pad);
   const PixelRect& logical = label.logical();
-  PixelRect box{room.x, room.y, std::min(room.w, logical.right() + 2 * pad),
-                std::min(room.h, logical.h + 2 * pad)};
+  PixelRect box{room.x, room.y, std::min(room.w, logical.right() + 2 * pad), std::min(room.h, logical.h + 2 * pad)};
   ClipScope clip(c, box);
   fillRect(c, box, kBubbleFill);
   drawRing(c, box, rt::Black, u);

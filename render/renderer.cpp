@@ -3,9 +3,9 @@
 #include <pixman.h>
 
 #include "render/canvas.h"
-#include "render/handles.h"
 #include "render/chrome.h"
 #include "render/draw.h"
+#include "render/handles.h"
 #include "render/overlays.h"
 #include "render/windows.h"
 #include "runtime/error.h"
@@ -36,7 +36,8 @@ std::vector<PixelRect> disjoint(const std::vector<PixelRect>& areas) {
   const pixman_box32_t* boxes = pixman_region32_rectangles(region.get(), &n);
   std::vector<PixelRect> out;
   out.reserve(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) out.push_back({boxes[i].x1, boxes[i].y1, boxes[i].x2 - boxes[i].x1, boxes[i].y2 - boxes[i].y1});
+  for (int i = 0; i < n; ++i)
+    out.push_back({boxes[i].x1, boxes[i].y1, boxes[i].x2 - boxes[i].x1, boxes[i].y2 - boxes[i].y1});
   return out;
 }
 
@@ -68,8 +69,7 @@ struct Renderer::Impl {
   }
 
   // Title bars show which form takes input; that changes without any area being marked.
-  void addTitleBarsIfActiveChanged(const rt::Runtime& runtime, const PixelMap& px,
-                                   std::vector<PixelRect>& areas) {
+  void addTitleBarsIfActiveChanged(const rt::Runtime& runtime, const PixelMap& px, std::vector<PixelRect>& areas) {
     const rt::Form* active = activeLook(runtime);
     std::uint64_t serial = active ? active->serial() : 0;
     if (serial == activeSerial) return;

@@ -59,8 +59,8 @@ struct Glyph {
   std::size_t span;
   int advance, dx, dy;
   bool tab, space;
-  int pen = 0;      // from its line's start
-  int width = 0;    // its advance as set: a tab's reaches the stop, a space ending a wrapped line has none
+  int pen = 0;    // from its line's start
+  int width = 0;  // its advance as set: a tab's reaches the stop, a space ending a wrapped line has none
   const SizedFont* font = nullptr;  // the face it is drawn in; none for a tab
 };
 
@@ -81,7 +81,11 @@ bool isNeutral(hb_codepoint_t c) {
 class LineSetter {
  public:
   LineSetter(TextLayout& out, const TextSpec& spec, Fonts& fonts, hb_buffer_t* buffer)
-      : out_(out), spec_(spec), fonts_(fonts), buffer_(buffer), spans_(spansOf(spec, fonts)),
+      : out_(out),
+        spec_(spec),
+        fonts_(fonts),
+        buffer_(buffer),
+        spans_(spansOf(spec, fonts)),
         base_(fonts.at(*spec.font, spec.scale)) {
     if (spec.tabSpacing > 0) {
       // Stops further apart than the widest image fall outside it all the same; so bounded,
@@ -108,8 +112,8 @@ class LineSetter {
 
  private:
   struct PendingLine {
-    std::size_t from, to;      // glyphs
-    std::size_t start, end;    // bytes
+    std::size_t from, to;    // glyphs
+    std::size_t start, end;  // bytes
     int width, top, ascent, height;
   };
 
@@ -163,8 +167,8 @@ class LineSetter {
   void runShaper(const SizedFont& font, std::size_t from, std::size_t to, std::size_t start, std::size_t end,
                  hb_direction_t direction) {
     hb_buffer_clear_contents(buffer_);
-    hb_buffer_add_utf8(buffer_, spec_.text.data() + start, static_cast<int>(end - start), static_cast<int>(from - start),
-                       static_cast<int>(to - from));
+    hb_buffer_add_utf8(buffer_, spec_.text.data() + start, static_cast<int>(end - start),
+                       static_cast<int>(from - start), static_cast<int>(to - from));
     if (direction != HB_DIRECTION_INVALID) hb_buffer_set_direction(buffer_, direction);
     hb_buffer_guess_segment_properties(buffer_);
     hb_shape(font.shaper, buffer_, nullptr, 0);
@@ -238,12 +242,14 @@ class LineSetter {
     bool groupRtl = false;
     for (const Item& item : items) {
       const std::size_t first = glyphs_.size();
-      runShaper(*item.font, item.from, item.to, start, end, item.font == &own ? HB_DIRECTION_LTR : HB_DIRECTION_INVALID);
+      runShaper(*item.font, item.from, item.to, start, end,
+                item.font == &own ? HB_DIRECTION_LTR : HB_DIRECTION_INVALID);
       const bool rtl = hb_buffer_get_direction(buffer_) == HB_DIRECTION_RTL;
       takeGlyphs(*item.font, s, start);
       if (rtl && groupRtl) {
         // Put this item's glyphs before those of the right-to-left items just set.
-        std::rotate(glyphs_.begin() + static_cast<long>(groupStart), glyphs_.begin() + static_cast<long>(first), glyphs_.end());
+        std::rotate(glyphs_.begin() + static_cast<long>(groupStart), glyphs_.begin() + static_cast<long>(first),
+                    glyphs_.end());
       } else {
         groupStart = first;
       }
@@ -345,7 +351,8 @@ class LineSetter {
             run->underline = {offset + g.pen, baseline + s.font->underlineOffset, 0, s.font->underlineThickness};
         }
         if (!g.tab)
-          run->glyphs.push_back({g.id, static_cast<double>(offset + g.pen + g.dx), static_cast<double>(baseline - g.dy)});
+          run->glyphs.push_back(
+              {g.id, static_cast<double>(offset + g.pen + g.dx), static_cast<double>(baseline - g.dy)});
         if (run->underline.h > 0) run->underline.w = offset + g.pen + g.width - run->underline.x;
       }
       const int end = l.from < l.to ? glyphs_[l.to - 1].pen + glyphs_[l.to - 1].advance : 0;

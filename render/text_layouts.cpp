@@ -62,8 +62,14 @@ const TextLayout& TextLayouts::find(const TextSpec& spec) {
   if (it == layouts_.end()) {
     // Set before it is kept, so that a text that cannot be set leaves no entry behind.
     auto text = std::make_unique<TextLayout>(spec, fonts_, buffer_);
-    Key key{std::string(spec.text), {spec.runs.begin(), spec.runs.end()}, *spec.font, spec.color,
-            spec.align, spec.tabSpacing, spec.widthPx, spec.scale};
+    Key key{std::string(spec.text),
+            {spec.runs.begin(), spec.runs.end()},
+            *spec.font,
+            spec.color,
+            spec.align,
+            spec.tabSpacing,
+            spec.widthPx,
+            spec.scale};
     it = layouts_.try_emplace(std::move(key), Entry{std::move(text)}).first;
   }
   it->second.lastUsed = paint_;

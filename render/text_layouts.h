@@ -35,8 +35,7 @@ class TextLayouts {
   // below one point): the tries of a text that must fit its object.
   const TextLayout& shrunk(const rt::Object& o, int scale, int pointsLess);
   // `text` in `font`, wrapped at `widthPx` when it is positive, else on one line.
-  const TextLayout& label(std::string_view text, const rt::Font& font, rt::Color color, int scale,
-                          int widthPx = 0);
+  const TextLayout& label(std::string_view text, const rt::Font& font, rt::Color color, int scale, int widthPx = 0);
 
   // Starts a paint: layouts that no paint asked for in a while are dropped, so texts that
   // are gone do not keep theirs.

@@ -23,8 +23,7 @@ void paintControlBox(Canvas& c, const PixelRect& box) {
 
 }  // namespace
 
-void paintTitleBar(Canvas& c, const PixelRect& bar, const std::string& title, bool active,
-                   bool controlBox) {
+void paintTitleBar(Canvas& c, const PixelRect& bar, const std::string& title, bool active, bool controlBox) {
   const int u = c.unit();
   fillRect(c, bar, active ? ActiveTitle : InactiveTitle);
   int textLeft = bar.x + 4 * u;
@@ -39,8 +38,7 @@ void paintTitleBar(Canvas& c, const PixelRect& bar, const std::string& title, bo
 
 void paintWindow(Canvas& c, const rt::Form& form, bool active) {
   if (!c.shows(c.px.rect(form.windowRect()))) return;
-  if (form.hasTitleBar())
-    paintTitleBar(c, c.px.rect(titleBarRect(form)), form.title(), active, form.hasControlMenu());
+  if (form.hasTitleBar()) paintTitleBar(c, c.px.rect(titleBarRect(form)), form.title(), active, form.hasControlMenu());
   const rt::Rect client = form.position();
   const PixelRect area = c.px.rect(client);
   if (!c.shows(area)) return;

@@ -13,7 +13,6 @@ void paintWindow(Canvas& c, const rt::Form& form, bool active);
 // Title bars and message boxes share these.
 inline constexpr rt::Color ActiveTitle{0, 0, 128};
 inline constexpr rt::Color InactiveTitle{128, 128, 128};
-void paintTitleBar(Canvas& c, const PixelRect& bar, const std::string& title, bool active,
-                   bool controlBox);
+void paintTitleBar(Canvas& c, const PixelRect& bar, const std::string& title, bool active, bool controlBox);
 
 }  // namespace render

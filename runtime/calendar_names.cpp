@@ -16,7 +16,8 @@ constexpr std::array<const char*, 12> kShortMonths{"Jan", "Feb", "Mar", "Apr", "
 constexpr std::array<const char*, 12> kMonths{"January", "February", "March",     "April",   "May",      "June",
                                               "July",    "August",   "September", "October", "November", "December"};
 constexpr std::array<const char*, 7> kShortDays{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-constexpr std::array<const char*, 7> kDays{"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+constexpr std::array<const char*, 7> kDays{"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                           "Thursday", "Friday", "Saturday"};
 
 // Some locales pad a name to line up in columns (" 1月"); shown alone it is trimmed.
 std::string trimmed(std::string_view s) {
@@ -41,7 +42,8 @@ class TimeLocale {
   // count the week starts on (1 for day 1).
   int firstWeekday() const {
 #ifdef __GLIBC__
-    const auto dayOne = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(nl_langinfo_l(_NL_TIME_WEEK_1STDAY, locale_)));
+    const auto dayOne =
+        static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(nl_langinfo_l(_NL_TIME_WEEK_1STDAY, locale_)));
     const int first = static_cast<unsigned char>(nl_langinfo_l(_NL_TIME_FIRST_WEEKDAY, locale_)[0]);
     const int dayOneWeekday = dayOne == 19971201 ? 1 : 0;
     return (dayOneWeekday + first - 1 + 7) % 7;

@@ -14,11 +14,10 @@ struct KeyNameEntry {
 
 // Names a script or dump uses; the first name of a code is the one printed.
 constexpr std::array<KeyNameEntry, 20> kKeyNames{{
-    {"Backspace", VK_Back}, {"Tab", VK_Tab},       {"Return", VK_Return}, {"Enter", VK_Return},
-    {"Escape", VK_Escape},  {"Esc", VK_Escape},    {"Space", VK_Space},   {"PageUp", VK_Prior},
-    {"PgUp", VK_Prior},     {"PageDown", VK_Next}, {"PgDn", VK_Next},     {"End", VK_End},
-    {"Home", VK_Home},      {"Left", VK_Left},     {"Up", VK_Up},         {"Right", VK_Right},
-    {"Down", VK_Down},      {"Delete", VK_Delete}, {"Del", VK_Delete},    {"Prior", VK_Prior},
+    {"Backspace", VK_Back}, {"Tab", VK_Tab},     {"Return", VK_Return}, {"Enter", VK_Return}, {"Escape", VK_Escape},
+    {"Esc", VK_Escape},     {"Space", VK_Space}, {"PageUp", VK_Prior},  {"PgUp", VK_Prior},   {"PageDown", VK_Next},
+    {"PgDn", VK_Next},      {"End", VK_End},     {"Home", VK_Home},     {"Left", VK_Left},    {"Up", VK_Up},
+    {"Right", VK_Right},    {"Down", VK_Down},   {"Delete", VK_Delete}, {"Del", VK_Delete},   {"Prior", VK_Prior},
 }};
 
 }  // namespace

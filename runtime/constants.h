@@ -39,8 +39,8 @@ enum VirtualKey : int {
   VK_Right = 39,
   VK_Down = 40,
   VK_Delete = 46,
-  VK_0 = 48,  // '0'..'9' are 48..57
-  VK_A = 65,  // 'A'..'Z' are 65..90
+  VK_0 = 48,    // '0'..'9' are 48..57
+  VK_A = 65,    // 'A'..'Z' are 65..90
   VK_F1 = 112,  // F1..F12 are 112..123
 };
 

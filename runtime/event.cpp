@@ -11,9 +11,9 @@ namespace rt {
 namespace {
 
 constexpr std::array<const char*, 17> kEventNames{
-    "open",       "close",          "mouseDown",    "mouseUp",    "mouseClick", "mouseMove",
-    "mouseEnter", "mouseExit",      "mouseRightDown", "mouseRightUp", "mouseWheel",
-    "keyPhysical", "timer",         "action",       "pushButton", "canArrive",  "menuAction",
+    "open",       "close",     "mouseDown",      "mouseUp",      "mouseClick", "mouseMove",
+    "mouseEnter", "mouseExit", "mouseRightDown", "mouseRightUp", "mouseWheel", "keyPhysical",
+    "timer",      "action",    "pushButton",     "canArrive",    "menuAction",
 };
 
 }  // namespace
@@ -29,9 +29,7 @@ void Event::doDefault() {
 Form& Behavior::form() const { return self_->form(); }
 Runtime& Behavior::runtime() const { return self_->runtime(); }
 
-Value Behavior::call(std::string_view method, std::vector<Value>&) {
-  throw NoSuchMethod(*self_, method);
-}
+Value Behavior::call(std::string_view method, std::vector<Value>&) { throw NoSuchMethod(*self_, method); }
 
 void throwBadArgument(const Object& o, std::string_view method, std::size_t i) {
   throw Error(o, "method \"" + std::string(method) + "\": argument " + std::to_string(i + 1) +

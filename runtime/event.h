@@ -17,10 +17,23 @@ namespace rt {
 class Object;
 
 enum class EventKind {
-  Open, Close,
-  MouseDown, MouseUp, MouseClick, MouseMove, MouseEnter, MouseExit,
-  MouseRightDown, MouseRightUp, MouseWheel,
-  KeyPhysical, Timer, Action, PushButton, CanArrive, MenuAction,
+  Open,
+  Close,
+  MouseDown,
+  MouseUp,
+  MouseClick,
+  MouseMove,
+  MouseEnter,
+  MouseExit,
+  MouseRightDown,
+  MouseRightUp,
+  MouseWheel,
+  KeyPhysical,
+  Timer,
+  Action,
+  PushButton,
+  CanArrive,
+  MenuAction,
 };
 const char* eventKindName(EventKind k);  // "mouseDown", ...
 
@@ -50,9 +63,15 @@ class Event {
   // Events meant for one object only (open, close, timer, broadcast actions) do not pass up.
   void setPassesUp(bool p) { passesUp_ = p; }
   bool passesUp() const { return passesUp_; }
-  bool takePassedUp() { bool p = passedUp_; passedUp_ = false; return p; }
+  bool takePassedUp() {
+    bool p = passedUp_;
+    passedUp_ = false;
+    return p;
+  }
   bool wantsBuiltIn() const { return !defaultDisabled_ && !defaultDone_ && errorCode_ == 0; }
-  void runBuiltInIfWanted() { if (wantsBuiltIn()) doDefault(); }
+  void runBuiltInIfWanted() {
+    if (wantsBuiltIn()) doDefault();
+  }
 
  private:
   EventKind kind_;
@@ -74,10 +93,8 @@ struct Modifiers {
 
 class MouseEvent : public Event {
  public:
-  MouseEvent(EventKind kind, Object& target, Point inTarget, Point screen, bool leftDown,
-             Modifiers mods, int wheel = 0)
-      : Event(kind, target), point_(inTarget), screen_(screen), leftDown_(leftDown),
-        mods_(mods), wheel_(wheel) {}
+  MouseEvent(EventKind kind, Object& target, Point inTarget, Point screen, bool leftDown, Modifiers mods, int wheel = 0)
+      : Event(kind, target), point_(inTarget), screen_(screen), leftDown_(leftDown), mods_(mods), wheel_(wheel) {}
   // The pointer in the target's own coordinates (twips from its top-left corner).
   Point getMousePosition() const { return point_; }
   Point screenPosition() const { return screen_; }
@@ -124,8 +141,7 @@ class ActionEvent : public Event {
 // canArrive: the focus is about to move to the destination.
 class MoveEvent : public Event {
  public:
-  MoveEvent(Object& target, Object& destination)
-      : Event(EventKind::CanArrive, target), destination_(&destination) {}
+  MoveEvent(Object& target, Object& destination) : Event(EventKind::CanArrive, target), destination_(&destination) {}
   Object& getDestination() const { return *destination_; }
 
  private:

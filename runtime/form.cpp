@@ -32,7 +32,10 @@ std::string withArticle(Kind k) { return "a " + lowerKindName(k); }
 }  // namespace
 
 Form::Form(Runtime& runtime, std::string fileName, std::filesystem::path path, std::uint64_t serial)
-    : runtime_(runtime), fileName_(std::move(fileName)), path_(std::move(path)), serial_(serial),
+    : runtime_(runtime),
+      fileName_(std::move(fileName)),
+      path_(std::move(path)),
+      serial_(serial),
       root_(std::make_unique<Object>(*this, Kind::Form, "#Form1")) {}
 
 Form::~Form() = default;

@@ -96,8 +96,7 @@ void Runtime::deliverMouse(EventKind kind, Object& target, int wheelSteps) {
         text->setScrollY(std::min(limit, text->scrollY() - wheelSteps * ScrollStep));
       });
       break;
-    default:
-      break;
+    default: break;
   }
   dispatch(e);
 }
@@ -217,15 +216,17 @@ void Runtime::keyBuiltIn(Form& form, Object& target, const KeyInput& k) {
       break;
     case Kind::Text: {
       int page = std::max(ScrollStep, target.size().h - ScrollStep);
-      int delta = k.vk == VK_Up ? -ScrollStep : k.vk == VK_Down ? ScrollStep
-                : k.vk == VK_Prior ? -page : k.vk == VK_Next ? page : 0;
+      int delta = k.vk == VK_Up      ? -ScrollStep
+                  : k.vk == VK_Down  ? ScrollStep
+                  : k.vk == VK_Prior ? -page
+                  : k.vk == VK_Next  ? page
+                                     : 0;
       if (delta == 0) return;
       int limit = screen_ ? std::max(0, screen_->contentHeight(target) - target.size().h) : 0;
       target.setScrollY(std::min(limit, target.scrollY() + delta));
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -14,7 +14,7 @@
 namespace rt {
 namespace {
 
-constexpr std::array<std::string_view, 8> kKindNames{"Form", "Page", "Box", "Text",
+constexpr std::array<std::string_view, 8> kKindNames{"Form",  "Page",   "Box",    "Text",
                                                      "Field", "Bitmap", "Button", "Line"};
 
 }  // namespace
@@ -261,7 +261,8 @@ void Object::setValue(const Value& v) {
 void Object::setPicture(std::shared_ptr<const Picture> p) {
   if (p && static_cast<long>(p->width) * p->height > Picture::MaxPixels)
     throw Error(*this, "a picture of " + std::to_string(p->width) + "x" + std::to_string(p->height) +
-                           " pixels is larger than the " + std::to_string(Picture::MaxPixels) + " pixels a picture holds");
+                           " pixels is larger than the " + std::to_string(Picture::MaxPixels) +
+                           " pixels a picture holds");
   picture_ = std::move(p);
   invalidate();
 }

@@ -14,9 +14,9 @@ namespace rt {
 // Their geometry, in twips.
 namespace overlay {
 inline constexpr int MenuItemHeight = 255;
-inline constexpr int MenuPadding = 30;     // above the first item and below the last
+inline constexpr int MenuPadding = 30;  // above the first item and below the last
 inline constexpr int MenuMinWidth = 1200;
-inline constexpr int MenuCharWidth = 135;  // room for each byte of the longest item
+inline constexpr int MenuCharWidth = 135;   // room for each byte of the longest item
 inline constexpr int MenuTextMargin = 360;  // room beside the longest item
 inline constexpr Size MessageBoxMax{6000, 2100};
 inline constexpr Size OkButton{1200, 375};
@@ -28,8 +28,8 @@ inline constexpr Size BubbleRoom{4500, 600};    // what is repainted for the bub
 // A popup menu while it is shown.
 struct PopupMenu {
   std::vector<std::string> items;
-  int highlighted = -1;  // index, -1 for none
-  Rect rect;             // screen twips
+  int highlighted = -1;               // index, -1 for none
+  Rect rect;                          // screen twips
   std::optional<std::string> result;  // set when chosen ("" when dismissed)
   Rect itemRect(int i) const {
     return {rect.x, rect.y + overlay::MenuPadding + i * overlay::MenuItemHeight, rect.w, overlay::MenuItemHeight};

@@ -82,9 +82,7 @@ Runtime::Runtime(Clock& clock) : clock_(clock) {}
 
 Runtime::~Runtime() = default;
 
-void Runtime::registerLibrary(const std::string& name, LibraryBinder binder) {
-  libraries_[name] = std::move(binder);
-}
+void Runtime::registerLibrary(const std::string& name, LibraryBinder binder) { libraries_[name] = std::move(binder); }
 
 void Runtime::setScreen(Screen* screen) {
   if (screen) screen->checkApplication(app_);
@@ -135,18 +133,15 @@ Form& Runtime::open(std::string_view file) {
   }
   const std::filesystem::path path = *found;
   auto absolute = std::filesystem::absolute(path, ec);
-  return openBuilt(path.stem().string(), ec ? path : absolute,
-                   [&path](Form& f) { loadFormFile(f, path); });
+  return openBuilt(path.stem().string(), ec ? path : absolute, [&path](Form& f) { loadFormFile(f, path); });
 }
 
-Form& Runtime::openBuilt(std::string fileName, std::filesystem::path path,
-                         const std::function<void(Form&)>& build) {
+Form& Runtime::openBuilt(std::string fileName, std::filesystem::path path, const std::function<void(Form&)>& build) {
   auto form = std::make_unique<Form>(*this, std::move(fileName), std::move(path), nextSerial_++);
   build(*form);
   if (!form->library().empty()) {
     auto lib = libraries_.find(form->library());
-    if (lib == libraries_.end())
-      throw Error(form->root(), "library \"" + form->library() + "\" is not available");
+    if (lib == libraries_.end()) throw Error(form->root(), "library \"" + form->library() + "\" is not available");
     lib->second(*form);
   }
   Form& f = *form;
@@ -325,12 +320,10 @@ void Runtime::advanceTo(Millis t) {
   while (auto due = nextTimerDue()) {
     if (*due > t) break;
     clock_.advanceTo(*due);
-    while (runOnePending()) {
-    }
+    while (runOnePending()) {}
   }
   clock_.advanceTo(t);
-  while (runOnePending()) {
-  }
+  while (runOnePending()) {}
 }
 
 void Runtime::setTimer(Object& o, int ms) { timers_[&o] = {clock_.now() + std::max(0, ms), timerSeq_++}; }
@@ -420,9 +413,7 @@ void Runtime::invalidate(const Rect& area) {
   }
 }
 
-void Runtime::invalidateAll() {
-  dirty_ = {{app_.x, app_.y, app_.w, app_.h + StatusLineHeight}};
-}
+void Runtime::invalidateAll() { dirty_ = {{app_.x, app_.y, app_.w, app_.h + StatusLineHeight}}; }
 
 void Runtime::flushPaint() {
   if (updatesHeld() || dirty_.empty()) return;

@@ -241,7 +241,7 @@ class Runtime {
 
   Rect app_{0, 0, 9600, 7200};
   std::string status_;
-  std::vector<std::unique_ptr<Form>> forms_;  // back to front
+  std::vector<std::unique_ptr<Form>> forms_;   // back to front
   std::vector<std::unique_ptr<Form>> closed_;  // kept until no handler of theirs runs
   std::uint64_t nextSerial_ = 1;
   std::vector<Form*> runningForms_;

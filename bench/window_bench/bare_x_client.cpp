@@ -21,12 +21,13 @@ int main(int argc, char** argv) {
   std::vector<std::uint32_t> pixels[2];
   for (int k = 0; k < 2; ++k) {
     pixels[k].resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    for (int i = 0; i < w * h; ++i) pixels[k][static_cast<std::size_t>(i)] = ((i / w + i % w) / 8 + k) % 2 ? 0xc0c0c0 : 0x000080;
+    for (int i = 0; i < w * h; ++i)
+      pixels[k][static_cast<std::size_t>(i)] = ((i / w + i % w) / 8 + k) % 2 ? 0xc0c0c0 : 0x000080;
   }
   XImage* image[2];
   for (int k = 0; k < 2; ++k)
-    image[k] = XCreateImage(d, DefaultVisual(d, s), 24, ZPixmap, 0, reinterpret_cast<char*>(pixels[k].data()), w, h,
-                            32, 0);
+    image[k] =
+        XCreateImage(d, DefaultVisual(d, s), 24, ZPixmap, 0, reinterpret_cast<char*>(pixels[k].data()), w, h, 32, 0);
   GC gc = XCreateGC(d, win, 0, nullptr);
   XMapWindow(d, win);
   int shown = 0;

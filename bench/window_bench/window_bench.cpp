@@ -75,12 +75,12 @@ class Server {
 
   // A checksum of what the screen shows in `r`, read when the call returns.
   std::size_t pixels(const Rect& r) {
-    xcb_get_image_reply_t* img = xcb_get_image_reply(
-        c_,
-        xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, static_cast<std::int16_t>(r.x),
-                      static_cast<std::int16_t>(r.y), static_cast<std::uint16_t>(r.w),
-                      static_cast<std::uint16_t>(r.h), ~0u),
-        nullptr);
+    xcb_get_image_reply_t* img =
+        xcb_get_image_reply(c_,
+                            xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, static_cast<std::int16_t>(r.x),
+                                          static_cast<std::int16_t>(r.y), static_cast<std::uint16_t>(r.w),
+                                          static_cast<std::uint16_t>(r.h), ~0u),
+                            nullptr);
     if (!img) return 0;
     const std::string_view bytes(reinterpret_cast<const char*>(xcb_get_image_data(img)),
                                  static_cast<std::size_t>(xcb_get_image_data_length(img)));
@@ -91,12 +91,12 @@ class Server {
   // The screen's 32-bit pixels in `r`.
   std::vector<std::uint32_t> image(const Rect& r) {
     std::vector<std::uint32_t> out;
-    xcb_get_image_reply_t* img = xcb_get_image_reply(
-        c_,
-        xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, static_cast<std::int16_t>(r.x),
-                      static_cast<std::int16_t>(r.y), static_cast<std::uint16_t>(r.w),
-                      static_cast<std::uint16_t>(r.h), ~0u),
-        nullptr);
+    xcb_get_image_reply_t* img =
+        xcb_get_image_reply(c_,
+                            xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, static_cast<std::int16_t>(r.x),
+                                          static_cast<std::int16_t>(r.y), static_cast<std::uint16_t>(r.w),
+                                          static_cast<std::uint16_t>(r.h), ~0u),
+                            nullptr);
     if (!img) return out;
     const auto* p = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(img));
     out.assign(p, p + xcb_get_image_data_length(img) / 4);
@@ -276,7 +276,8 @@ struct Subject {
 
 // The time until `r` first shows what it shows once it has settled, from `start`;
 // samples for `settle` after the window appeared.
-std::optional<double> untilSettled(Server& x, const Rect& r, Clock::time_point start, std::chrono::milliseconds settle) {
+std::optional<double> untilSettled(Server& x, const Rect& r, Clock::time_point start,
+                                   std::chrono::milliseconds settle) {
   std::vector<std::pair<double, std::size_t>> samples;
   const auto end = Clock::now() + settle;
   while (Clock::now() < end) {
@@ -382,7 +383,8 @@ class Bench {
       // The same for every program: no session bus to talk to, a home of its own (to see
       // what it writes there), the desktop's default scale.
       if (v.starts_with("HOME=") || v.starts_with("DBUS_SESSION_BUS_ADDRESS=") || v.starts_with("GDK_SCALE=") ||
-          v.starts_with("XDG_")) continue;
+          v.starts_with("XDG_"))
+        continue;
       env.emplace_back(v);
     }
     env.push_back("HOME=" + home.string());
@@ -482,10 +484,12 @@ class Bench {
     x_.key(return_);
     std::this_thread::sleep_for(200ms);
     for (int k = 0; k < std::max(1, o_.keys / 4); ++k) {
-      s.click.add(untilShows(x_, picker, [&] { x_.click(); }, &shown));
+      s.click.add(untilShows(
+          x_, picker, [&] { x_.click(); }, &shown));
       std::this_thread::sleep_for(50ms);
       if (k == 0) timeKeys(s.key, picker);
-      s.hide.add(untilShows(x_, picker, [&] { x_.key(return_); }, &hidden));
+      s.hide.add(untilShows(
+          x_, picker, [&] { x_.key(return_); }, &hidden));
       std::this_thread::sleep_for(50ms);
     }
   }
@@ -552,8 +556,8 @@ int run(int argc, char** argv) {
   std::cout << "Medians of " << o.runs << " runs (min-max); times in ms, memory in MB\n";
   for (const auto& s : subjects) {
     std::cout << "\n" << s.name << "\n";
-    std::cout << "  spawn to first frame   " << s.firstFrame.text(1) << (gtk ? ratio(s.firstFrame, gtk->firstFrame) : "")
-              << "\n";
+    std::cout << "  spawn to first frame   " << s.firstFrame.text(1)
+              << (gtk ? ratio(s.firstFrame, gtk->firstFrame) : "") << "\n";
     std::cout << "  key to screen          " << s.key.text(2) << (gtk ? ratio(s.key, gtk->key) : "") << "\n";
     if (s.demo) {
       std::cout << "  click to picker shown  " << s.click.text(2) << "\n";

@@ -6,7 +6,7 @@ namespace rt::formfile {
 
 namespace {
 
-constexpr Kind kAllKinds[] = {Kind::Form, Kind::Page, Kind::Box, Kind::Text,
+constexpr Kind kAllKinds[] = {Kind::Form,  Kind::Page,   Kind::Box,    Kind::Text,
                               Kind::Field, Kind::Bitmap, Kind::Button, Kind::Line};
 // More digits than a form file could ever need names for; longer numbers cannot collide.
 constexpr std::size_t kMaxDigits = 9;
@@ -54,8 +54,6 @@ AutoNames::AutoNames(const JsonNode& document) {
   }
 }
 
-std::string AutoNames::next(Kind kind) {
-  return "#" + std::string(kindName(kind)) + std::to_string(next_++);
-}
+std::string AutoNames::next(Kind kind) { return "#" + std::string(kindName(kind)) + std::to_string(next_++); }
 
 }  // namespace rt::formfile

@@ -9,9 +9,7 @@ namespace rt::formfile {
 
 using Type = JsonNode::Type;
 
-Scope Scope::operator/(const std::string& part) const {
-  return Scope(what_.empty() ? part : what_ + ": " + part);
-}
+Scope Scope::operator/(const std::string& part) const { return Scope(what_.empty() ? part : what_ + ": " + part); }
 
 void Scope::fail(std::size_t at, const std::string& reason) const {
   throw SourceError{at, what_.empty() ? reason : what_ + ": " + reason};
@@ -83,8 +81,8 @@ const JsonMember& Fields::require(std::string_view key) const {
 
 void Fields::expect(const JsonMember& m, Type t, std::string_view expected) const {
   if (!m.value.is(t)) {
-    scope_.fail(m.value.at, inQuotes(m.key) + " must be " + std::string(expected) + ", not " +
-                                std::string(typeName(m.value.type)));
+    scope_.fail(m.value.at,
+                inQuotes(m.key) + " must be " + std::string(expected) + ", not " + std::string(typeName(m.value.type)));
   }
 }
 
@@ -110,8 +108,8 @@ int Fields::wholeValue(const JsonNode& n, const std::string& what, int lo, int h
   }
   if (hugeWhole || !n.integerFits || n.integer < lo || n.integer > hi) {
     const std::string shown = n.is(Type::Integer) && n.integerFits ? std::to_string(n.integer) : n.text;
-    scope_.fail(n.at, what + " " + shown + " is out of range (" + std::to_string(lo) + " to " +
-                          std::to_string(hi) + ")");
+    scope_.fail(n.at,
+                what + " " + shown + " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
   }
   return static_cast<int>(n.integer);
 }
@@ -122,13 +120,12 @@ std::optional<int> Fields::whole(std::string_view key, int lo, int hi) const {
   return wholeValue(m->value, inQuotes(m->key), lo, hi);
 }
 
-Point Fields::pair(const JsonMember& m, std::string_view first, std::string_view second, int lo,
-                   int hi) const {
+Point Fields::pair(const JsonMember& m, std::string_view first, std::string_view second, int lo, int hi) const {
   const std::string shape = "[" + std::string(first) + ", " + std::string(second) + "]";
   expect(m, Type::Array, shape);
   if (m.value.members.size() != 2) {
-    scope_.fail(m.value.at, inQuotes(m.key) + " must be " + shape + ", not " +
-                                std::to_string(m.value.members.size()) + " values");
+    scope_.fail(m.value.at,
+                inQuotes(m.key) + " must be " + shape + ", not " + std::to_string(m.value.members.size()) + " values");
   }
   const std::string name = inQuotes(m.key) + " ";
   return {wholeValue(m.value.members[0].value, name + std::string(first), lo, hi),
@@ -187,8 +184,8 @@ std::optional<Font> Fields::font(std::string_view key, const Font& base) const {
   Font font = base;
   if (std::optional<std::string> face = f.string("face")) {
     if (face->empty() || face->size() > kMaxNameLength) {
-      f.scope().fail(f.find("face")->value.at, "\"face\" must be 1 to " + std::to_string(kMaxNameLength) +
-                                                   " characters long");
+      f.scope().fail(f.find("face")->value.at,
+                     "\"face\" must be 1 to " + std::to_string(kMaxNameLength) + " characters long");
     }
     font.face = std::move(*face);
   }

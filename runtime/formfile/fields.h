@@ -41,8 +41,8 @@ class Fields {
  public:
   // `elsewhere`: keys that are valid on other kinds of the same thing, so that the
   // message can say "does not apply" rather than "unknown key".
-  Fields(const Scope& scope, const JsonNode& node, std::string_view what,
-         std::span<const std::string_view> allowed, std::span<const std::string_view> elsewhere = {});
+  Fields(const Scope& scope, const JsonNode& node, std::string_view what, std::span<const std::string_view> allowed,
+         std::span<const std::string_view> elsewhere = {});
   Fields(const Scope& scope, const JsonNode& node, std::string_view what,
          std::initializer_list<std::string_view> allowed)
       : Fields(scope, node, what, std::span<const std::string_view>(allowed.begin(), allowed.size())) {}

@@ -31,13 +31,14 @@ constexpr auto joinKeys(const std::array<std::string_view, N>&... parts) {
   return all;
 }
 
-constexpr std::array<std::string_view, 11> kFormKeys{"format", "name", "title", "library", "titleBar", "controlMenu",
-                                                     "verticalScrollBar", "position", "size", "pictures", "pages"};
+constexpr std::array<std::string_view, 11> kFormKeys{
+    "format",   "name", "title",    "library", "titleBar", "controlMenu", "verticalScrollBar",
+    "position", "size", "pictures", "pages"};
 constexpr std::array<std::string_view, 7> kPageKeys{"name", "position", "size", "visible", "fill", "frame", "objects"};
 
 // Keys of every object, and of the kinds that show text.
-constexpr std::array<std::string_view, 9> kCommonKeys{"kind", "name", "position", "size", "visible",
-                                                      "fill", "frame", "tabStop", "objects"};
+constexpr std::array<std::string_view, 9> kCommonKeys{"kind", "name",  "position", "size",   "visible",
+                                                      "fill", "frame", "tabStop",  "objects"};
 constexpr std::array<std::string_view, 4> kLetteringKeys{"font", "color", "align", "tabs"};
 constexpr std::array<std::string_view, 1> kPlainText{"text"};
 constexpr std::array<std::string_view, 1> kRuns{"runs"};
@@ -59,12 +60,9 @@ struct KindEntry {
   bool tabStop;  // whether Tab and a press give it the focus unless the file says otherwise
 };
 constexpr KindEntry kKinds[] = {
-    {"box", Kind::Box, kCommonKeys, false},
-    {"text", Kind::Text, kTextKeys, false},
-    {"field", Kind::Field, kFieldKeys, true},
-    {"bitmap", Kind::Bitmap, kBitmapKeys, false},
-    {"button", Kind::Button, kCommonKeys, true},
-    {"line", Kind::Line, kLineKeys, false},
+    {"box", Kind::Box, kCommonKeys, false},      {"text", Kind::Text, kTextKeys, false},
+    {"field", Kind::Field, kFieldKeys, true},    {"bitmap", Kind::Bitmap, kBitmapKeys, false},
+    {"button", Kind::Button, kCommonKeys, true}, {"line", Kind::Line, kLineKeys, false},
 };
 
 const KindEntry* findKind(std::string_view word) {
@@ -112,8 +110,7 @@ class SiblingNames {
   void add(const Scope& scope, const JsonNode& node, const std::string& name) {
     if (!used_.insert(foldCase(name)).second) {
       const JsonMember* m = member(node, "name");
-      scope.fail(m ? m->value.at : node.at,
-                 "name already used by another object in " + inQuotes(container_.name()));
+      scope.fail(m ? m->value.at : node.at, "name already used by another object in " + inQuotes(container_.name()));
     }
   }
 
@@ -187,8 +184,7 @@ class FormReader {
     return page;
   }
 
-  std::unique_ptr<Object> readObject(const JsonNode& node, const Scope& outer, SiblingNames& siblings,
-                                     int depth) {
+  std::unique_ptr<Object> readObject(const JsonNode& node, const Scope& outer, SiblingNames& siblings, int depth) {
     if (!node.is(Type::Object)) outer.fail(node.at, "must be an object, not " + std::string(typeName(node.type)));
     std::optional<std::string> given = givenName(outer, node);
     const Scope named = given ? Scope("object " + inQuotes(*given)) : outer;

@@ -33,10 +33,14 @@ class TokenTracker {
         start_ = i;
         inBare_ = false;
         break;
-      case '}': case ']': case ',': case ':':
-      case ' ': case '\t': case '\n': case '\r':
-        inBare_ = false;
-        break;
+      case '}':
+      case ']':
+      case ',':
+      case ':':
+      case ' ':
+      case '\t':
+      case '\n':
+      case '\r': inBare_ = false; break;
       default:  // a number or a literal
         if (!inBare_) start_ = i;
         inBare_ = true;
@@ -103,8 +107,7 @@ std::string syntaxMessage(const std::string& what) {
 
 class TreeBuilder final : public nlohmann::json_sax<nlohmann::json> {
  public:
-  TreeBuilder(const TokenTracker& tracker, const JsonLimits& limits)
-      : tracker_(tracker), limits_(limits) {}
+  TreeBuilder(const TokenTracker& tracker, const JsonLimits& limits) : tracker_(tracker), limits_(limits) {}
 
   bool null() override { return add(JsonNode::Type::Null) != nullptr; }
   bool boolean(bool v) override {
@@ -155,8 +158,7 @@ class TreeBuilder final : public nlohmann::json_sax<nlohmann::json> {
     keyAt_ = tracker_.valueStart();
     return true;
   }
-  bool parse_error(std::size_t position, const std::string&,
-                   const nlohmann::detail::exception& ex) override {
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
     // `position` counts the characters read; the last of them is where it went wrong.
     return fail(position > 0 ? position - 1 : 0, syntaxMessage(ex.what()));
   }
@@ -178,8 +180,8 @@ class TreeBuilder final : public nlohmann::json_sax<nlohmann::json> {
       // Only the innermost open container grows, so the pointers to it and to its
       // ancestors in `open_` stay valid.
       JsonNode& parent = *open_.back();
-      parent.members.push_back(JsonMember{parent.is(JsonNode::Type::Object) ? std::move(key_) : std::string(),
-                                          keyAt_, JsonNode{}});
+      parent.members.push_back(
+          JsonMember{parent.is(JsonNode::Type::Object) ? std::move(key_) : std::string(), keyAt_, JsonNode{}});
       n = &parent.members.back().value;
     }
     n->type = type;

@@ -15,7 +15,6 @@ class Form;
 void loadFormFile(Form& form, const std::filesystem::path& path);
 // The same from text already read; `label` names the file in messages. `dir`, the
 // file's directory, is where files a form refers to would lie; the format names none yet.
-void loadFormText(Form& form, std::string_view text, std::string_view label,
-                  const std::filesystem::path& dir);
+void loadFormText(Form& form, std::string_view text, std::string_view label, const std::filesystem::path& dir);
 
 }  // namespace rt

@@ -22,8 +22,8 @@ Palette readPalette(const Scope& scope, const JsonNode& node) {
     std::optional<Color>& slot = palette[static_cast<unsigned char>(m.key[0])];
     if (slot) scope.fail(m.keyAt, "repeated palette key " + inQuotes(m.key));
     if (!m.value.is(Type::String)) {
-      scope.fail(m.value.at, "palette " + inQuotes(m.key) + " must be a colour, not " +
-                                 std::string(typeName(m.value.type)));
+      scope.fail(m.value.at,
+                 "palette " + inQuotes(m.key) + " must be a colour, not " + std::string(typeName(m.value.type)));
     }
     slot = parseColor(m.value.text);
     if (!slot) scope.fail(m.value.at, "unknown colour " + inQuotes(m.value.text));
@@ -41,8 +41,8 @@ std::shared_ptr<const Picture> readPicture(const Scope& scope, const JsonNode& n
   const JsonNode& rows = *f.array("rows");
   const std::size_t height = rows.members.size();
   if (height == 0 || height > kMaxPictureSide) {
-    scope.fail(rows.at, "\"rows\" must hold 1 to " + std::to_string(kMaxPictureSide) + " rows, not " +
-                            std::to_string(height));
+    scope.fail(rows.at,
+               "\"rows\" must hold 1 to " + std::to_string(kMaxPictureSide) + " rows, not " + std::to_string(height));
   }
   auto picture = std::make_shared<Picture>();
   for (std::size_t y = 0; y < height; ++y) {
@@ -51,14 +51,15 @@ std::shared_ptr<const Picture> readPicture(const Scope& scope, const JsonNode& n
     if (!row.is(Type::String)) scope.fail(row.at, where + " must be a string, not " + std::string(typeName(row.type)));
     if (y == 0) {
       if (row.text.empty() || row.text.size() > kMaxPictureSide) {
-        scope.fail(row.at, where + " must be 1 to " + std::to_string(kMaxPictureSide) +
-                               " characters long, not " + std::to_string(row.text.size()));
+        scope.fail(row.at, where + " must be 1 to " + std::to_string(kMaxPictureSide) + " characters long, not " +
+                               std::to_string(row.text.size()));
       }
       picture->width = static_cast<int>(row.text.size());
       picture->height = static_cast<int>(height);
       if (static_cast<long>(picture->width) * picture->height > Picture::MaxPixels)
         scope.fail(rows.at, "a picture of " + std::to_string(picture->width) + "x" + std::to_string(height) +
-                                " pixels is larger than the " + std::to_string(Picture::MaxPixels) + " pixels a picture holds");
+                                " pixels is larger than the " + std::to_string(Picture::MaxPixels) +
+                                " pixels a picture holds");
       picture->pixels.reserve(static_cast<std::size_t>(picture->width) * height);
     } else if (row.text.size() != static_cast<std::size_t>(picture->width)) {
       scope.fail(row.at, where + " has " + std::to_string(row.text.size()) + " characters, not " +
@@ -67,8 +68,8 @@ std::shared_ptr<const Picture> readPicture(const Scope& scope, const JsonNode& n
     for (std::size_t x = 0; x < row.text.size(); ++x) {
       const auto c = static_cast<unsigned char>(row.text[x]);
       if (c >= palette.size() || !palette[c]) {
-        scope.fail(row.at, where + ", column " + std::to_string(x + 1) + ": " +
-                               inQuotes(row.text.substr(x, 1)) + " is not in the palette");
+        scope.fail(row.at, where + ", column " + std::to_string(x + 1) + ": " + inQuotes(row.text.substr(x, 1)) +
+                               " is not in the palette");
       }
       picture->pixels.push_back(*palette[c]);
     }

@@ -17,9 +17,7 @@ json pair(int a, int b) { return json::array({a, b}); }
 json point(Point p) { return pair(p.x, p.y); }
 json rect(const Rect& r) { return {{"position", pair(r.x, r.y)}, {"size", pair(r.w, r.h)}}; }
 
-json font(const Font& f) {
-  return {{"face", f.face}, {"size", f.points}, {"bold", f.bold}, {"emphasis", f.emphasis}};
-}
+json font(const Font& f) { return {{"face", f.face}, {"size", f.points}, {"bold", f.bold}, {"emphasis", f.emphasis}}; }
 
 // An object by the name a script uses for it: "Calpick:MainPage.DATEBOX.#s5".
 json objectName(const Object* o) {
@@ -70,8 +68,11 @@ json object(const Object& o) {
   if (o.picture()) j["picture"] = pair(o.picture()->width, o.picture()->height);
   if (o.kind() == Kind::Line) {
     const LineShape& l = o.line();
-    j["line"] = {{"from", point(l.from)}, {"to", point(l.to)}, {"thickness", l.thickness},
-                 {"color", colorText(l.color)}, {"arrow", l.arrowAtEnd}};
+    j["line"] = {{"from", point(l.from)},
+                 {"to", point(l.to)},
+                 {"thickness", l.thickness},
+                 {"color", colorText(l.color)},
+                 {"arrow", l.arrowAtEnd}};
   }
   if (!o.children().empty()) {
     json children = json::array();

@@ -29,8 +29,7 @@ std::string joined(const std::vector<std::string>& items) {
 // from its top-left corner. A user cannot point at what is not shown.
 Point pointFor(Form& form, Object& o, const std::optional<Point>& offset) {
   Rect area = o.screenRect();
-  if (!o.shown() || area.empty())
-    throw Error(o, "not shown, so it cannot be pointed at");
+  if (!o.shown() || area.empty()) throw Error(o, "not shown, so it cannot be pointed at");
   if (offset) return form.position().origin() + o.formPosition() + *offset;
   return {area.x + area.w / 2, area.y + area.h / 2};
 }

@@ -15,7 +15,18 @@
 namespace rt::script {
 namespace {
 
-enum class ValueKind { Text, Bool, Colour, ColourOrNone, FrameStyleName, FontStyleName, Points, AlignName, RunList, Pair };
+enum class ValueKind {
+  Text,
+  Bool,
+  Colour,
+  ColourOrNone,
+  FrameStyleName,
+  FontStyleName,
+  Points,
+  AlignName,
+  RunList,
+  Pair
+};
 
 struct PropertyEntry {
   std::string_view name;
@@ -100,8 +111,7 @@ std::string_view valueKind(Property p) {
 
 std::optional<std::string> canonicalValue(Property p, std::string_view text) {
   switch (entry(p).kind) {
-    case ValueKind::Text:
-      return std::string(text);
+    case ValueKind::Text: return std::string(text);
     case ValueKind::Bool:
       if (sameName(text, "true")) return "true";
       if (sameName(text, "false")) return "false";
@@ -126,8 +136,7 @@ std::optional<std::string> canonicalValue(Property p, std::string_view text) {
       if (sameName(text, "left")) return "left";
       if (sameName(text, "center")) return "center";
       return std::nullopt;
-    case ValueKind::RunList:
-      return canonicalRuns(text);
+    case ValueKind::RunList: return canonicalRuns(text);
     case ValueKind::Pair: {
       auto comma = text.find(',');
       if (comma == std::string_view::npos) return std::nullopt;
@@ -165,11 +174,9 @@ std::string actualValue(Property p, const Object& o) {
       return pairText(s.w, s.h);
     }
     case Property::Title:
-      if (!window)
-        throw Error(o, "title belongs to the form's own object \"" + form.root().name() + "\"");
+      if (!window) throw Error(o, "title belongs to the form's own object \"" + form.root().name() + "\"");
       return form.title();
-    case Property::Focus:
-      return boolText(window ? form.runtime().activeForm() == &form : form.focus() == &o);
+    case Property::Focus: return boolText(window ? form.runtime().activeForm() == &form : form.focus() == &o);
   }
   return "";
 }

@@ -13,8 +13,22 @@ class Object;
 namespace rt::script {
 
 enum class Property {
-  Text, Value, Visible, Fill, FrameStyle, FrameColor, FontColor, FontStyle, FontFace, FontSize, Align, Runs,
-  Position, Size, Title, Focus
+  Text,
+  Value,
+  Visible,
+  Fill,
+  FrameStyle,
+  FrameColor,
+  FontColor,
+  FontStyle,
+  FontFace,
+  FontSize,
+  Align,
+  Runs,
+  Position,
+  Size,
+  Title,
+  Focus
 };
 
 std::optional<Property> parseProperty(std::string_view name);  // "frame.style", any case

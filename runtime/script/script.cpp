@@ -174,10 +174,8 @@ KeyInput keyFromName(std::string_view spec) {
   if (!k.mods.ctrl && !k.mods.alt) {
     if (k.vk >= VK_A && k.vk <= VK_A + 25)
       k.text = std::string(1, static_cast<char>(k.mods.shift ? k.vk : k.vk - 'A' + 'a'));
-    else if (!k.mods.shift && k.vk >= VK_0 && k.vk <= VK_0 + 9)
-      k.text = std::string(1, static_cast<char>(k.vk));
-    else if (k.vk == VK_Space)
-      k.text = " ";
+    else if (!k.mods.shift && k.vk >= VK_0 && k.vk <= VK_0 + 9) k.text = std::string(1, static_cast<char>(k.vk));
+    else if (k.vk == VK_Space) k.text = " ";
   }
   return k;
 }
@@ -241,8 +239,10 @@ int actionId(Args& a) {
 Action parseExpect(Args& a) {
   std::string first = a.word("what to expect");
   const std::array<std::pair<std::string_view, Observed>, 4> observed{{
-      {"status", Observed::Status}, {"menu", Observed::Menu},
-      {"message", Observed::Message}, {"bubble", Observed::Bubble},
+      {"status", Observed::Status},
+      {"menu", Observed::Menu},
+      {"message", Observed::Message},
+      {"bubble", Observed::Bubble},
   }};
   for (const auto& [name, what] : observed)
     if (sameName(first, name)) return ExpectObserved{what, a.rest("TEXT")};
@@ -255,8 +255,7 @@ Action parseExpect(Args& a) {
   e.target.path = second;
   std::string propertyWord = a.word("PROPERTY");
   auto property = parseProperty(propertyWord);
-  if (!property)
-    throw LineError{"unknown property \"" + propertyWord + "\" (" + propertyNames() + ")"};
+  if (!property) throw LineError{"unknown property \"" + propertyWord + "\" (" + propertyNames() + ")"};
   e.property = *property;
   std::string value = a.rest("VALUE");
   auto canonical = canonicalValue(*property, value);

@@ -40,8 +40,12 @@ struct ObjectRef {
   std::string path;  // names joined by "."
 };
 
-struct SetApplication { Rect rect; };
-struct OpenForm { std::string form; };
+struct SetApplication {
+  Rect rect;
+};
+struct OpenForm {
+  std::string form;
+};
 // `call FORM [OBJECT] METHOD [ARG]`: no object means the form's own.
 struct CallMethod {
   std::string form;
@@ -58,9 +62,15 @@ struct SendAction {
   ObjectRef target;
   int id;
 };
-struct CloseForm { std::string form; };
-struct SetToday { Date date; };
-struct PointerAt { Point screen; };
+struct CloseForm {
+  std::string form;
+};
+struct SetToday {
+  Date date;
+};
+struct PointerAt {
+  Point screen;
+};
 // At the object's centre, or at `offset` from its top-left corner.
 struct PointerOnObject {
   ObjectRef target;
@@ -70,15 +80,29 @@ struct PressButton {
   bool down;
   bool right;
 };
-struct Click { ObjectRef target; };
-struct PressKey { KeyInput key; };
+struct Click {
+  ObjectRef target;
+};
+struct PressKey {
+  KeyInput key;
+};
 // One key a character, made as each is pressed: a long text costs no more than itself.
-struct TypeText { std::string text; };
-struct AdvanceClock { Millis ms; };
-struct ChooseMenu { std::optional<std::string> choice; };  // nullopt dismisses the menu
+struct TypeText {
+  std::string text;
+};
+struct AdvanceClock {
+  Millis ms;
+};
+struct ChooseMenu {
+  std::optional<std::string> choice;
+};  // nullopt dismisses the menu
 struct CloseMessage {};
-struct WriteScreenshot { std::filesystem::path file; };
-struct WriteDump { std::filesystem::path file; };
+struct WriteScreenshot {
+  std::filesystem::path file;
+};
+struct WriteDump {
+  std::filesystem::path file;
+};
 struct ExpectProperty {
   ObjectRef target;
   Property property;
@@ -94,9 +118,9 @@ struct ExpectObserved {
   std::string expected;
 };
 
-using Action = std::variant<SetApplication, OpenForm, CallMethod, SendAction, CloseForm, SetToday, PointerAt, PointerOnObject,
-                            PressButton, Click, PressKey, TypeText, AdvanceClock, ChooseMenu, CloseMessage,
-                            WriteScreenshot, WriteDump, ExpectProperty, ExpectReturned, ExpectObserved>;
+using Action = std::variant<SetApplication, OpenForm, CallMethod, SendAction, CloseForm, SetToday, PointerAt,
+                            PointerOnObject, PressButton, Click, PressKey, TypeText, AdvanceClock, ChooseMenu,
+                            CloseMessage, WriteScreenshot, WriteDump, ExpectProperty, ExpectReturned, ExpectObserved>;
 
 struct Step {
   int line;

@@ -97,9 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{{"--day", "1", "--max-date", "3/1/2024"},
             "the start date 3/1/2025 lies outside the range 1/1/1 to 3/1/2024"},
         Bad{{"--day"}, "--day needs a value (D)"}, Bad{{"--date-format"}, "--date-format needs a value (FMT)"},
-        Bad{{"--modal=yes"}, "--modal takes no value"},
-        Bad{{"--colour", "red"}, "--colour: unknown option"}, Bad{{"-x"}, "-x: unknown option"},
-        Bad{{"--colour=red"}, "--colour: unknown option"},
+        Bad{{"--modal=yes"}, "--modal takes no value"}, Bad{{"--colour", "red"}, "--colour: unknown option"},
+        Bad{{"-x"}, "-x: unknown option"}, Bad{{"--colour=red"}, "--colour: unknown option"},
         Bad{{"10/1/1994"}, "10/1/1994: not an option (options only are taken)"},
         Bad{{"--", "--date", "10/1/1994"}, "--date: not an option (options only are taken)"},
         Bad{{"--no-open"}, "--no-open: calpick always opens its picker"},
@@ -162,10 +161,10 @@ TEST(CalpickArgs, TheWindowTitle) {
     std::vector<std::string> args;
     const char* title;
   };
-  for (const Row& r : {Row{{}, "Pick a date"}, Row{{"--text", "Day of the meeting?\\nIt lasts an hour."},
-                                                     "Day of the meeting?"},
-                       Row{{"--text", "Due?", "--title", "Invoices"}, "Invoices"}, Row{{"--text", "\\nSecond"}, "Pick a date"},
-                       Row{{"--title", ""}, ""}}) {
+  for (const Row& r :
+       {Row{{}, "Pick a date"}, Row{{"--text", "Day of the meeting?\\nIt lasts an hour."}, "Day of the meeting?"},
+        Row{{"--text", "Due?", "--title", "Invoices"}, "Invoices"}, Row{{"--text", "\\nSecond"}, "Pick a date"},
+        Row{{"--title", ""}, ""}}) {
     EXPECT_EQ(apps::windowTitle(apps::parseCalpickArgs(r.args, kToday, "forms")), r.title);
   }
 }
@@ -173,8 +172,8 @@ TEST(CalpickArgs, TheWindowTitle) {
 TEST(CalpickArgs, TheHelpListsEveryOptionWithItsValue) {
   const std::string help = apps::calpickUsage();
   EXPECT_EQ(help.rfind("Usage: calpick [OPTION]...\n", 0), 0u) << help;
-  for (const char* line : {"    --date=DATE ", "    --timeout=SECONDS ", "    --modal ", "-h, --help ", "    --version ",
-                           "    --script=FILE "})
+  for (const char* line : {"    --date=DATE ", "    --timeout=SECONDS ", "    --modal ", "-h, --help ",
+                           "    --version ", "    --script=FILE "})
     EXPECT_NE(help.find(line), std::string::npos) << line;
 }
 

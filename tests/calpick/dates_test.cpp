@@ -97,7 +97,8 @@ TEST(ReadDate, ReadsBackWhatFormatDatePrints) {
     }
   // Without a pattern: M/D/Y, and ISO (M/D/Y of the years 1 to 99 reads as a short year).
   for (const char* date : {"10/1/1994", "2/9/994"})
-    for (const std::optional<std::string>& pattern : {std::optional<std::string>(), std::optional<std::string>("%Y-%m-%d")}) {
+    for (const std::optional<std::string>& pattern :
+         {std::optional<std::string>(), std::optional<std::string>("%Y-%m-%d")}) {
       const rt::Date d = rt::Date::parse(date);
       EXPECT_EQ(apps::readDate(apps::formatDate(d, pattern), std::nullopt, kToday), d) << date;
     }

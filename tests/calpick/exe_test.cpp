@@ -67,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                    ""},
         Invocation{"TheScriptEndingWithoutAChoiceIsAClose", {"--date", "10/1/1994"}, "key Right\n", "", 1, ""},
         // Escape closes the picker: the lines after it find no picker to give keys to.
-        Invocation{"EscapeClosesWithoutADate", {"--date", "10/1/1994"}, "key Right\nkey Escape\nkey Return\n", "", 1, ""},
+        Invocation{
+            "EscapeClosesWithoutADate", {"--date", "10/1/1994"}, "key Right\nkey Escape\nkey Return\n", "", 1, ""},
         // While the help form is in front it takes Escape: the picker still asks.
         Invocation{"EscapeInTheHelpFormLeavesThePickerAsking",
                    {"--date", "10/1/1994"},
@@ -83,19 +84,24 @@ INSTANTIATE_TEST_SUITE_P(
                    5,
                    ""},
         // The time limit ends with the choice: the lines after it never see it run out.
-        Invocation{"AChoiceBeforeTheTimeout", {"--timeout=2", "--date=10/1/1994"},
-                   "wait 1999\nkey Return\nwait 5000\nexpect DoveDuzi #Form1 visible false\n", "10/1/1994\n", 0, ""},
-        // The prompt wraps to the picker's width: three lines above the calendar, which
-        // moves down by the strip, and the window grows by as much.
-        Invocation{"ThePromptWrapsAboveTheCalendar",
-                   {"--date", "10/1/1994", "--text", "When is the meeting of the whole team?\\nIt lasts an hour."},
-                   "expect DoveDuzi calpickPrompt size 2025,758\nexpect DoveDuzi DATEBOX position 7,772\n"
-                   "expect DoveDuzi #Form1 size 2039,3074\n"
-                   "expect DoveDuzi calpickPromptText text \"When is the meeting of the whole team?\\nIt lasts an hour.\"\n"
-                   "click Calpick #s21\n",
-                   "10/15/1994\n",
+        Invocation{"AChoiceBeforeTheTimeout",
+                   {"--timeout=2", "--date=10/1/1994"},
+                   "wait 1999\nkey Return\nwait 5000\nexpect DoveDuzi #Form1 visible false\n",
+                   "10/1/1994\n",
                    0,
                    ""},
+        // The prompt wraps to the picker's width: three lines above the calendar, which
+        // moves down by the strip, and the window grows by as much.
+        Invocation{
+            "ThePromptWrapsAboveTheCalendar",
+            {"--date", "10/1/1994", "--text", "When is the meeting of the whole team?\\nIt lasts an hour."},
+            "expect DoveDuzi calpickPrompt size 2025,758\nexpect DoveDuzi DATEBOX position 7,772\n"
+            "expect DoveDuzi #Form1 size 2039,3074\n"
+            "expect DoveDuzi calpickPromptText text \"When is the meeting of the whole team?\\nIt lasts an hour.\"\n"
+            "click Calpick #s21\n",
+            "10/15/1994\n",
+            0,
+            ""},
         // The range holds the picker: a month on from the 1st ends at the last date allowed.
         Invocation{"TheRangeHoldsThePicker",
                    {"--date", "10/1/1994", "--min-date", "9/15/1994", "--max-date=1994-10-20"},
@@ -151,76 +157,80 @@ INSTANTIATE_TEST_SUITE_P(
 // Command lines written for other shell dialog tools' calendars, run as they are.
 INSTANTIATE_TEST_SUITE_P(
     DropIn, CalpickRun,
-    testing::Values(
-        Invocation{"PartsTitleTextAndFormat",
-                   {"--calendar", "--title=Due", "--text=Pick the due date", "--day=15", "--month=3", "--year=2024",
-                    "--date-format=%Y-%m-%d"},
-                   "key Return\n",
-                   "2024-03-15\n",
-                   0,
-                   ""},
-        Invocation{"WindowShapingOptionsAreIgnored",
-                   {"--calendar", "--width=300", "--height=200", "--ok-label=Pick", "--cancel-label=Back",
-                    "--window-icon=question", "--modal", "--day", "1", "--month", "2", "--year", "2020"},
-                   "key Right\nkey Return\n",
-                   "2/2/2020\n",
-                   0,
-                   ""},
-        Invocation{"CancelIsStatus1", {"--calendar", "--text", "When?", "--date-format", "%d/%m/%Y"}, "key Escape\n",
-                   "", 1, ""},
-        Invocation{"TimeoutIsStatus5", {"--calendar", "--timeout", "3"}, "wait 3000\n", "", 5, ""},
-        Invocation{"ABadDayIsStatus2",
-                   {"--calendar", "--day", "31", "--month", "2", "--year", "2023"},
-                   std::nullopt,
-                   "",
-                   2,
-                   "calpick: --day 31 --month 2 --year 2023: no such date (2/31/2023)\n"}),
+    testing::Values(Invocation{"PartsTitleTextAndFormat",
+                               {"--calendar", "--title=Due", "--text=Pick the due date", "--day=15", "--month=3",
+                                "--year=2024", "--date-format=%Y-%m-%d"},
+                               "key Return\n",
+                               "2024-03-15\n",
+                               0,
+                               ""},
+                    Invocation{"WindowShapingOptionsAreIgnored",
+                               {"--calendar", "--width=300", "--height=200", "--ok-label=Pick", "--cancel-label=Back",
+                                "--window-icon=question", "--modal", "--day", "1", "--month", "2", "--year", "2020"},
+                               "key Right\nkey Return\n",
+                               "2/2/2020\n",
+                               0,
+                               ""},
+                    Invocation{"CancelIsStatus1",
+                               {"--calendar", "--text", "When?", "--date-format", "%d/%m/%Y"},
+                               "key Escape\n",
+                               "",
+                               1,
+                               ""},
+                    Invocation{"TimeoutIsStatus5", {"--calendar", "--timeout", "3"}, "wait 3000\n", "", 5, ""},
+                    Invocation{"ABadDayIsStatus2",
+                               {"--calendar", "--day", "31", "--month", "2", "--year", "2023"},
+                               std::nullopt,
+                               "",
+                               2,
+                               "calpick: --day 31 --month 2 --year 2023: no such date (2/31/2023)\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The picker in another language and week; the date it hands back is M/D/Y as ever, and
 // --date-format's names follow --locale too.
 INSTANTIATE_TEST_SUITE_P(
     Locale, CalpickRun,
-    testing::Values(
-        Invocation{"GermanWeeksStartOnMonday",
-                   {"--locale", "de_DE.UTF-8", "--date", "10/1/1994"},
-                   "expect DoveDuzi month text Okt\nexpect DoveDuzi Weekday1 text Mo\n"
-                   "expect DoveDuzi #s6 text 1\nclick Calpick #s20\n",
-                   "10/15/1994\n",
-                   0,
-                   ""},
-        Invocation{"TheWeekStartOverridesTheLocales",
-                   {"--locale=de_DE.UTF-8", "--week-start=sunday", "--date", "10/1/1994", "--date-format", "%a %d %b"},
-                   "expect DoveDuzi Weekday1 text So\nexpect DoveDuzi #s7 text 1\nkey Return\n",
-                   "Sa 01 Okt\n",
-                   0,
-                   ""},
-        Invocation{"AMondayWeekInEnglish",
-                   {"--week-start", "monday", "--date", "10/1/1994"},
-                   "expect DoveDuzi #Text76 visible false\nexpect DoveDuzi Weekday7 text Su\n"
-                   "expect DoveDuzi #s6 text 1\nkey Return\n",
-                   "10/1/1994\n",
-                   0,
-                   ""},
-        Invocation{"ALocaleNotInstalled",
-                   {"--locale", "xx_YY.UTF-8"},
-                   std::nullopt,
-                   "",
-                   2,
-                   "calpick: --locale xx_YY.UTF-8: not an installed locale (locale -a lists them)\n"},
-        Invocation{"NotADay",
-                   {"--week-start", "someday"},
-                   std::nullopt,
-                   "",
-                   2,
-                   "calpick: --week-start someday: not a day of the week (sunday to saturday)\n"}),
+    testing::Values(Invocation{"GermanWeeksStartOnMonday",
+                               {"--locale", "de_DE.UTF-8", "--date", "10/1/1994"},
+                               "expect DoveDuzi month text Okt\nexpect DoveDuzi Weekday1 text Mo\n"
+                               "expect DoveDuzi #s6 text 1\nclick Calpick #s20\n",
+                               "10/15/1994\n",
+                               0,
+                               ""},
+                    Invocation{"TheWeekStartOverridesTheLocales",
+                               {"--locale=de_DE.UTF-8", "--week-start=sunday", "--date", "10/1/1994", "--date-format",
+                                "%a %d %b"},
+                               "expect DoveDuzi Weekday1 text So\nexpect DoveDuzi #s7 text 1\nkey Return\n",
+                               "Sa 01 Okt\n",
+                               0,
+                               ""},
+                    Invocation{"AMondayWeekInEnglish",
+                               {"--week-start", "monday", "--date", "10/1/1994"},
+                               "expect DoveDuzi #Text76 visible false\nexpect DoveDuzi Weekday7 text Su\n"
+                               "expect DoveDuzi #s6 text 1\nkey Return\n",
+                               "10/1/1994\n",
+                               0,
+                               ""},
+                    Invocation{"ALocaleNotInstalled",
+                               {"--locale", "xx_YY.UTF-8"},
+                               std::nullopt,
+                               "",
+                               2,
+                               "calpick: --locale xx_YY.UTF-8: not an installed locale (locale -a lists them)\n"},
+                    Invocation{"NotADay",
+                               {"--week-start", "someday"},
+                               std::nullopt,
+                               "",
+                               2,
+                               "calpick: --week-start someday: not a day of the week (sunday to saturday)\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // As the C library does, an environment locale that is not installed is the C locale.
 TEST(Calpick, AnEnvironmentLocaleNotInstalledIsC) {
   Scratch scratch;
   const std::string script =
-      scratch.write("session.script", "expect DoveDuzi month text Oct\nexpect DoveDuzi #Text76 visible true\nkey Return\n")
+      scratch
+          .write("session.script", "expect DoveDuzi month text Oct\nexpect DoveDuzi #Text76 visible true\nkey Return\n")
           .string();
   const Outcome o =
       runShell(scratch, "LC_ALL=xx_YY.UTF-8 " + commandLine({"--date", "10/1/1994", "--headless", "--script", script}));

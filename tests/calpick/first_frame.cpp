@@ -20,12 +20,13 @@ namespace {
 std::size_t pixels(xcb_connection_t* c, xcb_window_t w) {
   xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
   if (!g) return 0;
-  xcb_get_image_reply_t* img = xcb_get_image_reply(
-      c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, g->width, g->height, ~0u), nullptr);
+  xcb_get_image_reply_t* img =
+      xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, g->width, g->height, ~0u), nullptr);
   std::free(g);
   if (!img) return 0;
-  const std::size_t sum = std::hash<std::string_view>{}(std::string_view(
-      reinterpret_cast<const char*>(xcb_get_image_data(img)), static_cast<std::size_t>(xcb_get_image_data_length(img))));
+  const std::size_t sum =
+      std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(xcb_get_image_data(img)),
+                                                     static_cast<std::size_t>(xcb_get_image_data_length(img))));
   std::free(img);
   return sum;
 }

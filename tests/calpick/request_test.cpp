@@ -51,7 +51,8 @@ TEST_F(CalpickRequest, EscapeClosesThePickerWithoutADate) {
   const rt::FormRef ref(picker);
   input.then([](rt::Runtime& r) { r.key(keyOf(rt::VK_Right)); });
   input.then([](rt::Runtime& r) { r.key(keyOf(rt::VK_Escape)); });
-  const apps::DateAnswer a = apps::askForDate(runtime, {rt::Date::parse("10/1/1994"), std::nullopt, std::nullopt, std::nullopt, 60});
+  const apps::DateAnswer a =
+      apps::askForDate(runtime, {rt::Date::parse("10/1/1994"), std::nullopt, std::nullopt, std::nullopt, 60});
   EXPECT_EQ(a.date, std::nullopt);
   EXPECT_FALSE(a.timedOut);
   EXPECT_FALSE(ref) << "Escape closes the picker, as the desktop's close does";
@@ -78,7 +79,8 @@ TEST_F(CalpickRequest, TheTimeLimitRunsOnTheRuntimesClock) {
     const rt::Millis start = clock.now();
     input.then([&](rt::Runtime& rt) { rt.advanceTo(start + r.waited); });
     input.then([](rt::Runtime& rt) { rt.key(keyOf(rt::VK_Return)); });
-    const apps::DateAnswer a = apps::askForDate(runtime, {rt::Date::parse("10/1/1994"), std::nullopt, std::nullopt, std::nullopt, 2});
+    const apps::DateAnswer a =
+        apps::askForDate(runtime, {rt::Date::parse("10/1/1994"), std::nullopt, std::nullopt, std::nullopt, 2});
     EXPECT_EQ(a.timedOut, r.timedOut) << r.waited;
     EXPECT_EQ(a.date.has_value(), !r.timedOut) << r.waited;
     if (!r.timedOut) picker.close();

@@ -81,8 +81,8 @@ class CalpickWindow : public testing::Test {
     const std::string xdo = "timeout 20 xdotool ";
     // The desktop's scale comes from the resources alone unless a test says otherwise.
     std::string script = "export " + x.env() + "\nunset GDK_SCALE\n" + before +
-                         "xprop -root -format _NET_WORKAREA 32c -set _NET_WORKAREA 0,0,1024,700\n" +
-                         "printf '" + resources + "\\n' | xrdb -nocpp -load\n" + xdo + "mousemove " + pointer + "\n" +
+                         "xprop -root -format _NET_WORKAREA 32c -set _NET_WORKAREA 0,0,1024,700\n" + "printf '" +
+                         resources + "\\n' | xrdb -nocpp -load\n" + xdo + "mousemove " + pointer + "\n" +
                          "timeout 30 env " + environment + " " + quoted(DP_CALPICK) + " " + args + " > " +
                          quoted((scratch / "out.txt").string()) + " 2> " + quoted((scratch / "err.txt").string()) +
                          " &\n" + "P=$!\n" + "W=$(" + xdo +
@@ -139,8 +139,9 @@ TEST_F(CalpickWindow, OpensFramelessAboveOthersAtThePointerInsideTheWorkArea) {
 // Two monitors side by side: the picker keeps inside the one the pointer is on.
 TEST_F(CalpickWindow, ThePickerKeepsToTheMonitorUnderThePointer) {
   if (!onPath("xrandr")) GTEST_SKIP() << "xrandr is not installed";
-  before = "xrandr --setmonitor Left 512/135x768/203+0+0 screen\n"
-           "xrandr --setmonitor Right 512/135x768/203+512+0 none\n";
+  before =
+      "xrandr --setmonitor Left 512/135x768/203+0+0 screen\n"
+      "xrandr --setmonitor Right 512/135x768/203+512+0 none\n";
   struct Case {
     const char* pointer;
     int x;
@@ -197,11 +198,10 @@ TEST_F(CalpickWindow, TheWindowProcessMapsNoGlOrBusAndStartsAtMostFourThreads) {
   fs::create_directories(scratch / "home");
   environment = "-u DBUS_SESSION_BUS_ADDRESS HOME=" + quoted((scratch / "home").string());
   // $P is the timeout command; calpick is its child.
-  const Outcome o =
-      run("--date 10/1/1994 --title 'When?'",
-          "C=$(pgrep -P $P)\n" + note("cat /proc/$C/maps", "maps.txt") + note("ls /proc/$C/task | wc -l", "threads.txt") +
-              "xdotool key Right\nsleep 0.2\n" + note("ls /proc/$C/task | wc -l", "threads-later.txt") +
-              "xdotool key Return");
+  const Outcome o = run("--date 10/1/1994 --title 'When?'",
+                        "C=$(pgrep -P $P)\n" + note("cat /proc/$C/maps", "maps.txt") +
+                            note("ls /proc/$C/task | wc -l", "threads.txt") + "xdotool key Right\nsleep 0.2\n" +
+                            note("ls /proc/$C/task | wc -l", "threads-later.txt") + "xdotool key Return");
   EXPECT_EQ(o.status, 0) << o.err;
   const std::string maps = noted("maps.txt");
   ASSERT_NE(maps.find("dp_host.so"), std::string::npos) << "not the window process";
@@ -281,8 +281,7 @@ TEST_F(CalpickWindow, ThePromptStaysOnTheScreenWithThePickerAtEachEdge) {
                           Corner{"1023 767", -1, -1}, Corner{"500 690", 500, -1}}) {
     SCOPED_TRACE(c.pointer);
     const Outcome o = run("--date 10/1/1994 --text 'When?\nThe meeting takes the whole afternoon.'",
-                          note("xdotool getwindowgeometry --shell $W", "picker.txt") + "xdotool key Return",
-                          c.pointer);
+                          note("xdotool getwindowgeometry --shell $W", "picker.txt") + "xdotool key Return", c.pointer);
     EXPECT_EQ(o.status, 0) << o.err;
     auto g = geometry(noted("picker.txt"));
     EXPECT_EQ(g["WIDTH"], 136);
@@ -297,8 +296,7 @@ TEST_F(CalpickWindow, ThePromptStaysOnTheScreenWithThePickerAtEachEdge) {
 TEST_F(CalpickWindow, ThePromptIsDrawnWrappedAboveTheCalendar) {
   const fs::path shot = scratch / "prompt.png";
   const Outcome o = run("--date 10/1/1994 --text 'When?\nThe meeting of the whole team takes the afternoon.'",
-                        quoted(DP_WINDOW_IMAGE) + " $W " + quoted(shot.string()) + "\nxdotool key Return",
-                        "0 0");
+                        quoted(DP_WINDOW_IMAGE) + " $W " + quoted(shot.string()) + "\nxdotool key Return", "0 0");
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_TRUE(golden::matchesGoldenPng(shot, "calpick-prompt"));
 }

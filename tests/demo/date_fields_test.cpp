@@ -13,8 +13,8 @@ struct DateFieldNames {
   const char* box;
   const char* button;
 };
-constexpr std::array<DateFieldNames, 4> kBoxes{{
-    {"#Box34", "#Button35"}, {"fred", "#Button51"}, {"Box3", "#Button43"}, {"Box1", "#Button47"}}};
+constexpr std::array<DateFieldNames, 4> kBoxes{
+    {{"#Box34", "#Button35"}, {"fred", "#Button51"}, {"Box3", "#Button43"}, {"Box1", "#Button47"}}};
 
 using DateFields = DemoTest;
 
@@ -77,7 +77,8 @@ TEST_F(DateFields, APickerThatDoesNotShowItselfIsReportedAndNotWaitedOn) {
   picker()->showOnStart = false;
   click(obj("#Button43"));
   EXPECT_EQ(fieldOf("Box3").text(), today.text());
-  EXPECT_EQ(runtime.errors(), (std::vector<std::string>{"Calpick.form:1: object \"#Form1\": StartDate did not show the picker"}));
+  EXPECT_EQ(runtime.errors(),
+            (std::vector<std::string>{"Calpick.form:1: object \"#Form1\": StartDate did not show the picker"}));
 }
 
 TEST_F(DateFields, NoPickerToFindOrOpenIsReportedAndTheFieldKeepsItsValue) {

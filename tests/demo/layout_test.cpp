@@ -12,7 +12,9 @@
 
 namespace {
 
-std::size_t countOf(const std::string& s, char c) { return static_cast<std::size_t>(std::count(s.begin(), s.end(), c)); }
+std::size_t countOf(const std::string& s, char c) {
+  return static_cast<std::size_t>(std::count(s.begin(), s.end(), c));
+}
 
 const rt::TextRun& runAt(const rt::Object& o, std::size_t at) {
   for (const auto& r : o.runs())

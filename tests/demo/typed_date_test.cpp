@@ -18,8 +18,8 @@ TEST(TypedDate, ReadsWhatUsersType) {
       {" 2/29/1996 ", "2/29/1996"},
       {"10 / 01 / 1994", "10/1/1994"},
       {"10/01/94", "10/1/1994"},
-      {"1/1/43", "1/1/2043"},   // 19 years ahead: still this window
-      {"1/1/44", "1/1/1944"},   // 20 years ahead: 80 years back instead
+      {"1/1/43", "1/1/2043"},  // 19 years ahead: still this window
+      {"1/1/44", "1/1/1944"},  // 20 years ahead: 80 years back instead
       {"12/31/00", "12/31/2000"},
       {"6/5/7", "6/5/2007"},
       {"3/1/0001", "3/1/1"},
@@ -27,13 +27,13 @@ TEST(TypedDate, ReadsWhatUsersType) {
       {"2/30/1995", nullptr},
       {"2/29/1995", nullptr},
       {"abc", nullptr},
-      {"1/1/199", nullptr},     // three digits: a slip, not the year 199
+      {"1/1/199", nullptr},  // three digits: a slip, not the year 199
       {"1//1995", nullptr},
       {"1/1/1995/3", nullptr},
       {"1-1-1995", nullptr},
       {"+1/1/1995", nullptr},
-      {"1/1/-5", nullptr},      // no sign: not 1995, nor year 5
-      {"1/1/-0", nullptr},      // not 2000
+      {"1/1/-5", nullptr},  // no sign: not 1995, nor year 5
+      {"1/1/-0", nullptr},  // not 2000
       {"1/1/+5", nullptr},
       {"-1/1/1995", nullptr},
       {"1/-1/1995", nullptr},
@@ -44,10 +44,8 @@ TEST(TypedDate, ReadsWhatUsersType) {
   };
   for (const auto& c : cases) {
     auto d = demo::readTypedDate(c.text, today);
-    if (c.read)
-      EXPECT_EQ(d ? d->text() : "none", c.read) << '"' << c.text << '"';
-    else
-      EXPECT_FALSE(d) << '"' << c.text << "\" read as " << d->text();
+    if (c.read) EXPECT_EQ(d ? d->text() : "none", c.read) << '"' << c.text << '"';
+    else EXPECT_FALSE(d) << '"' << c.text << "\" read as " << d->text();
   }
 }
 

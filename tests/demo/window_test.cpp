@@ -38,14 +38,12 @@ TEST_F(DemoWindow, FocusStaysOnTheShownPage) {
     bool arrives;
   };
   const std::vector<Case> cases = {
-      {&obj("a_Tab1"), true},               // the shown page itself
-      {&fieldOf("Box1"), true},             // deep inside it
-      {&obj("#Box58"), true},
-      {&obj("#Text55"), false},             // on a page not shown
-      {&obj("a_Tab2"), false},
-      {&obj("#Button59"), false},           // the folder's Close button
-      {&obj("IDX2"), false},                // a tab image
-      {&inViewFrame, true},                 // inside a ViewFrame, on a page not shown
+      {&obj("a_Tab1"), true},                                // the shown page itself
+      {&fieldOf("Box1"), true},                              // deep inside it
+      {&obj("#Box58"), true},   {&obj("#Text55"), false},    // on a page not shown
+      {&obj("a_Tab2"), false},  {&obj("#Button59"), false},  // the folder's Close button
+      {&obj("IDX2"), false},                                 // a tab image
+      {&inViewFrame, true},                                  // inside a ViewFrame, on a page not shown
   };
   for (const auto& c : cases) {
     EXPECT_EQ(form->moveFocus(*c.to), c.arrives) << c.to->fullName();
@@ -75,9 +73,16 @@ TEST_F(DemoWindow, IsItInsideMatchesWholeNamesAtAnyDepth) {
     const char* name;
     bool inside;
   };
-  for (const auto& c : std::vector<Case>{{"a_Tab1", true}, {"A_TAB1", true}, {"fred", true}, {"thedate", true},
-                                         {"MainPage", true}, {"a_Tab", false}, {"Tab1", false},
-                                         {"a_Tab1.#Box58", false}, {"", false}, {"Box1", false}})
+  for (const auto& c : std::vector<Case>{{"a_Tab1", true},
+                                         {"A_TAB1", true},
+                                         {"fred", true},
+                                         {"thedate", true},
+                                         {"MainPage", true},
+                                         {"a_Tab", false},
+                                         {"Tab1", false},
+                                         {"a_Tab1.#Box58", false},
+                                         {"", false},
+                                         {"Box1", false}})
     EXPECT_EQ(demo::IsItInside(field, c.name), c.inside) << c.name;
 }
 

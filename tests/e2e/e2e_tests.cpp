@@ -151,8 +151,8 @@ class E2E : public testing::Test {
     int fds[2];
     if (pipe(fds) != 0) return nullptr;
     // -noreset: the resources stay when xrdb, the server's only client yet, disconnects.
-    std::vector<std::string> server{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", desktop.screen,
-                                    "-nolisten", "tcp", "-noreset"};
+    std::vector<std::string> server{
+        "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", desktop.screen, "-nolisten", "tcp", "-noreset"};
     if (!desktop.sharedMemory) server.insert(server.end(), {"-extension", "MIT-SHM"});
     Child xvfb(server);
     close(fds[1]);
@@ -224,8 +224,8 @@ std::string pixelOf(const json& dump, const json& form, int x, int y, int scale 
   return std::to_string(left * scale / 15) + " " + std::to_string(top * scale / 15);
 }
 
-#define SKIP_WITHOUT_DESKTOP_TOOLS()                                                                        \
-  for (const char* tool : {"Xvfb", "xdotool", "xrdb"})                                                    \
+#define SKIP_WITHOUT_DESKTOP_TOOLS()                   \
+  for (const char* tool : {"Xvfb", "xdotool", "xrdb"}) \
     if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed; window tests need Xvfb, xdotool and xrdb"
 
 // The window tests, on each kind of desktop.
@@ -249,8 +249,8 @@ INSTANTIATE_TEST_SUITE_P(Desktops, E2EWindow,
 TEST_F(E2E, WithoutADisplayCalshowWritesAScreenshotAndSaysWhere) {
   const fs::path shot = scratch("nodisplay.png");
   const fs::path log = scratch("nodisplay.txt");
-  auto out = output("env -u DISPLAY -u WAYLAND_DISPLAY '" DP_CALSHOW "' --screenshot '" +
-                    shot.string() + "' > '" + log.string() + "' 2>/dev/null; echo $?");
+  auto out = output("env -u DISPLAY -u WAYLAND_DISPLAY '" DP_CALSHOW "' --screenshot '" + shot.string() + "' > '" +
+                    log.string() + "' 2>/dev/null; echo $?");
   ASSERT_TRUE(out);
   EXPECT_EQ(*out, "0\n");
   std::ifstream in(log);
@@ -279,7 +279,8 @@ TEST_F(E2E, HelpVersionAndABadOption) {
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, std::string(r.status) + "\n") << r.args;
     std::ifstream o(out), e(err);
-    const std::string said((std::istreambuf_iterator<char>(o)), {}), complained((std::istreambuf_iterator<char>(e)), {});
+    const std::string said((std::istreambuf_iterator<char>(o)), {}),
+        complained((std::istreambuf_iterator<char>(e)), {});
     EXPECT_EQ(said.rfind(r.out, 0), 0u) << r.args << ": " << said;
     EXPECT_EQ(complained, r.err) << r.args;
   }
@@ -338,9 +339,8 @@ TEST_P(E2EWindow, ClosingTheDemoFormByItsControlMenuEndsCalshow) {
   const json first = headlessStart();
   const json* demo = formIn(first, "Calshow");
   ASSERT_NE(demo, nullptr);
-  const json after = runInWindow("mousemove --window WIN " + pixelOf(first, *demo, 150, -150) +
-                                     " click 1 sleep 0.3 key Up key Return",
-                                 true);
+  const json after = runInWindow(
+      "mousemove --window WIN " + pixelOf(first, *demo, 150, -150) + " click 1 sleep 0.3 key Up key Return", true);
   ASSERT_FALSE(after.is_null());
   EXPECT_TRUE(after["errors"].empty()) << after["errors"];
   EXPECT_EQ(formIn(after, "Calshow"), nullptr) << "the demo window is still open";
@@ -374,8 +374,9 @@ TEST_F(E2E, TextIsTypedThroughTheKeyboardLayout) {
   auto field = objectAt(*demo, {"MainPage", "a_Tab1", "#Box58", "#Box34", "#Box36", "thedate"});
   ASSERT_TRUE(field);
   const std::string at = pixelOf(first, *demo, field->second[0] + 300, field->second[1] + 150);
-  const json after = runInWindow("mousemove --window WIN " + at + " click 1 sleep 0.2 key odiaeresis ssharp dead_acute e",
-                                 false, Desktop{"German", "", 1, true, "1024x768x24"}, "setxkbmap -layout de");
+  const json after =
+      runInWindow("mousemove --window WIN " + at + " click 1 sleep 0.2 key odiaeresis ssharp dead_acute e", false,
+                  Desktop{"German", "", 1, true, "1024x768x24"}, "setxkbmap -layout de");
   ASSERT_FALSE(after.is_null());
   demo = formIn(after, "Calshow");
   ASSERT_NE(demo, nullptr);

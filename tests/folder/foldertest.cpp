@@ -67,10 +67,8 @@ void TestForm::open(rt::Event& e) {
 
 void TestForm::action(rt::ActionEvent& e) {
   if (!e.isPreFilter()) return;
-  if (e.id() == folder::MoveMessage)
-    ++moveMessages_[&e.getTarget()];
-  else if (onAction)
-    onAction(e);
+  if (e.id() == folder::MoveMessage) ++moveMessages_[&e.getTarget()];
+  else if (onAction) onAction(e);
 }
 
 rt::Value TestForm::call(std::string_view method, std::vector<rt::Value>& args) {
@@ -79,8 +77,7 @@ rt::Value TestForm::call(std::string_view method, std::vector<rt::Value>& args) 
     written_.push_back(*currentTabName_);
     return {};
   }
-  if (rt::sameName(method, "CurrentTabName"))
-    return currentTabName_ ? rt::Value(*currentTabName_) : rt::Value();
+  if (rt::sameName(method, "CurrentTabName")) return currentTabName_ ? rt::Value(*currentTabName_) : rt::Value();
   return Behavior::call(method, args);
 }
 

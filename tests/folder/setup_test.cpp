@@ -136,9 +136,8 @@ TEST_F(FolderSetup, MissingPartStopsSetupAndLeavesTheFolderNotSetUp) {
     SCOPED_TRACE(missing);
     nlohmann::json file = stored;
     ASSERT_TRUE(removeObject(file["pages"][0]["objects"], missing));
-    form = &runtime.openBuilt("FolderDemo", "FolderDemo.form", [&](rt::Form& f) {
-      rt::loadFormText(f, file.dump(), "FolderDemo.form", DP_FORMS_DIR);
-    });
+    form = &runtime.openBuilt("FolderDemo", "FolderDemo.form",
+                              [&](rt::Form& f) { rt::loadFormText(f, file.dump(), "FolderDemo.form", DP_FORMS_DIR); });
     try {
       obj("a_").call("Setup");
       FAIL() << "no error";

@@ -93,11 +93,11 @@ TEST_F(FolderSwitching, OneSwitchIsOnePaintAndMovesOnlyItsOwnObjects) {
     std::vector<std::string> changes;  // full names
   };
   const Case cases[] = {
-      {"IDX2", {"MainPage.a_.IDT1", "MainPage.a_.IDT2", "MainPage.a_.HideLine", "MainPage.a_.MoveTab",
-                "MainPage.a_Hider", "MainPage.a_Tab1", "MainPage.a_Tab2"}},
+      {"IDX2",
+       {"MainPage.a_.IDT1", "MainPage.a_.IDT2", "MainPage.a_.HideLine", "MainPage.a_.MoveTab", "MainPage.a_Hider",
+        "MainPage.a_Tab1", "MainPage.a_Tab2"}},
       // Label 4 is stored bold, so only label 2's style changes.
-      {"IDT4", {"MainPage.a_.IDT2", "MainPage.a_.MoveTab", "MainPage.a_Hider",
-                "MainPage.a_Tab2", "MainPage.a_Tab4"}},
+      {"IDT4", {"MainPage.a_.IDT2", "MainPage.a_.MoveTab", "MainPage.a_Hider", "MainPage.a_Tab2", "MainPage.a_Tab4"}},
       // The caption of the current tab: the page goes back and in again, ending where it was.
       {"IDT4", {}},
   };

@@ -305,7 +305,8 @@ TEST(FormFileOnDisk, OpenLooksInTheWorkingDirectoryThenInTheFormsDirectories) {
   std::filesystem::create_directories(own);
   std::filesystem::create_directories(installed);
   const auto write = [](const std::filesystem::path& file, const std::string& title) {
-    std::ofstream(file, std::ios::binary) << R"({"title": ")" << title << R"(", "size": [1, 1], "pages": [{"size": [1, 1]}]})";
+    std::ofstream(file, std::ios::binary)
+        << R"({"title": ")" << title << R"(", "size": [1, 1], "pages": [{"size": [1, 1]}]})";
   };
   write(own / "Both.form", "own Both");
   write(installed / "Both.form", "installed Both");

@@ -45,7 +45,8 @@ class HelpForm : public ::testing::Test {
     runtime.setScreen(&screen);
     runtime.registerLibrary("help", [this](rt::Form& f) {
       help::bindForm(f);
-      for (const char* name : {"#Text3", "#Text4", "#Text7"}) rt::bind<OpenSpy>(f, name, rt::Kind::Text).seen = &seenAtOpen;
+      for (const char* name : {"#Text3", "#Text4", "#Text7"})
+        rt::bind<OpenSpy>(f, name, rt::Kind::Text).seen = &seenAtOpen;
       if (extraBinding) extraBinding(f);
     });
   }
@@ -156,10 +157,8 @@ const std::vector<std::string> kKeyReference = {
 std::vector<std::string> splitLines(const std::string& text) {
   std::vector<std::string> lines(1);
   for (char c : text) {
-    if (c == '\n')
-      lines.emplace_back();
-    else
-      lines.back().push_back(c);
+    if (c == '\n') lines.emplace_back();
+    else lines.back().push_back(c);
   }
   return lines;
 }

@@ -82,10 +82,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"GermanZ", "de", {{KeyYOfUs, ""}}, rt::KeyInput{rt::VK_A + 25, "z", None}},
         Case{"GermanDeadAcuteAloneTypesNothingYet", "de", {{KeyEqualsOfUs, ""}}, std::nullopt},
         Case{"GermanDeadAcuteThenE", "de", {{KeyEqualsOfUs, ""}, {KeyE, ""}}, rt::KeyInput{rt::VK_A + 4, "é", None}},
-        Case{"GermanDeadAcuteThenShiftE", "de", {{KeyEqualsOfUs, ""}, {KeyE, "shift"}},
+        Case{"GermanDeadAcuteThenShiftE",
+             "de",
+             {{KeyEqualsOfUs, ""}, {KeyE, "shift"}},
              rt::KeyInput{rt::VK_A + 4, "É", Shift}},
         // A finished sequence leaves the next key as it is.
-        Case{"AfterASequenceKeysTypeThemselves", "de", {{KeyEqualsOfUs, ""}, {KeyE, ""}, {KeyE, ""}},
+        Case{"AfterASequenceKeysTypeThemselves",
+             "de",
+             {{KeyEqualsOfUs, ""}, {KeyE, ""}, {KeyE, ""}},
              rt::KeyInput{rt::VK_A + 4, "e", None}}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 

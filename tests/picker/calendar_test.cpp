@@ -23,10 +23,10 @@ TEST(Settle, StepsTheDayBackToTheMonthsLastDay) {
     Selection s;
     const char* expected;
   } cases[] = {
-      {{32, 1, 1995}, "1/31/1995"},  {{32, 2, 1995}, "2/28/1995"},  {{32, 2, 1996}, "2/29/1996"},
-      {{32, 4, 1995}, "4/30/1995"},  {{32, 2, 1900}, "2/28/1900"},  {{32, 2, 2000}, "2/29/2000"},
+      {{32, 1, 1995}, "1/31/1995"},   {{32, 2, 1995}, "2/28/1995"}, {{32, 2, 1996}, "2/29/1996"},
+      {{32, 4, 1995}, "4/30/1995"},   {{32, 2, 1900}, "2/28/1900"}, {{32, 2, 2000}, "2/29/2000"},
       {{38, 10, 1994}, "10/31/1994"}, {{31, 2, 1996}, "2/29/1996"}, {{29, 2, 1997}, "2/28/1997"},
-      {{0, 3, 1995}, "3/1/1995"},    {{-6, 3, 1995}, "3/1/1995"},   {{15, 6, 1990}, "6/15/1990"},
+      {{0, 3, 1995}, "3/1/1995"},     {{-6, 3, 1995}, "3/1/1995"},  {{15, 6, 1990}, "6/15/1990"},
       {{31, 12, 9999}, "12/31/9999"},
   };
   for (const auto& c : cases) EXPECT_EQ(picker::settle(c.s), date(c.expected)) << picker::dateString(c.s);
@@ -97,9 +97,8 @@ TEST(Jumps, RefuseToLeaveTheSupportedYears) {
   struct Case {
     int year;
     Jump jump;
-  } cases[] = {{10, Jump::StartDecade},  {5, Jump::StartDecade},   {100, Jump::StartCentury},
-               {99, Jump::StartCentury}, {9995, Jump::EndDecade},  {9990, Jump::EndDecade},
-               {9950, Jump::EndCentury}, {9900, Jump::EndCentury}};
+  } cases[] = {{10, Jump::StartDecade}, {5, Jump::StartDecade},  {100, Jump::StartCentury}, {99, Jump::StartCentury},
+               {9995, Jump::EndDecade}, {9990, Jump::EndDecade}, {9950, Jump::EndCentury},  {9900, Jump::EndCentury}};
   for (const auto& c : cases) EXPECT_FALSE(picker::jump({1, 1, c.year}, c.jump)) << c.year;
 }
 
@@ -175,8 +174,7 @@ TEST(Placement, PullsThePickerInsideTheApplicationWindow) {
       {{1500, 1000, 6000, 4000}, {7500 - 2909, 5000 - 2744}, {4530, 2195}},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(picker::placeAtPointer(c.pointer, picker, c.app), c.expected)
-        << c.pointer.x << "," << c.pointer.y;
+    EXPECT_EQ(picker::placeAtPointer(c.pointer, picker, c.app), c.expected) << c.pointer.x << "," << c.pointer.y;
 }
 
 }  // namespace

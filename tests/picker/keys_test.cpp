@@ -65,8 +65,7 @@ TEST_F(KeysTest, ACallersWaitEndsWithTheDateTheKeysChose) {
       {"6/15/1994", {shiftCtrl(VK_Home), plain(VK_Return)}, "1/1/1994"},
       // Keys no table has for that modifier do nothing, and do not end the Wait.
       {"6/15/1994",
-       {shift(VK_Left), shift(VK_Return), ctrl(VK_F1), shift(VK_F1), plain(VK_Escape), plain(VK_A),
-        plain(VK_Return)},
+       {shift(VK_Left), shift(VK_Return), ctrl(VK_F1), shift(VK_F1), plain(VK_Escape), plain(VK_A), plain(VK_Return)},
        "6/15/1994"},
       // At the ends of the supported years a move does nothing.
       {"12/31/9999", {plain(VK_Next), shift(VK_Next), ctrl(VK_End), plain(VK_Return)}, "12/31/9999"},

@@ -6,8 +6,8 @@
 #include <ostream>
 
 #include "picker/week.h"
-#include "runtime/constants.h"
 #include "picker_fixture.h"
+#include "runtime/constants.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ struct LocaleCase {
   const char* locale;
   const char* header;  // the names over the columns, or "as laid out" for the form's own
   const char* october;
-  const char* january, *may;  // items of the month menu
+  const char *january, *may;                           // items of the month menu
   int firstOfOct1994, firstOfMay1994, firstOfFeb1996;  // the cells of the 1st
 };
 
@@ -120,7 +120,9 @@ TEST_P(PickerInLocale, ColoursTheWeekendWhereverItFalls) {
 INSTANTIATE_TEST_SUITE_P(Table, PickerInLocale, ::testing::ValuesIn(kLocales),
                          [](const ::testing::TestParamInfo<LocaleCase>& info) {
                            std::string name = info.param.locale;
-                           std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+                           std::replace_if(
+                               name.begin(), name.end(),
+                               [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
                            return name;
                          });
 
@@ -130,16 +132,16 @@ TEST_F(PickerTest, AMonthChosenByItsLocaleNameIsThatMonth) {
   picker->close();
   picker = &runtime.open("Calpick");
   rt::Value v = request("1/15/1995", {
-      [&] { clickAt(belowShadow("month")); },  // the menu waits for the next step
-      [&] {
-        rt::PopupMenu* m = runtime.openMenu();
-        ASSERT_NE(m, nullptr);
-        runtime.pointerTo(m->itemRect(2).origin() + rt::Point{60, 60});  // "März"
-        runtime.mouseButton(true);
-        runtime.mouseButton(false);
-      },
-      [&] { key(rt::VK_Return); },
-  });
+                                         [&] { clickAt(belowShadow("month")); },  // the menu waits for the next step
+                                         [&] {
+                                           rt::PopupMenu* m = runtime.openMenu();
+                                           ASSERT_NE(m, nullptr);
+                                           runtime.pointerTo(m->itemRect(2).origin() + rt::Point{60, 60});  // "März"
+                                           runtime.mouseButton(true);
+                                           runtime.mouseButton(false);
+                                         },
+                                         [&] { key(rt::VK_Return); },
+                                     });
   EXPECT_EQ(std::get<rt::Date>(v), date("3/15/1995"));
   EXPECT_EQ(obj("month").text(), "Mär");
 }

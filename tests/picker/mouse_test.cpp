@@ -159,8 +159,8 @@ struct HoldCase {
 
 TEST_F(MouseTest, AHeldArrowRepeatsAndFillsOnlyAfterThePressAndAfterTheRelease) {
   HoldCase cases[] = {
-      {"RightBit", 3000, "7/15/2037"},  // 2 + 520 steps: 522 months forward
-      {"LeftBit", 3000, "1/15/1983"},   // 2 + 130 steps: 132 months back
+      {"RightBit", 3000, "7/15/2037"},   // 2 + 520 steps: 522 months forward
+      {"LeftBit", 3000, "1/15/1983"},    // 2 + 130 steps: 132 months back
       {"RightBit1", 1000, "1/15/2026"},  // 2 + 30 years
       {"LeftBit1", 1000, "1/15/1962"},
   };

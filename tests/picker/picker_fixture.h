@@ -21,7 +21,9 @@ namespace fs = std::filesystem;
 
 inline rt::Date date(const char* mdy) { return rt::Date::parse(mdy); }
 // "15 Feb 1996", as the date texts show a date.
-inline std::string textsOf(rt::Date d) { return std::to_string(d.day()) + " " + d.moy() + " " + std::to_string(d.year()); }
+inline std::string textsOf(rt::Date d) {
+  return std::to_string(d.day()) + " " + d.moy() + " " + std::to_string(d.year());
+}
 
 class PickerTest : public ::testing::Test {
  protected:

@@ -77,8 +77,7 @@ TEST_F(ProtocolTest, AReturnWithNobodyWaitingKeepsTheDate) {
 
 // Between requests the picker keeps its date, grid and place; a caller reuses it.
 TEST_F(ProtocolTest, TheNextRequestStartsFromItsOwnDate) {
-  EXPECT_EQ(std::get<rt::Date>(request("2/15/1996", {[this] { key(rt::VK_Next); },
-                                                       [this] { key(rt::VK_Return); }})),
+  EXPECT_EQ(std::get<rt::Date>(request("2/15/1996", {[this] { key(rt::VK_Next); }, [this] { key(rt::VK_Return); }})),
             date("3/15/1996"));
   EXPECT_FALSE(picker->visible());
   EXPECT_EQ(texts(), "15 Mar 1996");
@@ -130,9 +129,9 @@ TEST_F(ProtocolTest, HelpOpensFromThePickersOwnDirectory) {
   struct Case {
     Trigger trigger;
     Files files;
-  } cases[] = {{Trigger::F1, Files::HelpBeside},        {Trigger::AboutCell, Files::HelpBeside},
-               {Trigger::F1, Files::NoHelp},            {Trigger::AboutCell, Files::NoHelp},
-               {Trigger::F1, Files::PickerFileGone},    {Trigger::AboutCell, Files::PickerFileGone}};
+  } cases[] = {{Trigger::F1, Files::HelpBeside},     {Trigger::AboutCell, Files::HelpBeside},
+               {Trigger::F1, Files::NoHelp},         {Trigger::AboutCell, Files::NoHelp},
+               {Trigger::F1, Files::PickerFileGone}, {Trigger::AboutCell, Files::PickerFileGone}};
   for (const auto& c : cases) {
     std::string label = std::to_string(static_cast<int>(c.trigger)) + "/" + std::to_string(static_cast<int>(c.files));
     fs::remove(dir / "Calhint.form");
@@ -182,8 +181,7 @@ TEST_F(ProtocolTest, HelpDuringAWaitLeavesTheCallerWaiting) {
                                           EXPECT_TRUE(runtime.acceptsInput(*help));
                                           help->close();
                                         },
-                                        [this] { key(rt::VK_Down); },
-                                        [this] { key(rt::VK_Return); }});
+                                        [this] { key(rt::VK_Down); }, [this] { key(rt::VK_Return); }});
   EXPECT_EQ(std::get<rt::Date>(got), date("2/22/1996"));
 }
 

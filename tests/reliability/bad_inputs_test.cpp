@@ -130,14 +130,14 @@ TEST_P(DamagedPickerFile, IsReportedOnTheStatusLineAndTheFieldKeepsItsDate) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedPickerFile,
-    ::testing::Values(
-        DamagedPicker{"Missing", "", "", "Calpick.form\" not found"},
-        DamagedPicker{"NotJson", "{", "[", "Calpick.form:2:11: syntax error"},
-        DamagedPicker{"UnknownKey", "\"titleBar\"", "\"titlebar\"", "unknown key \"titlebar\""},
-        DamagedPicker{"NoObjectToBind", "\"DATEBOX\"", "\"DATEBOXES\"",
-                      "Calpick.form: object \"DATEBOX\": no such box to bind"},
-        DamagedPicker{"NoDateText", "\"name\": \"day1\"", "\"name\": \"dayOne\"", "no object named \"day1\""},
-        DamagedPicker{"NoDayCell", "\"name\": \"#s5\"", "\"name\": \"#t5\"", "no object named \"#s5\""}),
+    ::testing::Values(DamagedPicker{"Missing", "", "", "Calpick.form\" not found"},
+                      DamagedPicker{"NotJson", "{", "[", "Calpick.form:2:11: syntax error"},
+                      DamagedPicker{"UnknownKey", "\"titleBar\"", "\"titlebar\"", "unknown key \"titlebar\""},
+                      DamagedPicker{"NoObjectToBind", "\"DATEBOX\"", "\"DATEBOXES\"",
+                                    "Calpick.form: object \"DATEBOX\": no such box to bind"},
+                      DamagedPicker{"NoDateText", "\"name\": \"day1\"", "\"name\": \"dayOne\"",
+                                    "no object named \"day1\""},
+                      DamagedPicker{"NoDayCell", "\"name\": \"#s5\"", "\"name\": \"#t5\"", "no object named \"#s5\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // -- The help form's file --------------------------------------------------------------
@@ -169,13 +169,12 @@ TEST_P(DamagedHelpFile, IsReportedAndThePickerStillGivesItsDate) {
   EXPECT_EQ(field("Box3").text(), today.plusDays(7).text());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, DamagedHelpFile,
-    ::testing::Values(DamagedHelp{"Missing", "", "", "Calhint.form\" not found"},
-                      DamagedHelp{"NotJson", "{", "[", "Calhint.form:2:11: syntax error"},
-                      DamagedHelp{"NoObjectToBind", "\"#Button6\"", "\"#Button9\"",
-                                  "Calhint.form: object \"#Button6\": no such button to bind"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, DamagedHelpFile,
+                         ::testing::Values(DamagedHelp{"Missing", "", "", "Calhint.form\" not found"},
+                                           DamagedHelp{"NotJson", "{", "[", "Calhint.form:2:11: syntax error"},
+                                           DamagedHelp{"NoObjectToBind", "\"#Button6\"", "\"#Button9\"",
+                                                       "Calhint.form: object \"#Button6\": no such button to bind"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // -- The demo's own form file ----------------------------------------------------------
 
@@ -203,15 +202,15 @@ TEST_P(DamagedDemoFile, FailsToOpenNamingTheFileAndLeavesNoFormOpen) {
   EXPECT_TRUE(runtime.forms().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, DamagedDemoFile,
-    ::testing::Values(DamagedDemo{"Missing", "", "", "Calshow.form\" not found"},
-                      DamagedDemo{"BadColour", "\"Gray\"", "\"Grey\"", "unknown colour \"Grey\""},
-                      DamagedDemo{"NoObjectToBind", "\"#Button35\"", "\"#Button99\"",
-                                  "Calshow.form: object \"#Button35\": no such button to bind"},
-                      DamagedDemo{"NoDateFieldText", "\"name\": \"thedate\"", "\"name\": \"thedat\"",
-                                  "no field \"thedate\" inside the date field"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, DamagedDemoFile,
+                         ::testing::Values(DamagedDemo{"Missing", "", "", "Calshow.form\" not found"},
+                                           DamagedDemo{"BadColour", "\"Gray\"", "\"Grey\"", "unknown colour \"Grey\""},
+                                           DamagedDemo{"NoObjectToBind", "\"#Button35\"", "\"#Button99\"",
+                                                       "Calshow.form: object \"#Button35\": no such button to bind"},
+                                           DamagedDemo{"NoDateFieldText", "\"name\": \"thedate\"",
+                                                       "\"name\": \"thedat\"",
+                                                       "no field \"thedate\" inside the date field"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // -- Typed dates at the ends of the years ----------------------------------------------
 
@@ -259,25 +258,22 @@ TEST_P(TypedAtTheEdges, ReadOrReportedNeverOutOfRange) {
   EXPECT_TRUE(runtime.errors().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Years, TypedAtTheEdges,
-                         ::testing::Values(EdgeDate{"3/15/2024", "1/1/0345", "1/1/345"},
-                                           EdgeDate{"3/15/2024", "1/1/0001", "1/1/1"},
-                                           EdgeDate{"3/15/2024", "12/31/0099", "12/31/99"},
-                                           EdgeDate{"12/31/9999", "12/31/9999", "12/31/9999"},
-                                           EdgeDate{"12/31/9999", "1/1/10000", nullptr},
-                                           EdgeDate{"12/31/9999", "1/1/19", "1/1/9919"},
-                                           EdgeDate{"12/31/9999", "1/1/18", nullptr},  // 10018
-                                           EdgeDate{"1/1/1", "1/1/0001", "1/1/1"},
-                                           EdgeDate{"1/1/1", "1/1/1", "1/1/1"},
-                                           EdgeDate{"1/1/1", "12/31/0", nullptr},  // the year 0
-                                           EdgeDate{"1/1/1", "1/1/95", nullptr},   // the year -5
-                                           EdgeDate{"1/1/1", "1/1/0000", nullptr}),
-                         [](const auto& info) {
-                           std::string name = std::string("Typed") + info.param.typed + "On" + info.param.today;
-                           for (char& ch : name)
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Years, TypedAtTheEdges,
+    ::testing::Values(EdgeDate{"3/15/2024", "1/1/0345", "1/1/345"}, EdgeDate{"3/15/2024", "1/1/0001", "1/1/1"},
+                      EdgeDate{"3/15/2024", "12/31/0099", "12/31/99"},
+                      EdgeDate{"12/31/9999", "12/31/9999", "12/31/9999"}, EdgeDate{"12/31/9999", "1/1/10000", nullptr},
+                      EdgeDate{"12/31/9999", "1/1/19", "1/1/9919"}, EdgeDate{"12/31/9999", "1/1/18", nullptr},  // 10018
+                      EdgeDate{"1/1/1", "1/1/0001", "1/1/1"}, EdgeDate{"1/1/1", "1/1/1", "1/1/1"},
+                      EdgeDate{"1/1/1", "12/31/0", nullptr},  // the year 0
+                      EdgeDate{"1/1/1", "1/1/95", nullptr},   // the year -5
+                      EdgeDate{"1/1/1", "1/1/0000", nullptr}),
+    [](const auto& info) {
+      std::string name = std::string("Typed") + info.param.typed + "On" + info.param.today;
+      for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
 
 // -- The picker held at the ends of the years ------------------------------------------
 
@@ -290,11 +286,22 @@ struct HeldAtTheEnd {
 TEST_F(Installed, ThePickerStopsAtTheEndsOfTheYearsAndStillGivesItsDate) {
   const rt::Modifiers shift{.shift = true}, ctrl{.ctrl = true};
   const HeldAtTheEnd cases[] = {
-      {"12/31/9999", "RightBit", {{rt::VK_Next, "", {}}, {rt::VK_Next, "", shift}, {rt::VK_Down, "", ctrl},
-                                  {rt::VK_Next, "", ctrl}, {rt::VK_End, "", ctrl}}},
+      {"12/31/9999",
+       "RightBit",
+       {{rt::VK_Next, "", {}},
+        {rt::VK_Next, "", shift},
+        {rt::VK_Down, "", ctrl},
+        {rt::VK_Next, "", ctrl},
+        {rt::VK_End, "", ctrl}}},
       {"12/31/9999", "RightBit1", {}},
-      {"1/1/0001", "LeftBit", {{rt::VK_Prior, "", {}}, {rt::VK_Prior, "", shift}, {rt::VK_Up, "", ctrl},
-                            {rt::VK_Prior, "", ctrl}, {rt::VK_Home, "", ctrl}, {rt::VK_Left, "", {}}}},
+      {"1/1/0001",
+       "LeftBit",
+       {{rt::VK_Prior, "", {}},
+        {rt::VK_Prior, "", shift},
+        {rt::VK_Up, "", ctrl},
+        {rt::VK_Prior, "", ctrl},
+        {rt::VK_Home, "", ctrl},
+        {rt::VK_Left, "", {}}}},
       {"1/1/0001", "LeftBit1", {}},
   };
   openDemo();
@@ -326,8 +333,7 @@ TEST_F(Installed, ThePickerStopsAtTheEndsOfTheYearsAndStillGivesItsDate) {
 TEST_F(Installed, AltSpaceInThePickerOpensNoMenuAndTheRequestGoesOn) {
   openDemo();
   bool menuOpened = true;
-  whenPickerWaits({[this] { key(rt::VK_Space, {.alt = true}); },
-                   [&] { menuOpened = runtime.openMenu() != nullptr; },
+  whenPickerWaits({[this] { key(rt::VK_Space, {.alt = true}); }, [&] { menuOpened = runtime.openMenu() != nullptr; },
                    [this] { key(rt::VK_Right); }});
   click(demo->get("#Button35"));
   EXPECT_FALSE(menuOpened);

@@ -116,7 +116,8 @@ std::optional<Violation> Checks::after(const rt::Runtime& runtime, const InputIn
   // Time has passed with no button held: the stall timer has run out and no arrow repeats.
   const bool settled = input.waitedMs >= SettleMs && !runtime.leftDown();
   if (settled && runtime.nextTimerDue())
-    return Violation{"timer left armed", "with no button held, timers are still armed on " + objectsWithTimers(runtime)};
+    return Violation{"timer left armed",
+                     "with no button held, timers are still armed on " + objectsWithTimers(runtime)};
 
   std::map<std::uint64_t, PickerSeen> seenNow;
   for (rt::Form* picker : formsOf(runtime, "Calpick")) {
@@ -140,10 +141,9 @@ std::optional<Violation> Checks::pickerTexts(rt::Form& picker) const {
     rt::Object* shadow = picker.find(std::string(name) + "1");
     if (!text || !shadow) return Violation{"picker texts", std::string("no ") + name + " text or shadow"};
     if (text->text() != shadow->text())
-      return Violation{"picker texts", std::string(name) + " shows \"" + text->text() + "\", its shadow \"" +
-                                           shadow->text() + "\""};
-    if (shadow->fontColor() != rt::White)
-      return Violation{"picker texts", std::string(name) + "1 is no longer White"};
+      return Violation{"picker texts",
+                       std::string(name) + " shows \"" + text->text() + "\", its shadow \"" + shadow->text() + "\""};
+    if (shadow->fontColor() != rt::White) return Violation{"picker texts", std::string(name) + "1 is no longer White"};
   }
   if (auto shown = datePickerShows(picker); !shown.date) return Violation{"picker date", shown.problem};
   return std::nullopt;
@@ -159,8 +159,8 @@ std::optional<Violation> Checks::pickerGrid(rt::Form& picker, bool settled) cons
     if (cell->visible()) visible.push_back(cell);
   }
   if (lit.size() > 1)
-    return Violation{"one lit cell", std::to_string(lit.size()) + " day cells are lit, " + lit[0]->name() + " and " +
-                                         lit[1]->name()};
+    return Violation{"one lit cell",
+                     std::to_string(lit.size()) + " day cells are lit, " + lit[0]->name() + " and " + lit[1]->name()};
   if (!settled) return std::nullopt;
   const rt::Date date = *datePickerShows(picker).date;
   if (static_cast<int>(visible.size()) != date.daysInMonth())
@@ -168,8 +168,8 @@ std::optional<Violation> Checks::pickerGrid(rt::Form& picker, bool settled) cons
                                          " " + std::to_string(date.year())};
   for (std::size_t i = 0; i < visible.size(); ++i)
     if (visible[i]->text() != std::to_string(i + 1))
-      return Violation{"grid settled", "cell " + visible[i]->name() + " shows \"" + visible[i]->text() +
-                                           "\" as day " + std::to_string(i + 1)};
+      return Violation{"grid settled", "cell " + visible[i]->name() + " shows \"" + visible[i]->text() + "\" as day " +
+                                           std::to_string(i + 1)};
   if (lit.size() != 1 || lit[0]->text() != std::to_string(date.day()))
     return Violation{"grid settled", "the lit cell is not day " + std::to_string(date.day())};
   return std::nullopt;
@@ -197,8 +197,8 @@ std::optional<Violation> Checks::pickerPlace(const rt::Runtime& runtime, rt::For
   }
   rt::Object* header = picker.find("#Text76");
   if (!header) return Violation{"picker inside", "the picker has no weekday header"};
-  const rt::Rect onScreen = header->rect().translated(picker.position().origin() + header->formPosition() -
-                                                      header->position());
+  const rt::Rect onScreen =
+      header->rect().translated(picker.position().origin() + header->formPosition() - header->position());
   if (onScreen.intersected(app).empty())
     return Violation{"picker inside", "the dragged picker's header lies outside the application window"};
   return std::nullopt;
@@ -212,10 +212,12 @@ std::optional<Violation> Checks::waitEnded(const rt::Runtime& runtime, rt::Form&
   if (!date) return Violation{"wait ends with a date", "the picker was hidden without handing back a date"};
   const rt::Date shown = *datePickerShows(picker).date;
   if (*date != shown)
-    return Violation{"wait ends with a date", "the picker handed back " + date->text() + " while showing " + shown.text()};
+    return Violation{"wait ends with a date",
+                     "the picker handed back " + date->text() + " while showing " + shown.text()};
   for (rt::Form* demo : formsOf(runtime, "Calshow")) {
     bool written = false;
-    forEachObject(demo->root(), [&](rt::Object& o) { written = written || (isDateField(o) && o.text() == date->text()); });
+    forEachObject(demo->root(),
+                  [&](rt::Object& o) { written = written || (isDateField(o) && o.text() == date->text()); });
     if (!written) return Violation{"wait ends with a date", "no date field shows " + date->text()};
   }
   return std::nullopt;
@@ -242,15 +244,15 @@ std::optional<Violation> Checks::dateFields(const rt::Runtime& runtime, const In
       if (changed && !typedHere && !dateOrBlank(text))
         broken = Violation{"date field", field.fullName() + " was given \"" + text + "\", which is no date"};
       else if (returnHere && !dateOrBlank(text) && !complaint)
-        broken = Violation{"typed text reported",
-                           field.fullName() + " holds \"" + text + "\" after Return; the status line reads \"" +
-                               runtime.status() + "\""};
+        broken =
+            Violation{"typed text reported", field.fullName() + " holds \"" + text +
+                                                 "\" after Return; the status line reads \"" + runtime.status() + "\""};
       // Return checks what the field holds: a date the demo wrote there must stand.
       else if (returnHere && !typedHere && known && before->second.written && !blank(before->second.text) &&
                (changed || complaint))
-        broken = Violation{"written date reads back",
-                           field.fullName() + " held " + before->second.text + ", as the demo wrote it; Return made it \"" +
-                               text + "\" and the status line reads \"" + runtime.status() + "\""};
+        broken = Violation{"written date reads back", field.fullName() + " held " + before->second.text +
+                                                          ", as the demo wrote it; Return made it \"" + text +
+                                                          "\" and the status line reads \"" + runtime.status() + "\""};
     });
   }
   fields_ = std::move(seenNow);

@@ -32,9 +32,9 @@ struct Violation {
 struct InputInfo {
   // The date field that had the keyboard focus when a key was pressed, if any.
   rt::Object* keyedField = nullptr;
-  bool typed = false;        // the key (or text) types characters or deletes them
-  bool returnKey = false;    // Return was pressed
-  long waitedMs = 0;         // a `wait` line: how long
+  bool typed = false;      // the key (or text) types characters or deletes them
+  bool returnKey = false;  // Return was pressed
+  long waitedMs = 0;       // a `wait` line: how long
 };
 
 class Checks {
@@ -59,7 +59,7 @@ class Checks {
 
   std::size_t errorsSeen_ = 0;
   // Only open forms are kept: a form closed and opened again is a new form.
-  std::map<std::uint64_t, PickerSeen> pickers_;        // by form serial
+  std::map<std::uint64_t, PickerSeen> pickers_;  // by form serial
   struct FieldSeen {
     std::string text;
     bool written = false;  // by the demo, not typed by the user

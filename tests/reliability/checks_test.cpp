@@ -45,8 +45,8 @@ struct Demo {
 struct Sabotage {
   const char* rule;
   std::function<void(Demo&)> breakIt;
-  long waitedMs = 0;               // the last input let this much time pass
-  bool typedReturnInField = false; // or typed into the field and pressed Return
+  long waitedMs = 0;                // the last input let this much time pass
+  bool typedReturnInField = false;  // or typed into the field and pressed Return
 };
 
 void PrintTo(const Sabotage& s, std::ostream* os) { *os << s.rule; }
@@ -70,27 +70,28 @@ TEST_P(ChecksSee, TheBrokenPromise) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, ChecksSee,
-    ::testing::Values(
-        Sabotage{"error report", [](Demo& d) { d.runtime.reportError("Calpick.form: object \"x\": failed"); }},
-        Sabotage{"picker texts", [](Demo& d) { d.picker->get("day1").setText("16"); }},
-        Sabotage{"picker date",
-                 [](Demo& d) {
-                   for (const char* t : {"day", "day1"}) d.picker->get(t).setText("30");
-                 }},
-        Sabotage{"one lit cell", [](Demo& d) { d.picker->get("#s20").setFill(rt::White); }},
-        Sabotage{"grid settled", [](Demo& d) { d.picker->get("#s30").setVisible(false); }, Settled},
-        Sabotage{"timer left armed", [](Demo& d) { d.picker->get("DATEBOX").setTimer(1000); }, Settled},
-        Sabotage{"picker inside",
-                 [](Demo& d) {
-                   const rt::Rect at = d.picker->position();
-                   d.picker->setPosition({d.runtime.application().right() + 100, at.y, at.w, at.h});
-                 }},
-        Sabotage{"wait ends with a date", [](Demo& d) { d.picker->hide(); }},
-        Sabotage{"date field", [](Demo& d) { d.field().setText("2/30/1995"); }},
-        Sabotage{"typed text reported", [](Demo& d) { d.field().setText("2/30/1995"); }, 0, true}),
+    ::testing::Values(Sabotage{"error report",
+                               [](Demo& d) { d.runtime.reportError("Calpick.form: object \"x\": failed"); }},
+                      Sabotage{"picker texts", [](Demo& d) { d.picker->get("day1").setText("16"); }},
+                      Sabotage{"picker date",
+                               [](Demo& d) {
+                                 for (const char* t : {"day", "day1"}) d.picker->get(t).setText("30");
+                               }},
+                      Sabotage{"one lit cell", [](Demo& d) { d.picker->get("#s20").setFill(rt::White); }},
+                      Sabotage{"grid settled", [](Demo& d) { d.picker->get("#s30").setVisible(false); }, Settled},
+                      Sabotage{"timer left armed", [](Demo& d) { d.picker->get("DATEBOX").setTimer(1000); }, Settled},
+                      Sabotage{"picker inside",
+                               [](Demo& d) {
+                                 const rt::Rect at = d.picker->position();
+                                 d.picker->setPosition({d.runtime.application().right() + 100, at.y, at.w, at.h});
+                               }},
+                      Sabotage{"wait ends with a date", [](Demo& d) { d.picker->hide(); }},
+                      Sabotage{"date field", [](Demo& d) { d.field().setText("2/30/1995"); }},
+                      Sabotage{"typed text reported", [](Demo& d) { d.field().setText("2/30/1995"); }, 0, true}),
     [](const auto& info) {
       std::string name;
-      for (char c : std::string(info.param.rule)) if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+      for (char c : std::string(info.param.rule))
+        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
       return name;
     });
 

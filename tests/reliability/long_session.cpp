@@ -87,10 +87,11 @@ int main(int argc, char** argv) {
 
   int status = 0;
   if (result.violation) {
-    std::printf("seed %llu, line %zu: %s: %s\n(reliability_tests with RELIABILITY_SEED=%llu RELIABILITY_LINES=%zu "
-                "shrinks it to a script)\n",
-                static_cast<unsigned long long>(seed), result.performed, result.violation->rule.c_str(),
-                result.violation->detail.c_str(), static_cast<unsigned long long>(seed), result.performed);
+    std::printf(
+        "seed %llu, line %zu: %s: %s\n(reliability_tests with RELIABILITY_SEED=%llu RELIABILITY_LINES=%zu "
+        "shrinks it to a script)\n",
+        static_cast<unsigned long long>(seed), result.performed, result.violation->rule.c_str(),
+        result.violation->detail.c_str(), static_cast<unsigned long long>(seed), result.performed);
     status = 1;
   }
   if (result.unperformable) {

@@ -12,17 +12,47 @@ namespace {
 
 // Keys a user of the demo and the picker presses, modifiers included.
 const std::vector<std::string> kKeys{
-    "Return", "Escape", "Tab", "Shift+Tab", "Space", "Backspace", "Delete", "Left", "Right", "Up", "Down",
-    "Home", "End", "PageUp", "PageDown", "F1", "Alt+Space", "Ctrl+Left", "Ctrl+Right", "Ctrl+Up",
-    "Ctrl+Down", "Ctrl+Home", "Ctrl+End", "Ctrl+PageUp", "Ctrl+PageDown", "Ctrl+Return", "Shift+PageUp",
-    "Shift+PageDown", "Shift+Home", "Shift+End", "Shift+Left", "A", "1", "Ctrl+A",
+    "Return",
+    "Escape",
+    "Tab",
+    "Shift+Tab",
+    "Space",
+    "Backspace",
+    "Delete",
+    "Left",
+    "Right",
+    "Up",
+    "Down",
+    "Home",
+    "End",
+    "PageUp",
+    "PageDown",
+    "F1",
+    "Alt+Space",
+    "Ctrl+Left",
+    "Ctrl+Right",
+    "Ctrl+Up",
+    "Ctrl+Down",
+    "Ctrl+Home",
+    "Ctrl+End",
+    "Ctrl+PageUp",
+    "Ctrl+PageDown",
+    "Ctrl+Return",
+    "Shift+PageUp",
+    "Shift+PageDown",
+    "Shift+Home",
+    "Shift+End",
+    "Shift+Left",
+    "A",
+    "1",
+    "Ctrl+A",
 };
 
 // Texts typed into date fields: dates in every accepted form, and what is not a date.
 const std::vector<std::string> kTexts{
-    "10/1/1994", "2/29/1996", "12/31/9999", "1/1/1", "01/01/0001", " 10 / 01 / 1994 ", "3/4/44", "1/1/95",
-    "2/30/1995", "13/45/1995", "1/1/10000", "0/0/0", "1/2/345", "abc", "10/1", "//", "99999999999/1/1",
-    "1/1/-5", "2/29/1900",
+    "10/1/1994", "2/29/1996", "12/31/9999",      "1/1/1",     "01/01/0001", " 10 / 01 / 1994 ", "3/4/44",
+    "1/1/95",    "2/30/1995", "13/45/1995",      "1/1/10000", "0/0/0",      "1/2/345",          "abc",
+    "10/1",      "//",        "99999999999/1/1", "1/1/-5",    "2/29/1900",
 };
 
 const std::vector<int> kWaits{1, 5, 20, 39, 40, 41, 100, 399, 400, 405, 1000};
@@ -107,7 +137,8 @@ void RandomUser::plan(const rt::Runtime& runtime) {
       planned_ = {pointAt(runtime, *header), "down"};
       const rt::Rect app = runtime.application();
       for (int i = below(4); i >= 0; --i) {
-        planned_.push_back("pointer " + std::to_string(app.x + below(app.w)) + " " + std::to_string(app.y + below(app.h)));
+        planned_.push_back("pointer " + std::to_string(app.x + below(app.w)) + " " +
+                           std::to_string(app.y + below(app.h)));
       }
       planned_.push_back("up");
     }
@@ -129,7 +160,8 @@ void RandomUser::plan(const rt::Runtime& runtime) {
   } else if (choice < 58) {  // the help bubble
     if (const rt::Object* o = target(runtime)) planned_ = {pointAt(runtime, *o), "down right", "up right"};
   } else if (choice < 62) {  // close a help window
-    if (const rt::Object* close = named(runtime, "Calhint", "#Button6")) planned_ = {pointAt(runtime, *close), "down", "up"};
+    if (const rt::Object* close = named(runtime, "Calhint", "#Button6"))
+      planned_ = {pointAt(runtime, *close), "down", "up"};
   }
 }
 

@@ -29,7 +29,9 @@ class RandomUser {
   int below(int n) { return static_cast<int>(rng_() % static_cast<std::uint64_t>(n)); }
   bool chance(int percent) { return below(100) < percent; }
   template <class T>
-  const T& pick(const std::vector<T>& items) { return items[static_cast<std::size_t>(below(static_cast<int>(items.size())))]; }
+  const T& pick(const std::vector<T>& items) {
+    return items[static_cast<std::size_t>(below(static_cast<int>(items.size())))];
+  }
 
   std::string pointAt(const rt::Runtime& runtime, const rt::Object& o);
   std::string pointAnywhere(const rt::Runtime& runtime);

@@ -32,8 +32,8 @@ TEST_P(RandomUserTest, NothingTheUserReliesOnBreaks) {
   RunOptions options;
   options.randomLines = lines;
   const SessionResult result = UserSession(setup).run({}, &user, options);
-  ASSERT_FALSE(result.unperformable) << "seed " << seed << ": the user made a line it cannot perform: "
-                                     << *result.unperformable;
+  ASSERT_FALSE(result.unperformable) << "seed " << seed
+                                     << ": the user made a line it cannot perform: " << *result.unperformable;
   if (!result.violation) return;
   const Violation& v = *result.violation;
   const std::vector<std::string> shortest = shrink(setup, result.lines, v.rule);

@@ -32,8 +32,8 @@ struct LineKind {
 LineKind kindOf(const rt::script::Step& step) {
   LineKind kind;
   auto see = [&](const rt::KeyInput& k) {
-    kind.typing = kind.typing || (!k.text.empty() && !k.mods.ctrl && !k.mods.alt) || k.vk == rt::VK_Back ||
-                  k.vk == rt::VK_Delete;
+    kind.typing =
+        kind.typing || (!k.text.empty() && !k.mods.ctrl && !k.mods.alt) || k.vk == rt::VK_Back || k.vk == rt::VK_Delete;
     kind.returnKey = kind.returnKey || k.vk == rt::VK_Return;
   };
   if (const auto* key = std::get_if<rt::script::PressKey>(&step.action)) {
@@ -50,7 +50,8 @@ LineKind kindOf(const rt::script::Step& step) {
 // then performs the next line, exactly as `calshow --script` would.
 class CheckedInput final : public rt::InputSource {
  public:
-  CheckedInput(const std::vector<std::string>& lines, RandomUser* user, const RunOptions& options, SessionResult& result)
+  CheckedInput(const std::vector<std::string>& lines, RandomUser* user, const RunOptions& options,
+               SessionResult& result)
       : lines_(lines), user_(user), options_(options), result_(result) {}
 
   bool deliverNext(rt::Runtime& runtime) override {
@@ -121,7 +122,7 @@ bool pressesPairUp(const std::vector<std::string>& lines) {
 
 SessionSetup setupForSeed(std::uint64_t seed, std::filesystem::path formsDir) {
   const std::vector<rt::Date> todays{
-      rt::Date::fromYmd(2024, 3, 15), rt::Date::fromYmd(1, 1, 1),    rt::Date::fromYmd(9999, 12, 31),
+      rt::Date::fromYmd(2024, 3, 15), rt::Date::fromYmd(1, 1, 1),     rt::Date::fromYmd(9999, 12, 31),
       rt::Date::fromYmd(1996, 2, 29), rt::Date::fromYmd(2000, 1, 31), rt::Date::fromYmd(1994, 10, 1),
   };
   SessionSetup setup;
@@ -177,8 +178,8 @@ std::vector<std::string> shrink(const SessionSetup& setup, std::vector<std::stri
       removed = false;
       for (std::size_t at = 0; at < lines.size();) {
         std::vector<std::string> candidate(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(at));
-        candidate.insert(candidate.end(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(at + chunk, lines.size())),
-                         lines.end());
+        candidate.insert(candidate.end(),
+                         lines.begin() + static_cast<std::ptrdiff_t>(std::min(at + chunk, lines.size())), lines.end());
         if (stillFails(candidate)) {
           lines = std::move(candidate);
           removed = true;

@@ -35,16 +35,16 @@ struct SessionSetup {
 SessionSetup setupForSeed(std::uint64_t seed, std::filesystem::path formsDir);
 
 struct SessionResult {
-  std::vector<std::string> lines;           // performed, oldest first (when kept)
+  std::vector<std::string> lines;  // performed, oldest first (when kept)
   std::size_t performed = 0;
-  std::optional<Violation> violation;       // broken by the last line performed
-  std::optional<std::string> unperformable; // a given line that could not be performed
+  std::optional<Violation> violation;        // broken by the last line performed
+  std::optional<std::string> unperformable;  // a given line that could not be performed
 };
 
 struct RunOptions {
-  std::size_t randomLines = 0;   // made up by the user once the given lines have run
+  std::size_t randomLines = 0;       // made up by the user once the given lines have run
   std::vector<std::string> closing;  // performed after the made-up lines
-  bool keepLines = true;         // off for long runs, whose lines would fill memory
+  bool keepLines = true;             // off for long runs, whose lines would fill memory
   // Called after every `every` lines with the count so far.
   std::size_t every = 0;
   std::function<void(std::size_t, const rt::Runtime&)> progress;

@@ -47,9 +47,9 @@ std::filesystem::path outputDir() {
   return dir;
 }
 
-
 testing::AssertionResult compareWithGolden(Surface actual, const std::string& name, Tolerance tolerance) {
-  const int actualW = cairo_image_surface_get_width(actual.get()), actualH = cairo_image_surface_get_height(actual.get());
+  const int actualW = cairo_image_surface_get_width(actual.get()),
+            actualH = cairo_image_surface_get_height(actual.get());
   const std::filesystem::path file = std::filesystem::path(DP_GOLDEN_DIR) / (name + ".png");
 
   if (const char* update = std::getenv("DP_UPDATE_GOLDEN"); update && std::string(update) == "1") {
@@ -72,8 +72,8 @@ testing::AssertionResult compareWithGolden(Surface actual, const std::string& na
   const int w = cairo_image_surface_get_width(expected.get()), h = cairo_image_surface_get_height(expected.get());
   if (w != actualW || h != actualH) {
     cairo_surface_write_to_png(actual.get(), actualFile.c_str());
-    return testing::AssertionFailure() << name << ": painted " << actualW << "x" << actualH
-                                       << ", the golden is " << w << "x" << h << "; see " << actualFile;
+    return testing::AssertionFailure() << name << ": painted " << actualW << "x" << actualH << ", the golden is " << w
+                                       << "x" << h << "; see " << actualFile;
   }
 
   Surface diff(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h), &cairo_surface_destroy);
@@ -98,15 +98,15 @@ testing::AssertionResult compareWithGolden(Surface actual, const std::string& na
   const std::filesystem::path diffFile = outputDir() / (name + ".diff.png");
   cairo_surface_write_to_png(actual.get(), actualFile.c_str());
   cairo_surface_write_to_png(diff.get(), diffFile.c_str());
-  return testing::AssertionFailure() << name << ": " << differing << " pixels differ by more than "
-                                     << tolerance.channel << " (at most " << allowed << " may; worst " << worst
-                                     << "); see " << actualFile << " and " << diffFile;
+  return testing::AssertionFailure() << name << ": " << differing << " pixels differ by more than " << tolerance.channel
+                                     << " (at most " << allowed << " may; worst " << worst << "); see " << actualFile
+                                     << " and " << diffFile;
 }
 
 }  // namespace
 
-testing::AssertionResult matchesGolden(render::Renderer& renderer, const rt::Runtime& runtime,
-                                       const std::string& name, Tolerance tolerance) {
+testing::AssertionResult matchesGolden(render::Renderer& renderer, const rt::Runtime& runtime, const std::string& name,
+                                       Tolerance tolerance) {
   renderer.paintAll(runtime);
   return compareWithGolden(imageOf(renderer), name, tolerance);
 }

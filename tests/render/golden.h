@@ -17,15 +17,15 @@
 namespace golden {
 
 struct Tolerance {
-  int channel = 2;       // largest difference of one colour channel that counts as equal
-  double fraction = 0;   // share of pixels that may differ by more
+  int channel = 2;      // largest difference of one colour channel that counts as equal
+  double fraction = 0;  // share of pixels that may differ by more
 };
 
 // On a mismatch the message says how many pixels differ, and the painted image and a
 // map of the differences are written beside the build as <name>.actual.png and
 // <name>.diff.png.
-testing::AssertionResult matchesGolden(render::Renderer& renderer, const rt::Runtime& runtime,
-                                       const std::string& name, Tolerance tolerance = {});
+testing::AssertionResult matchesGolden(render::Renderer& renderer, const rt::Runtime& runtime, const std::string& name,
+                                       Tolerance tolerance = {});
 // The same for an image taken elsewhere (a real window, read from the X server).
 testing::AssertionResult matchesGoldenPng(const std::filesystem::path& png, const std::string& name,
                                           Tolerance tolerance = {});

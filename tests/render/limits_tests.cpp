@@ -9,9 +9,9 @@
 #include <ostream>
 
 #include "render/renderer.h"
+#include "runtime/error.h"
 #include "runtime/form.h"
 #include "runtime/object.h"
-#include "runtime/error.h"
 #include "runtime/runtime.h"
 #include "runtime/script/session.h"
 
@@ -19,7 +19,8 @@ namespace {
 
 bool anyBlack(const render::Renderer& r) {
   for (int y = 0; y < r.height(); ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const unsigned char*>(r.pixels()) + std::ptrdiff_t{y} * r.stride());
+    const auto* row = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const unsigned char*>(r.pixels()) +
+                                                             std::ptrdiff_t{y} * r.stride());
     for (int x = 0; x < r.width(); ++x)
       if ((row[x] & 0xffffff) == 0) return true;
   }
@@ -97,12 +98,14 @@ TEST(TextLimits, TheLongestTextsInTheLargestFontPaint) {
   };
   const Case cases[] = {
       {"wide letters", std::string(rt::Object::MaxTextBytes, 'W'), 720},
-      {"far tabs", std::string(rt::Object::MaxTextBytes, '\t') , 1'000'000},
-      {"lines", [] {
+      {"far tabs", std::string(rt::Object::MaxTextBytes, '\t'), 1'000'000},
+      {"lines",
+       [] {
          std::string s;
          while (s.size() + 2 <= rt::Object::MaxTextBytes) s += "W\n";
          return s;
-       }(), 720},
+       }(),
+       720},
   };
   for (const Case& c : cases)
     for (int scale : {1, 2}) {

@@ -84,7 +84,9 @@ TEST(RenderGolden, BubbleMenuAndMessageBox) {
   s.runtime.hideBubble();
 
   Steps menuSteps({
-      [](rt::Runtime& r) { r.key({rt::VK_Down, "", {}}); },
+      [](rt::Runtime& r) {
+        r.key({rt::VK_Down, "", {}});
+      },
       [&](rt::Runtime& r) {
         EXPECT_TRUE(golden::matchesGolden(renderer, r, "sample-menu"));
         r.key({rt::VK_Escape, "", {}});
@@ -130,9 +132,15 @@ TEST(RenderModel, DirtyAreaPaintEqualsFullPaint) {
     std::function<void(Sample&)> change;
   };
   const std::vector<Case> cases = {
-      {"fill", [](Sample& s) { s.get("Yellow").setFill(rt::Color{0, 255, 0}); }},
+      {"fill",
+       [](Sample& s) {
+         s.get("Yellow").setFill(rt::Color{0, 255, 0});
+       }},
       {"text", [](Sample& s) { s.get("Centred").setText("Other words"); }},
-      {"move", [](Sample& s) { s.get("Top").setPosition({5400, 2700}); }},
+      {"move",
+       [](Sample& s) {
+         s.get("Top").setPosition({5400, 2700});
+       }},
       {"hide", [](Sample& s) { s.get("Bottom").setVisible(false); }},
       {"frame", [](Sample& s) { s.get("SolidBox").setFrameStyle(rt::FrameStyle::PanelFrame); }},
       {"front", [](Sample& s) { s.get("Bottom").bringToFront(); }},
@@ -140,13 +148,15 @@ TEST(RenderModel, DirtyAreaPaintEqualsFullPaint) {
       {"focus", [](Sample& s) { s.form.moveFocus(s.get("Date")); }},
       {"scroll", [](Sample& s) { s.get("Scroller").setScrollY(255); }},
       {"status", [](Sample& s) { s.runtime.message("A hint on the status line"); }},
-      {"line", [](Sample& s) {
+      {"line",
+       [](Sample& s) {
          rt::LineShape l = s.get("Arrow").line();
          l.color = rt::Color{255, 0, 0};
          s.get("Arrow").setLine(l);
        }},
       {"title", [](Sample& s) { s.form.setTitle("Another title"); }},
-      {"window", [](Sample& s) {
+      {"window",
+       [](Sample& s) {
          rt::Rect r = s.form.position();
          s.form.setPosition({r.x - 400, r.y + 310, r.w, r.h});
        }},
@@ -263,7 +273,8 @@ TEST(RenderLooks, HiddenFormsAndObjectsLeaveNoTrace) {
   Sample s;
   render::Renderer renderer;
   renderer.paintAll(s.runtime);
-  render::PixelRect hidden = renderer.pixelMap(s.runtime).rect(s.get("Hidden").rect().translated(s.form.position().origin()));
+  render::PixelRect hidden =
+      renderer.pixelMap(s.runtime).rect(s.get("Hidden").rect().translated(s.form.position().origin()));
   EXPECT_EQ(pixelAt(renderer, hidden.x + 2, hidden.y + 2), rt::Gray);
   s.form.hide();
   renderer.paintAll(s.runtime);

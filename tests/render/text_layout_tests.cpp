@@ -45,13 +45,13 @@ class TextLayoutTest : public ::testing::Test {
 TEST_F(TextLayoutTest, LinesBreakBetweenWordsOnly) {
   struct Case {
     std::string text;
-    std::string fits;          // the first line's words, which set the width
-    std::size_t secondLine;    // the first byte that must go to the second line
+    std::string fits;        // the first line's words, which set the width
+    std::size_t secondLine;  // the first byte that must go to the second line
   };
   for (const Case& c : std::vector<Case>{
            {"alpha beta gamma", "alpha beta", 11},
-           {"alpha   beta", "alpha", 8},         // the spaces stay at the end of the first line
-           {"drop-down list", "drop-", 5},       // after a hyphen inside a word
+           {"alpha   beta", "alpha", 8},    // the spaces stay at the end of the first line
+           {"drop-down list", "drop-", 5},  // after a hyphen inside a word
            {"Start of Decade", "Start of", 9},
        }) {
     SCOPED_TRACE(c.text);
@@ -218,7 +218,8 @@ TEST_F(TextLayoutTest, RightToLeftScriptsAreShapedFromTheRight) {
   const auto rightmost = std::max_element(glyphs.begin(), glyphs.end(),
                                           [](const cairo_glyph_t& a, const cairo_glyph_t& b) { return a.x < b.x; });
   EXPECT_NE(rightmost->index, glyphIds(first)[0]) << "seen joined, the first letter takes its initial form";
-  EXPECT_EQ(glyphs.front().x, std::min_element(glyphs.begin(), glyphs.end(), [](const cairo_glyph_t& a, const cairo_glyph_t& b) {
+  EXPECT_EQ(glyphs.front().x,
+            std::min_element(glyphs.begin(), glyphs.end(), [](const cairo_glyph_t& a, const cairo_glyph_t& b) {
               return a.x < b.x;
             })->x);
   EXPECT_NE(glyphs[1].index, glyphIds(middle)[0]) << "the middle letter is not joined";
@@ -228,8 +229,9 @@ TEST_F(TextLayoutTest, RightToLeftScriptsAreShapedFromTheRight) {
   EXPECT_EQ(mixed.logical().w, widthOf("Sa ") + t.logical().w + widthOf(" Su"));
   ASSERT_EQ(mixed.runs().size(), 3u);
   const std::vector<cairo_glyph_t>& arabic = mixed.runs()[1].glyphs;
-  const double left = std::min_element(arabic.begin(), arabic.end(), [](const cairo_glyph_t& a, const cairo_glyph_t& b) {
-                        return a.x < b.x;
-                      })->x;
+  const double left =
+      std::min_element(arabic.begin(), arabic.end(), [](const cairo_glyph_t& a, const cairo_glyph_t& b) {
+        return a.x < b.x;
+      })->x;
   EXPECT_EQ(left, widthOf("Sa "));
 }

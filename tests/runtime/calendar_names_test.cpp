@@ -36,18 +36,18 @@ TEST_P(NamesOfLocale, ComeFromTheCLibrary) {
   EXPECT_EQ(n.firstWeekday, c.firstWeekday);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, NamesOfLocale, ::testing::Values(
-    LocaleCase{"C", "Oct", "May", "Sun", 0},
-    LocaleCase{"POSIX", "Oct", "May", "Sun", 0},
-    LocaleCase{"en_US.UTF-8", "Oct", "May", "Sun", 0},
-    LocaleCase{"en_GB.UTF-8", "Oct", "May", "Sun", 1},
-    LocaleCase{"de_DE.UTF-8", "Okt", "Mai", "So", 1},
-    LocaleCase{"fr_FR.UTF-8", "oct.", "mai", "dim.", 1},
-    // The month on its own, not as a date writes it ("мая").
-    LocaleCase{"ru_RU.UTF-8", "окт", "Май", "Вс", 1},
-    // Padded to line up in the C library (" 1月"); trimmed here.
-    LocaleCase{"ja_JP.UTF-8", "10月", "5月", "日", 0},
-    LocaleCase{"ar_EG.UTF-8", "أكت", "مايو", "ح", 6}));
+INSTANTIATE_TEST_SUITE_P(Table, NamesOfLocale,
+                         ::testing::Values(LocaleCase{"C", "Oct", "May", "Sun", 0},
+                                           LocaleCase{"POSIX", "Oct", "May", "Sun", 0},
+                                           LocaleCase{"en_US.UTF-8", "Oct", "May", "Sun", 0},
+                                           LocaleCase{"en_GB.UTF-8", "Oct", "May", "Sun", 1},
+                                           LocaleCase{"de_DE.UTF-8", "Okt", "Mai", "So", 1},
+                                           LocaleCase{"fr_FR.UTF-8", "oct.", "mai", "dim.", 1},
+                                           // The month on its own, not as a date writes it ("мая").
+                                           LocaleCase{"ru_RU.UTF-8", "окт", "Май", "Вс", 1},
+                                           // Padded to line up in the C library (" 1月"); trimmed here.
+                                           LocaleCase{"ja_JP.UTF-8", "10月", "5月", "日", 0},
+                                           LocaleCase{"ar_EG.UTF-8", "أكت", "مايو", "ح", 6}));
 
 TEST(CalendarNames, TheCLocaleIsTheCLibrarysOwn) {
   CalendarNames library = CalendarNames::of("C.UTF-8");

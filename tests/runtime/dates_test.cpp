@@ -30,27 +30,18 @@ TEST_P(DateParse, ReadsMonthDayYearStrictly) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DateParse, ::testing::Values(
-    ParseCase{"10/1/1994", true, "10/1/1994"},
-    ParseCase{"02/09/1996", true, "2/9/1996"},
-    ParseCase{"2/29/1996", true, "2/29/1996"},
-    ParseCase{"2/29/1995", false, ""},
-    ParseCase{"2/31/1996", false, ""},
-    ParseCase{"4/31/1994", false, ""},
-    ParseCase{"13/1/1994", false, ""},
-    ParseCase{"0/1/1994", false, ""},
-    ParseCase{"1/0/1994", false, ""},
-    ParseCase{"1/1/0", false, ""},
-    ParseCase{"1/1/10000", false, ""},
-    ParseCase{"12/31/9999", true, "12/31/9999"},
-    ParseCase{"1/1/1", true, "1/1/1"},
-    ParseCase{"1/1/1994x", false, ""},
-    ParseCase{" 1/1/1994", false, ""},
-    ParseCase{"1-1-1994", false, ""},
-    ParseCase{"1/1", false, ""},
-    ParseCase{"", false, ""},
-    ParseCase{"+1/1/1994", false, ""},
-    ParseCase{"99999999999/1/1994", false, ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, DateParse,
+    ::testing::Values(ParseCase{"10/1/1994", true, "10/1/1994"}, ParseCase{"02/09/1996", true, "2/9/1996"},
+                      ParseCase{"2/29/1996", true, "2/29/1996"}, ParseCase{"2/29/1995", false, ""},
+                      ParseCase{"2/31/1996", false, ""}, ParseCase{"4/31/1994", false, ""},
+                      ParseCase{"13/1/1994", false, ""}, ParseCase{"0/1/1994", false, ""},
+                      ParseCase{"1/0/1994", false, ""}, ParseCase{"1/1/0", false, ""},
+                      ParseCase{"1/1/10000", false, ""}, ParseCase{"12/31/9999", true, "12/31/9999"},
+                      ParseCase{"1/1/1", true, "1/1/1"}, ParseCase{"1/1/1994x", false, ""},
+                      ParseCase{" 1/1/1994", false, ""}, ParseCase{"1-1-1994", false, ""}, ParseCase{"1/1", false, ""},
+                      ParseCase{"", false, ""}, ParseCase{"+1/1/1994", false, ""},
+                      ParseCase{"99999999999/1/1994", false, ""}));
 
 TEST(Date, CalendarFacts) {
   Date oct = Date::parse("10/1/1994");

@@ -261,8 +261,8 @@ TEST_F(Dispatch, TimersFireInDueOrderOnTheVirtualClock) {
   runtime.advanceTo(29);
   EXPECT_EQ(log, (Log{"#Form1 pre timer outer", "outer timer outer"}));
   runtime.advanceTo(100);
-  EXPECT_EQ(log, (Log{"#Form1 pre timer outer", "outer timer outer", "#Form1 pre timer button",
-                      "button timer button", "#Form1 pre timer inner", "inner timer inner"}));
+  EXPECT_EQ(log, (Log{"#Form1 pre timer outer", "outer timer outer", "#Form1 pre timer button", "button timer button",
+                      "#Form1 pre timer inner", "inner timer inner"}));
   EXPECT_FALSE(form->get("inner").timerArmed());
 }
 

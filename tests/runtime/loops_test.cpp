@@ -159,15 +159,15 @@ TEST_P(MenuArrows, MoveTheHighlight) {
   EXPECT_EQ(runtime.popupMenu({"a", "b", "c"}), GetParam().chosen);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, MenuArrows,
-    testing::Values(MenuKeys{"DownLightsTheFirst", {VK_Down}, "a"}, MenuKeys{"UpLightsTheLast", {VK_Up}, "c"},
-                    MenuKeys{"DownStepsOn", {VK_Down, VK_Down}, "b"},
-                    MenuKeys{"UpStepsBack", {VK_Down, VK_Down, VK_Up}, "a"},
-                    MenuKeys{"DownWrapsToTheFirst", {VK_Up, VK_Down}, "a"},
-                    MenuKeys{"UpWrapsToTheLast", {VK_Down, VK_Up}, "c"},
-                    MenuKeys{"ReturnWithNoneLitWaits", {VK_Return, VK_Up, VK_Up}, "b"}),
-    [](const testing::TestParamInfo<MenuKeys>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, MenuArrows,
+                         testing::Values(MenuKeys{"DownLightsTheFirst", {VK_Down}, "a"},
+                                         MenuKeys{"UpLightsTheLast", {VK_Up}, "c"},
+                                         MenuKeys{"DownStepsOn", {VK_Down, VK_Down}, "b"},
+                                         MenuKeys{"UpStepsBack", {VK_Down, VK_Down, VK_Up}, "a"},
+                                         MenuKeys{"DownWrapsToTheFirst", {VK_Up, VK_Down}, "a"},
+                                         MenuKeys{"UpWrapsToTheLast", {VK_Down, VK_Up}, "c"},
+                                         MenuKeys{"ReturnWithNoneLitWaits", {VK_Return, VK_Up, VK_Up}, "b"}),
+                         [](const testing::TestParamInfo<MenuKeys>& info) { return std::string(info.param.name); });
 
 TEST_F(Loops, MessageBoxReturnsWhenClosed) {
   openSimple(runtime, "Host", {0, 0, 3000, 3000});

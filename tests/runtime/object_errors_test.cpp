@@ -67,7 +67,8 @@ class ObjectErrors : public testing::TestWithParam<Failure> {};
 TEST_P(ObjectErrors, NameTheFileTheLineAndTheObject) {
   VirtualClock clock;
   Runtime runtime(clock);
-  Form& form = runtime.openBuilt("Bind", "/tmp/Bind.form", [](Form& f) { loadFormText(f, kFormText, "Bind.form", "/tmp"); });
+  Form& form =
+      runtime.openBuilt("Bind", "/tmp/Bind.form", [](Form& f) { loadFormText(f, kFormText, "Bind.form", "/tmp"); });
   try {
     GetParam().act(form);
     ADD_FAILURE() << "no failure";

@@ -82,8 +82,7 @@ TEST_F(Objects, AnUnfilledFramelessBoxLetsPressesThrough) {
 TEST_F(Objects, TabAsksCanArriveAndSkipsRefusedObjects) {
   struct OnlyBox2 : Behavior {
     void canArrive(MoveEvent& e) override {
-      if (e.isPreFilter() && !e.getDestination().isInside(self().form().get("Box2")))
-        e.setErrorCode(CanNotArrive);
+      if (e.isPreFilter() && !e.getDestination().isInside(self().form().get("Box2"))) e.setErrorCode(CanNotArrive);
     }
   };
   form->root().setBehavior(std::make_unique<OnlyBox2>());
@@ -154,7 +153,9 @@ TEST_P(TextLimits, AreKeptBySettersThatNameTheObject) {
   o.setText("before");
   const std::string text(c.bytes, 'w');
   for (const auto& set : std::vector<std::function<void()>>{[&] { o.setText(text); }, [&] { o.setValue(Value(text)); },
-                                                    [&] { o.setRuns(text, {TextRun{0, 1, Font{}, Black}}); }}) {
+                                                            [&] {
+                                                              o.setRuns(text, {TextRun{0, 1, Font{}, Black}});
+                                                            }}) {
     o.setText("before");
     if (c.accepted) {
       set();
@@ -178,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(Table, TextLimits,
                                            TooLong{"TextOneByteLonger", Kind::Text, Object::MaxTextBytes + 1, false},
                                            TooLong{"LongestField", Kind::Field, Object::MaxFieldBytes, true},
                                            TooLong{"FieldOneByteLonger", Kind::Field, Object::MaxFieldBytes + 1, false},
-                                           TooLong{"AFieldHoldsLessThanAText", Kind::Field, Object::MaxTextBytes, false}),
+                                           TooLong{"AFieldHoldsLessThanAText", Kind::Field, Object::MaxTextBytes,
+                                                   false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Objects, APictureLargerThanTheLimitIsRefusedAndTheOldOneKept) {

@@ -177,20 +177,20 @@ TEST_P(FailedExpectation, EndsWithOneNamingLineExpectedAndActual) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, FailedExpectation,
-    ::testing::Values(
-        FailingExpect{"expect Main day text 1/2/2000",
-                      "line 3: expected Main MainPage.day text \"1/2/2000\", got \"1/1/2000\""},
-        FailingExpect{"expect Main day fill 192,192,192",
-                      "line 3: expected Main MainPage.day fill \"Gray\", got \"none\""},
-        FailingExpect{"expect Main day size 1500, 200",
-                      "line 3: expected Main MainPage.day size \"1500,200\", got \"1500,300\""},
-        FailingExpect{"expect Main #Form1 title \"Main\\twindow\"",
-                      "line 3: expected Main #Form1 title \"Main\\twindow\", got \"Main window\""},
-        FailingExpect{"expect status Ready", "line 3: expected status \"Ready\", got \"\""},
-        FailingExpect{"expect Picker returned 1/1/2000",
-                      "line 3: expected Picker returned \"1/1/2000\", got nothing (no FormReturn yet)"},
-        FailingExpect{"expect menu Jan,Feb", "line 3: expected menu \"Jan,Feb\", got no menu"},
-        FailingExpect{"expect message Careful", "line 3: expected message \"Careful\", got no message box"}));
+    ::testing::Values(FailingExpect{"expect Main day text 1/2/2000",
+                                    "line 3: expected Main MainPage.day text \"1/2/2000\", got \"1/1/2000\""},
+                      FailingExpect{"expect Main day fill 192,192,192",
+                                    "line 3: expected Main MainPage.day fill \"Gray\", got \"none\""},
+                      FailingExpect{"expect Main day size 1500, 200",
+                                    "line 3: expected Main MainPage.day size \"1500,200\", got \"1500,300\""},
+                      FailingExpect{"expect Main #Form1 title \"Main\\twindow\"",
+                                    "line 3: expected Main #Form1 title \"Main\\twindow\", got \"Main window\""},
+                      FailingExpect{"expect status Ready", "line 3: expected status \"Ready\", got \"\""},
+                      FailingExpect{"expect Picker returned 1/1/2000",
+                                    "line 3: expected Picker returned \"1/1/2000\", got nothing (no FormReturn yet)"},
+                      FailingExpect{"expect menu Jan,Feb", "line 3: expected menu \"Jan,Feb\", got no menu"},
+                      FailingExpect{"expect message Careful",
+                                    "line 3: expected message \"Careful\", got no message box"}));
 
 // -- Nested loops --------------------------------------------------------------------------
 
@@ -274,7 +274,8 @@ INSTANTIATE_TEST_SUITE_P(
         MisusedLine{"expect Main day title x",
                     "line 1: Main.form: object \"day\": title belongs to the form's own object \"#Form1\""},
         MisusedLine{"click Main hidden", "line 1: Main.form: object \"hidden\": not shown, so it cannot be pointed at"},
-        MisusedLine{"pointer Pick #Form1", "line 1: Picker.form: object \"#Form1\": not shown, so it cannot be pointed at"},
+        MisusedLine{"pointer Pick #Form1",
+                    "line 1: Picker.form: object \"#Form1\": not shown, so it cannot be pointed at"},
         MisusedLine{"call Main Launch", "line 1: Main.form: object \"#Form1\": no method \"Launch\""}));
 
 // -- Names ---------------------------------------------------------------------------------
@@ -303,11 +304,11 @@ INSTANTIATE_TEST_SUITE_P(
     Paths, DottedName,
     ::testing::Values(
         NamedObject{"Box1.thedate", "one", nullptr},  // two levels down
-        NamedObject{"Box2.thedate", "two", nullptr},
-        NamedObject{"MainPage.Box2.thedate", "two", nullptr},
+        NamedObject{"Box2.thedate", "two", nullptr}, NamedObject{"MainPage.Box2.thedate", "two", nullptr},
         NamedObject{"box1.group.THEDATE", "one", nullptr},
-        NamedObject{"thedate", nullptr,
-                    "Main.form: object \"thedate\": names 2 objects (MainPage.Box1.Group.thedate, MainPage.Box2.thedate)"},
+        NamedObject{
+            "thedate", nullptr,
+            "Main.form: object \"thedate\": names 2 objects (MainPage.Box1.Group.thedate, MainPage.Box2.thedate)"},
         NamedObject{"Box3.thedate", nullptr, "Main.form: object \"Box3.thedate\": no such object"},
         NamedObject{"Box2.Group.thedate", nullptr, "Main.form: object \"Box2.Group.thedate\": no such object"}));
 
@@ -377,9 +378,10 @@ type "a\tb\n"
 )";
   ASSERT_EQ(run(script), rt::SessionOk) << printed();
   std::vector<std::string> expected{
-      "65 'a'",  "65 'A' +shift", "65 '' +ctrl", "36 '' +shift +ctrl", "115 '' +alt", "34 ''", "55 '7'",
-      "72 'H' +shift", "73 'i'", "32 ' '", "50 '2'",
-      "65 'a'", "9 ''", "66 'b'", "13 ''",
+      "65 'a'",      "65 'A' +shift", "65 '' +ctrl", "36 '' +shift +ctrl",
+      "115 '' +alt", "34 ''",         "55 '7'",      "72 'H' +shift",
+      "73 'i'",      "32 ' '",        "50 '2'",      "65 'a'",
+      "9 ''",        "66 'b'",        "13 ''",
   };
   EXPECT_EQ(recorder->seen, expected);
 }
@@ -431,7 +433,8 @@ TEST_F(SessionTest, OpenTakesANameOrAnAbsolutePathOnly) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / "script_tests_open";
   fs::create_directories(dir / "forms");
-  std::ofstream(dir / "forms" / "Note.form") << R"({"title": "A note", "size": [2000, 1000], "pages": [{"size": [2000, 1000]}]})";
+  std::ofstream(dir / "forms" / "Note.form")
+      << R"({"title": "A note", "size": [2000, 1000], "pages": [{"size": [2000, 1000]}]})";
   runtime.setWorkingDirectory(dir / "forms");
   const fs::path started = fs::current_path();
   fs::current_path(dir);  // where "forms/Note" and "./forms/Note" would be found

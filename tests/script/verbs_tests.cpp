@@ -88,17 +88,17 @@ TEST_P(CallReading, ReachesTheObjectOrTheFormItNames) {
   EXPECT_EQ(runtime.formNamed("Main")->get(GetParam().object).text(), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, CallReading,
-    ::testing::Values(CallLine{"call Main writer Write", "writer", "written"},
-                      CallLine{"call Main MainPage.writer Write \"two words\"", "writer", "two words"},
-                      CallLine{"call Main writer Write 10/01/1994", "writer", "10/1/1994"},
-                      // "writer" would be an object, but a quoted or date word is an argument.
-                      CallLine{"call Main Echo \"writer\"", "note", "writer"},
-                      CallLine{"call Main Echo 1/2/2000", "note", "1/2/2000"},
-                      // No object is called "hello": the form's method with its argument.
-                      CallLine{"call Main Echo hello", "note", "hello"},
-                      CallLine{"call Main #Form1 Echo hi", "note", "hi"}));
+INSTANTIATE_TEST_SUITE_P(Lines, CallReading,
+                         ::testing::Values(CallLine{"call Main writer Write", "writer", "written"},
+                                           CallLine{"call Main MainPage.writer Write \"two words\"", "writer",
+                                                    "two words"},
+                                           CallLine{"call Main writer Write 10/01/1994", "writer", "10/1/1994"},
+                                           // "writer" would be an object, but a quoted or date word is an argument.
+                                           CallLine{"call Main Echo \"writer\"", "note", "writer"},
+                                           CallLine{"call Main Echo 1/2/2000", "note", "1/2/2000"},
+                                           // No object is called "hello": the form's method with its argument.
+                                           CallLine{"call Main Echo hello", "note", "hello"},
+                                           CallLine{"call Main #Form1 Echo hi", "note", "hi"}));
 
 TEST_F(Verbs, CloseRunsTheFormsCloseAndLaterLinesNoLongerFindIt) {
   openTwoNotes();
@@ -131,15 +131,14 @@ TEST_P(NumberedForm, NamesOneFormOrSaysWhichItCouldBe) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Words, NumberedForm,
-    ::testing::Values(FormWord{"Note", nullptr, "form \"Note\" names 2 open forms (Note#1, Note#2)"},
-                      FormWord{"note#1", "First", nullptr},
-                      FormWord{"Note#2", "Second", nullptr},
-                      FormWord{"Second", "Second", nullptr},  // by title: only one
-                      FormWord{"Note#3", nullptr, "no open form \"Note#3\" (\"Note\" names 2)"},
-                      FormWord{"Note#0", nullptr, "no open form \"Note#0\""},
-                      FormWord{"Main#1", "Main window", nullptr}));
+INSTANTIATE_TEST_SUITE_P(Words, NumberedForm,
+                         ::testing::Values(FormWord{"Note", nullptr,
+                                                    "form \"Note\" names 2 open forms (Note#1, Note#2)"},
+                                           FormWord{"note#1", "First", nullptr}, FormWord{"Note#2", "Second", nullptr},
+                                           FormWord{"Second", "Second", nullptr},  // by title: only one
+                                           FormWord{"Note#3", nullptr, "no open form \"Note#3\" (\"Note\" names 2)"},
+                                           FormWord{"Note#0", nullptr, "no open form \"Note#0\""},
+                                           FormWord{"Main#1", "Main window", nullptr}));
 
 TEST_F(Verbs, AmbiguousFormStopsEveryActionThatNamesIt) {
   openTwoNotes();

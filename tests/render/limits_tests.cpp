@@ -131,7 +131,9 @@ TEST(TextLimits, TheLongestTextsInTheLargestFontPaint) {
       EXPECT_GT(renderer.contentHeight(big), 0);
       runtime.invalidateAll();
       runtime.flushPaint();
-      if (c.tabSpacing == 720) EXPECT_TRUE(anyBlack(renderer)) << "no text drawn";
+      if (c.tabSpacing == 720) {
+        EXPECT_TRUE(anyBlack(renderer)) << "no text drawn";
+      }
       big.setPosition({-500'000, 15});
       runtime.flushPaint();  // by dirty areas
       EXPECT_TRUE(runtime.errors().empty()) << runtime.errors().front();

@@ -126,6 +126,7 @@ struct Desktop {
   const char* screen = "1024x768x24";
   bool windowManager = false;  // openbox manages the windows
 };
+void PrintTo(const Desktop& d, std::ostream* os) { *os << d.name; }
 
 class E2E : public testing::Test {
  protected:

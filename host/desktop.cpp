@@ -46,7 +46,10 @@ rt::Point Desktop::screenPoint(const rt::Runtime& runtime, xcb_window_t, int, in
 }
 
 void Desktop::paint(const rt::Runtime& runtime, const std::vector<rt::Rect>& dirty) {
-  renderer_.paint(runtime, dirty);
+  // Only the windows show the image; the rest of the screen-sized image is never painted.
+  std::vector<rt::Rect> shown;
+  for (const Piece& piece : pieces(runtime)) shown.push_back(piece.screen);
+  renderer_.paintShown(runtime, dirty, shown);
   sync(runtime, false);
   upload(renderer_.painted());
 }

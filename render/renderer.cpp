@@ -140,6 +140,16 @@ PixelMap Renderer::pixelMap(const rt::Runtime& runtime) const {
 }
 
 void Renderer::paint(const rt::Runtime& runtime, const std::vector<rt::Rect>& dirty) {
+  paintParts(runtime, dirty, nullptr);
+}
+
+void Renderer::paintShown(const rt::Runtime& runtime, const std::vector<rt::Rect>& dirty,
+                          const std::vector<rt::Rect>& shown) {
+  paintParts(runtime, dirty, &shown);
+}
+
+void Renderer::paintParts(const rt::Runtime& runtime, const std::vector<rt::Rect>& dirty,
+                          const std::vector<rt::Rect>* shown) {
   Impl& m = *impl_;
   const PixelMap px = pixelMap(runtime);
   const PixelRect whole = checkedImageSize(runtime.application(), m.scale);
@@ -152,6 +162,13 @@ void Renderer::paint(const rt::Runtime& runtime, const std::vector<rt::Rect>& di
     a = a.intersected(whole);
     return a.empty();
   });
+  if (shown) {
+    std::vector<PixelRect> seen;
+    for (const rt::Rect& part : *shown)
+      for (const PixelRect& a : areas)
+        if (PixelRect r = a.intersected(px.covering(part)); !r.empty()) seen.push_back(r);
+    areas = std::move(seen);
+  }
   m.painted = areas;
   if (areas.empty()) return;
   m.text.beginPaint();

@@ -30,6 +30,10 @@ class Renderer final : public rt::Screen {
   // Paints the given areas (screen twips), and nothing else, unless the image has to
   // be made anew (first paint, a new application size) or a title bar changed its look.
   void paint(const rt::Runtime& runtime, const std::vector<rt::Rect>& dirty) override;
+  // The same, for a screen that shows only the parts `shown` (screen twips) of the image,
+  // as a desktop shows its forms' windows: the rest is never painted, so that an image
+  // the size of the screen costs memory only where it is seen.
+  void paintShown(const rt::Runtime& runtime, const std::vector<rt::Rect>& dirty, const std::vector<rt::Rect>& shown);
   int contentHeight(const rt::Object& text) const override;
   void checkApplication(const rt::Rect& app) const override;
 
@@ -51,6 +55,8 @@ class Renderer final : public rt::Screen {
   PixelMap pixelMap(const rt::Runtime& runtime) const;
 
  private:
+  void paintParts(const rt::Runtime& runtime, const std::vector<rt::Rect>& dirty, const std::vector<rt::Rect>* shown);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

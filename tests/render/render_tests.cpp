@@ -234,6 +234,32 @@ TEST(RenderModel, RaisingAFormRepaintsOnlyWhatItUncovers) {
     }
 }
 
+// A screen that shows only some parts of the image (a desktop's windows) gets those parts
+// exactly as a paint of the whole gives them, and nothing outside them is painted, not
+// even on the first paint, which otherwise makes the whole image.
+TEST(RenderModel, PaintingTheShownPartsPaintsNothingElse) {
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    Sample s;
+    render::Renderer shown(scale), full(scale);
+    const rt::Rect window = s.form.windowRect();
+    shown.paintShown(s.runtime, {s.runtime.application()}, {window});
+    full.paintAll(s.runtime);
+    const render::PixelRect part = shown.pixelMap(s.runtime).covering(window);
+    ASSERT_LT(static_cast<long>(part.w) * part.h, static_cast<long>(shown.width()) * shown.height());
+    for (const auto& p : shown.painted()) EXPECT_TRUE(part.intersected(p) == p) << "painted outside the window";
+    long differing = 0, paintedOutside = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) {
+        const bool inside = x >= part.x && x < part.x + part.w && y >= part.y && y < part.y + part.h;
+        if (inside) differing += !(pixelAt(shown, x, y) == pixelAt(full, x, y));
+        else paintedOutside += !(pixelAt(shown, x, y) == rt::Color{0, 0, 0});
+      }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(paintedOutside, 0);
+  }
+}
+
 // Dirty areas that overlap over a text (the runtime's areas, widened to whole pixels, may
 // share pixels) still give the pixels of one paint of the whole: nothing is drawn twice.
 TEST(RenderModel, OverlappingDirtyAreasPaintEachPixelOnce) {

@@ -22,7 +22,7 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/reliability/lsan.supp:print_suppres
 # strndup from replies that hold no terminating NUL, which is correct for strndup but
 # is reported by strict_string_checks, which reads on to a NUL. They run without that
 # one check; everything else, leaks included, is checked as for the others.
-windows='^e2e\.|^calpick\.CalpickWindow\.'
+windows='^e2e\.|^calpick\.CalpickWindow\.|^a11y\.'
 
 ctest --test-dir "$build" --output-on-failure -j "$jobs" -E "$windows" "$@"
 ASAN_OPTIONS="${ASAN_OPTIONS/strict_string_checks=1/strict_string_checks=0}" \

@@ -10,9 +10,10 @@ namespace rt::formfile {
 
 class LineIndex {
  public:
+  // Found with find (memchr), not byte by byte: every form file at start-up passes here.
   explicit LineIndex(std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i)
-      if (text[i] == '\n') starts_.push_back(i + 1);
+    for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
+      starts_.push_back(at + 1);
   }
   // Both count from 1; columns in bytes.
   int lineOf(std::size_t at) const {

@@ -40,8 +40,8 @@ void DateBox::wire(PickerForm& pickerForm) {
 }
 
 void DateBox::open(rt::Event&) {
-  layOutWeek(self(), runtime().calendarNames());
   cells_.attach(self());
+  layOutWeek(self(), cells_, runtime().calendarNames());
   dayOnly_ = false;
 }
 

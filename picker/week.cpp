@@ -1,5 +1,6 @@
 #include "picker/week.h"
 
+#include "picker/grid_cells.h"
 #include "picker/month_grid.h"
 #include "runtime/object.h"
 
@@ -39,7 +40,7 @@ std::array<std::string, 7> headerNames(const rt::CalendarNames& names) {
 
 std::string weekdayName(int column) { return "Weekday" + std::to_string(column); }
 
-void layOutWeek(rt::Object& dateBox, const rt::CalendarNames& names) {
+void layOutWeek(rt::Object& dateBox, const GridCells& cells, const rt::CalendarNames& names) {
   const bool asLaidOut = headerAsLaidOut(names);
   dateBox.get("#Text76").setVisible(asLaidOut);
   const std::array<std::string, 7> header = headerNames(names);
@@ -53,7 +54,7 @@ void layOutWeek(rt::Object& dateBox, const rt::CalendarNames& names) {
   }
   for (int cell = 1; cell <= CellCount; ++cell) {
     const bool weekend = isWeekend(weekdayOfColumn((cell - 1) % 7 + 1, names.firstWeekday));
-    setColorIfChanged(dateBox.get("#s" + std::to_string(cell)), weekend ? kWeekendColor : rt::Black);
+    setColorIfChanged(cells.cell(cell), weekend ? kWeekendColor : rt::Black);
   }
 }
 

@@ -14,6 +14,8 @@ class Object;
 
 namespace picker {
 
+class GridCells;
+
 // The weekday column `column` (1 to 7) shows, 0 Sunday .. 6 Saturday.
 int weekdayOfColumn(int column, int firstWeekday);
 
@@ -26,8 +28,8 @@ std::string weekdayName(int column);
 
 // Puts the week of `names` on DATEBOX: where the form's own header ("#Text76", Sunday
 // first in English) says what the locale would, it stays as laid out; otherwise the seven
-// texts of one name each show in its place. The day cells take the weekend colour by the
-// weekday of their column.
-void layOutWeek(rt::Object& dateBox, const rt::CalendarNames& names);
+// texts of one name each show in its place. The day cells (`cells`, attached to DATEBOX)
+// take the weekend colour by the weekday of their column.
+void layOutWeek(rt::Object& dateBox, const GridCells& cells, const rt::CalendarNames& names);
 
 }  // namespace picker

@@ -315,17 +315,32 @@ std::optional<double> untilShows(Server& x, const Rect& r, const std::function<v
   return std::nullopt;
 }
 
-// The smallest rectangle holding every pixel that differs between two images of `r`.
-Rect changed(const Rect& r, const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+// The smallest rectangle holding every pixel that differs between two images of `r`
+// near (x, y) (screen pixels): it starts there and takes in each differing pixel within
+// `gap` of it until it grows no more; with no point, every differing pixel.
+Rect changed(const Rect& r, const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b,
+             std::optional<std::pair<int, int>> near = std::nullopt, int gap = 16) {
+  auto differs = [&](int x, int y) {
+    const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(r.w) + static_cast<std::size_t>(x);
+    return i < a.size() && i < b.size() && a[i] != b[i];
+  };
+  // Inclusive bounds in `r`'s pixels.
   int l = r.w, t = r.h, rt = -1, bt = -1;
-  for (int y = 0; y < r.h; ++y)
-    for (int x = 0; x < r.w; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(r.w) + static_cast<std::size_t>(x);
-      if (i < a.size() && i < b.size() && a[i] != b[i]) {
+  bool any = false;
+  if (near) l = rt = near->first - r.x, t = bt = near->second - r.y;
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (int y = 0; y < r.h; ++y)
+      for (int x = 0; x < r.w; ++x) {
+        const bool inside = x >= l && x <= rt && y >= t && y <= bt;
+        const bool close = !near || (x >= l - gap && x <= rt + gap && y >= t - gap && y <= bt + gap);
+        if (inside || !close || !differs(x, y)) continue;
         l = std::min(l, x), t = std::min(t, y), rt = std::max(rt, x), bt = std::max(bt, y);
+        grew = near.has_value();
+        any = true;
       }
-    }
-  if (rt < 0) return {};
+  }
+  if (!any) return {};
   return {r.x + l, r.y + t, rt - l + 1, bt - t + 1};
 }
 
@@ -470,7 +485,10 @@ class Bench {
     const auto empty = x_.image(window);
     x_.click();
     std::this_thread::sleep_for(300ms);
-    const Rect picker = changed(window, empty, x_.image(window));
+    // The picker opens at the pointer. The same frame turns the demo's title bar gray, far
+    // above: a large area whose every read would slow the sampling down.
+    const Rect picker =
+        changed(window, empty, x_.image(window), std::pair{window.x + button->first, window.y + button->second});
     x_.key(return_);
     std::this_thread::sleep_for(300ms);
     if (picker.empty()) {

@@ -38,15 +38,13 @@ ImageTransfer::~ImageTransfer() {
 
 bool ImageTransfer::makeRoom(std::size_t bytes) {
   if (!shmUsable_) return false;
-  if (!wroteSinceFinish_) {
-    // A new frame starts at the segment's beginning, once the server has read the last.
-    waitForServer();
-    used_ = 0;
-  }
+  // After the frames before, which the server may still be reading: a frame that follows
+  // another at once (a click's press and release) does not wait for it.
   if (segment_ && used_ + bytes <= size_) return true;
   if (segment_ && bytes <= size_) {
-    // The frame fills the segment: start it again once the server has read what is there.
-    finish();
+    // Full: start again at the beginning once the server has read what is there. That is
+    // the frames before this one, unless this one has put areas already.
+    if (wroteSinceFinish_) finish();
     waitForServer();
     used_ = 0;
     return true;
@@ -161,7 +159,10 @@ void ImageTransfer::putPlain(const render::Renderer& image, const render::PixelR
 
 void ImageTransfer::finish() {
   if (wroteSinceFinish_) {
-    inFlight_ = xcb_get_input_focus(display_.connection());
+    // The server answers in order: once this reply is in, every put before it was read.
+    xcb_connection_t* c = display_.connection();
+    if (inFlight_) xcb_discard_reply(c, inFlight_->sequence);
+    inFlight_ = xcb_get_input_focus(c);
     wroteSinceFinish_ = false;
   }
   xcb_flush(display_.connection());

@@ -1,9 +1,10 @@
 #pragma once
 // Copies areas of the renderer's image into server pixmaps: through one shared-memory
 // segment where the server has MIT-SHM and can reach our memory (a local server), else as
-// plain image requests (a remote one, as over ssh -X). A frame's areas lie one after the
-// other in the segment, which grows with the largest frame up to a limit; beyond it a
-// frame goes in parts, each put once the server has read the one before.
+// plain image requests (a remote one, as over ssh -X). Areas lie one after the other in
+// the segment, frame after frame; once it is full, writing starts again at its beginning
+// when the server has read what is there. The segment grows with the largest frame up to
+// a limit; beyond it a frame goes in parts.
 
 #include <xcb/xcb.h>
 
@@ -30,8 +31,8 @@ class ImageTransfer {
   // Copies `area` (image pixels) of `image` to (x, y) of `target`, a pixmap of the
   // screen's depth.
   void put(const render::Renderer& image, const render::PixelRect& area, xcb_drawable_t target, int x, int y);
-  // Marks the end of a frame's puts: the shared segment may be written again once the
-  // server has read it, which the next frame waits for only if it has not yet.
+  // Marks the end of a frame's puts and sends them. Nothing waits for the server here: a
+  // later frame does, if it needs the room these puts take and they are not yet read.
   void finish();
   bool sharesMemory() const { return segment_ != 0; }
 
@@ -50,8 +51,8 @@ class ImageTransfer {
   std::uint32_t segment_ = 0;  // the server's id of the attached segment
   std::uint8_t* memory_ = nullptr;
   std::size_t size_ = 0;
-  std::size_t used_ = 0;                                  // by this frame's areas
-  std::optional<xcb_get_input_focus_cookie_t> inFlight_;  // answered once the puts were read
+  std::size_t used_ = 0;                                  // from the segment's beginning
+  std::optional<xcb_get_input_focus_cookie_t> inFlight_;  // answered once the last frame was read
   bool wroteSinceFinish_ = false;
 };
 

@@ -192,6 +192,22 @@ TEST_F(CalpickWindow, AnUncoveredWindowShowsItsImageWithoutAPaint) {
   EXPECT_EQ(paints[0], paints[1]);
 }
 
+// A burst of keys, which puts images faster than the server reads them: back at the day
+// it started from, the window shows what it showed then, to the last pixel.
+TEST_F(CalpickWindow, AfterABurstOfKeysTheWindowShowsItsLastFrame) {
+  const std::string pixels = quoted(DP_FIRST_FRAME) + " $W";
+  std::string keys;
+  for (const char* key : {"Right", "Left", "Next", "Prior"})
+    for (int i = 0; i < (key[0] == 'R' || key[0] == 'L' ? 40 : 12); ++i) keys += std::string(" ") + key;
+  const Outcome o = run("--date 10/1/1994 --title 'When?'",
+                        "sleep 0.3\n" + note(pixels, "before.txt") + "xdotool key --delay 0" + keys + "\nsleep 0.5\n" +
+                            note(pixels, "after.txt") + "xdotool key Return",
+                        "400 300");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "10/1/1994\n");
+  EXPECT_EQ(noted("before.txt"), noted("after.txt"));
+}
+
 // What the window process loads and starts: no GPU stack, no session bus, a few threads,
 // nothing written in the home directory.
 TEST_F(CalpickWindow, TheWindowProcessMapsNoGlOrBusAndStartsAtMostFourThreads) {

@@ -76,9 +76,14 @@ bool XInput::deliverNext(rt::Runtime& runtime) {
   std::unique_ptr<xcb_generic_event_t, FreeEvent> e(
       next(timeout, attendant ? attendant->descriptors() : std::vector<int>{}));
   if (closed_) return false;
-  if (e && !handle(runtime, *e)) {
-    closed_ = true;
-    return false;
+  // The events already read go in before the paint: a click's press and release, or the
+  // motions of a drag, make one frame.
+  while (e) {
+    if (!handle(runtime, *e)) {
+      closed_ = true;
+      return false;
+    }
+    e.reset(xcb_poll_for_queued_event(display_.connection()));
   }
   runtime.advanceTo(clock_.now());
   runtime.flushPaint();

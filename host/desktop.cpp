@@ -55,6 +55,7 @@ void Desktop::paint(const rt::Runtime& runtime, const std::vector<rt::Rect>& dir
 }
 
 int Desktop::contentHeight(const rt::Object& text) const { return renderer_.contentHeight(text); }
+int Desktop::menuItemWidth(const std::string& item) const { return renderer_.menuItemWidth(item); }
 
 void Desktop::update(rt::Runtime& runtime) {
   bool placed = false;

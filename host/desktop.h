@@ -40,6 +40,7 @@ class Desktop final : public rt::Screen, public WindowSet {
   // rt::Screen: paints, then moves the windows with their forms and shows what changed.
   void paint(const rt::Runtime& runtime, const std::vector<rt::Rect>& dirty) override;
   int contentHeight(const rt::Object& text) const override;
+  int menuItemWidth(const std::string& item) const override;
   void checkApplication(const rt::Rect& app) const override { renderer_.checkApplication(app); }
 
   // WindowSet. Points come from the desktop position of the event, which stays right

@@ -78,6 +78,10 @@ void paintMenu(Canvas& c, const rt::PopupMenu& menu) {
   }
 }
 
+int menuItemTextWidth(TextLayouts& text, const std::string& item, int scale) {
+  return text.label(item, kPlain, rt::Black, scale).logical().w;
+}
+
 void paintMessageBox(Canvas& c, const rt::MessageBox& box) {
   const int u = c.unit();
   PixelRect r = c.px.rect(box.rect);

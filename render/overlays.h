@@ -10,6 +10,8 @@ namespace render {
 
 void paintBubble(Canvas& c, const std::string& text, rt::Point at);
 void paintMenu(Canvas& c, const rt::PopupMenu& menu);
+// The width in pixels at `scale` of a menu item's text as paintMenu writes it.
+int menuItemTextWidth(TextLayouts& text, const std::string& item, int scale);
 void paintMessageBox(Canvas& c, const rt::MessageBox& box);
 void paintStatusStrip(Canvas& c, const rt::Rect& strip, const std::string& status);
 

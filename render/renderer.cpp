@@ -187,6 +187,13 @@ int Renderer::contentHeight(const rt::Object& text) const {
   return impl_->text.content(text, 1).logical().h * TwipsPerPixel;
 }
 
+int Renderer::menuItemWidth(const std::string& item) const {
+  // At the scale it is drawn at, rounded up: hinted glyphs at scale 2 may take more than
+  // twice their width at scale 1.
+  const int scale = impl_->scale;
+  return (menuItemTextWidth(impl_->text, item, scale) * TwipsPerPixel + scale - 1) / scale;
+}
+
 void Renderer::writePng(const rt::Runtime& runtime, const std::filesystem::path& file) {
   paintAll(runtime);
   cairo_status_t status = cairo_surface_write_to_png(impl_->surface.get(), file.c_str());

@@ -35,6 +35,7 @@ class Renderer final : public rt::Screen {
   // the size of the screen costs memory only where it is seen.
   void paintShown(const rt::Runtime& runtime, const std::vector<rt::Rect>& dirty, const std::vector<rt::Rect>& shown);
   int contentHeight(const rt::Object& text) const override;
+  int menuItemWidth(const std::string& item) const override;
   void checkApplication(const rt::Rect& app) const override;
 
   // Paints the whole image.

@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "runtime/constants.h"
+#include "runtime/utf8.h"
 
 namespace rt {
 namespace {
-
-bool continuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // Back to the first byte of the character that holds byte `i`.
 std::size_t charStart(std::string_view text, std::size_t i) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "runtime/constants.h"
+#include "runtime/utf8.h"
 
 namespace rt {
 
@@ -40,9 +41,14 @@ int PopupMenu::itemAt(Point screen) const {
 
 std::string Runtime::popupMenu(std::vector<std::string> items) {
   PopupMenu menu;
-  std::size_t longest = 0;
-  for (const auto& i : items) longest = std::max(longest, i.size());
-  int w = std::max(MenuMinWidth, static_cast<int>(longest) * MenuCharWidth + MenuTextMargin);
+  // Room for each character (not byte: "März" is four), and never less than the screen
+  // draws, for glyphs wider than that room (Chinese, a row of capital Ws).
+  int w = MenuMinWidth;
+  for (const auto& i : items) {
+    const int text =
+        std::max(static_cast<int>(characterCount(i)) * MenuCharWidth, screen_ ? screen_->menuItemWidth(i) : 0);
+    w = std::max(w, text + MenuTextMargin);
+  }
   int h = static_cast<int>(items.size()) * MenuItemHeight + 2 * MenuPadding;
   Point at = pointer_;
   // Keep the menu inside the application window where it fits.

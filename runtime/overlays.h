@@ -16,7 +16,7 @@ namespace overlay {
 inline constexpr int MenuItemHeight = 255;
 inline constexpr int MenuPadding = 30;  // above the first item and below the last
 inline constexpr int MenuMinWidth = 1200;
-inline constexpr int MenuCharWidth = 135;   // room for each byte of the longest item
+inline constexpr int MenuCharWidth = 135;   // room for each character of the longest item
 inline constexpr int MenuTextMargin = 360;  // room beside the longest item
 inline constexpr Size MessageBoxMax{6000, 2100};
 inline constexpr Size OkButton{1200, 375};

@@ -3,6 +3,7 @@
 // or a scripted session). The runtime includes no drawing or windowing headers.
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "runtime/clock.h"
@@ -21,6 +22,12 @@ class Screen {
   // Height in twips that `text`'s content needs when laid out in its object's width, so
   // that scrolling knows where the text ends. 0 when unknown.
   virtual int contentHeight(const class Object& text) const = 0;
+  // Width in twips that a popup menu item's text takes as the screen draws it, so that no
+  // item is cut off. 0 when unknown.
+  virtual int menuItemWidth(const std::string& item) const {
+    (void)item;
+    return 0;
+  }
   // Throws rt::Error, saying why, when the screen cannot show an application window with
   // this client area; the runtime asks before it takes a new area or a new screen.
   virtual void checkApplication(const Rect& app) const { (void)app; }

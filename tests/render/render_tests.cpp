@@ -1,6 +1,7 @@
 // The renderer against a sample form that uses every frame style, text runs, pictures,
 // lines, a button and a field.
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -101,6 +102,63 @@ TEST(RenderGolden, BubbleMenuAndMessageBox) {
   }});
   s.runtime.setInput(&boxSteps);
   s.runtime.msgStop("Folder", "The folder a_ was never set up, so its tabs cannot be shown.");
+}
+
+// [SECTION] Menus fit what they draw --------------------------------------------------------
+
+// The least room in pixels that a menu's items leave after their text's ink, inside the
+// band they are written in: 0 when one is cut off.
+int roomAfterText(const render::Renderer& r, const rt::Runtime& runtime, const rt::PopupMenu& menu) {
+  const render::PixelMap px = r.pixelMap(runtime);
+  const render::PixelRect box = px.rect(menu.rect);
+  const int bandRight = box.right() - 3 * r.scale();  // inside the bevel, where the clip ends the text
+  int least = bandRight - box.x;
+  for (int i = 0; i < static_cast<int>(menu.items.size()); ++i) {
+    const render::PixelRect item = px.rect(menu.itemRect(i));
+    int inkRight = box.x;
+    for (int y = item.y; y < item.bottom(); ++y)
+      for (int x = box.x + 3 * r.scale(); x < bandRight; ++x)
+        if (dark(pixelAt(r, x, y))) inkRight = std::max(inkRight, x + 1);
+    least = std::min(least, bandRight - inkRight);
+  }
+  return least;
+}
+
+// The widest item sets the width: its text is never cut off, and the menu is not made
+// wider for the bytes that encode its letters (which left Russian and Greek months some
+// 100 pixels of gray). A letter's room is generous by about a third for these scripts; a
+// text wider than its letters' room (Chinese, capitals) gets the margin beside it.
+TEST(RenderMenu, TheWidestItemFitsWithoutRoomToSpare) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> items;
+  };
+  const std::vector<Case> cases = {
+      {"English months", {"January", "September", "May"}},
+      {"Russian months", {"Январь", "Сентябрь", "Май"}},
+      {"Greek months", {"Ιανουάριος", "Σεπτέμβριος", "Μάιος"}},
+      {"Chinese, wider than its letters' room", {"请选择一个日期", "今天"}},
+      {"capitals wider than their letters' room", {"WWWWWWWWWWWW", "MMMM"}},
+  };
+  for (int scale : {1, 2})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at scale " + std::to_string(scale));
+      Sample s;
+      render::Renderer renderer(scale);
+      s.runtime.setScreen(&renderer);
+      s.runtime.pointerTo({600, 600});
+      int room = -1;
+      Steps steps({[&](rt::Runtime& r) {
+        renderer.paintAll(r);
+        room = roomAfterText(renderer, r, *r.openMenu());
+        r.key({rt::VK_Escape, "", {}});
+      }});
+      s.runtime.setInput(&steps);
+      s.runtime.popupMenu(c.items);
+      EXPECT_GE(room, 6 * scale) << "an item's text is cut off";
+      EXPECT_LE(room, 48 * scale) << "room for bytes, not letters";
+      s.runtime.setScreen(nullptr);
+    }
 }
 
 // [SECTION] Painting reads the model only ----------------------------------------------------

@@ -10,6 +10,7 @@
 #include "runtime/constants.h"
 #include "runtime/error.h"
 #include "runtime/runtime.h"
+#include "runtime/screen.h"
 #include "support/queued_input.h"
 
 namespace {
@@ -168,6 +169,61 @@ INSTANTIATE_TEST_SUITE_P(Keys, MenuArrows,
                                          MenuKeys{"UpWrapsToTheLast", {VK_Down, VK_Up}, "c"},
                                          MenuKeys{"ReturnWithNoneLitWaits", {VK_Return, VK_Up, VK_Up}, "b"}),
                          [](const testing::TestParamInfo<MenuKeys>& info) { return std::string(info.param.name); });
+
+// A menu's width: a character's room for each character of its longest item (not each
+// byte), never less than the screen draws the item, never less than the least width.
+struct MenuWidthCase {
+  const char* name;
+  std::vector<std::string> items;
+  int drawnWidth;  // what the screen says every item takes; -1: no screen
+  int width;
+};
+
+void PrintTo(const MenuWidthCase& c, std::ostream* os) { *os << c.name; }
+
+// Measures every menu item as the same width.
+class MeasuringScreen final : public Screen {
+ public:
+  explicit MeasuringScreen(int width) : width_(width) {}
+  void paint(const Runtime&, const std::vector<Rect>&) override {}
+  int contentHeight(const Object&) const override { return 0; }
+  int menuItemWidth(const std::string&) const override { return width_; }
+
+ private:
+  int width_;
+};
+
+class MenuWidth : public Loops, public testing::WithParamInterface<MenuWidthCase> {};
+
+TEST_P(MenuWidth, FitsTheLongestItem) {
+  const MenuWidthCase& c = GetParam();
+  MeasuringScreen screen(c.drawnWidth);
+  if (c.drawnWidth >= 0) runtime.setScreen(&screen);
+  openSimple(runtime, "Host", {0, 0, 6000, 6000});
+  runtime.pointerTo({500, 500});
+  int width = 0;
+  input.then([&](Runtime& r) {
+    ASSERT_NE(r.openMenu(), nullptr);
+    width = r.openMenu()->rect.w;
+    r.key(keyOf(VK_Escape));
+  });
+  runtime.popupMenu(c.items);
+  EXPECT_EQ(width, c.width);
+  runtime.setScreen(nullptr);
+}
+
+using overlay::MenuCharWidth, overlay::MenuTextMargin, overlay::MenuMinWidth;
+INSTANTIATE_TEST_SUITE_P(
+    Items, MenuWidth,
+    testing::Values(
+        MenuWidthCase{"ShortItemsTakeTheLeastWidth", {"a", "b"}, -1, MenuMinWidth},
+        MenuWidthCase{"AsciiGetsARoomPerLetter", {"May", "September"}, -1, 9 * MenuCharWidth + MenuTextMargin},
+        // 16 bytes, 8 letters.
+        MenuWidthCase{"CyrillicGetsARoomPerLetter", {"Май", "Сентябрь"}, -1, 8 * MenuCharWidth + MenuTextMargin},
+        MenuWidthCase{"UmlautIsOneLetter", {"Sep", "März März"}, -1, 9 * MenuCharWidth + MenuTextMargin},
+        MenuWidthCase{"DrawnNarrowerKeepsTheRoom", {"September"}, 600, 9 * MenuCharWidth + MenuTextMargin},
+        MenuWidthCase{"DrawnWiderThanTheRoomIsNotCutOff", {"十二月"}, 2000, 2000 + MenuTextMargin}),
+    [](const testing::TestParamInfo<MenuWidthCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Loops, MessageBoxReturnsWhenClosed) {
   openSimple(runtime, "Host", {0, 0, 3000, 3000});

@@ -4,7 +4,7 @@
 # scale 1 and 2, and the executables' start-up to their first frame with the peak memory
 # of the whole process. Prints the median of REPETITIONS runs (default 5) of each. Then
 # the windows on an Xvfb of their own, measured from outside through the X server beside
-# a GTK 3 calendar and a bare Xlib client (bench/window_bench).
+# a GTK 3 calendar, a Qt 6 calendar and a bare Xlib client (bench/window_bench).
 #
 #   scripts/bench.sh [REPETITIONS]     BUILD_DIR=... overrides build/bench, CPU=... the core
 #                                      BEFORE=APPS_DIR adds another build's windows

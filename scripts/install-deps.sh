@@ -29,9 +29,9 @@ test=(
   clang-14 libclang-rt-14-dev time
   clang-format-14 clang-tidy-14
 )
-# The window benchmark's other programs: a bare Xlib client, a GTK 3 calendar, and XTest
-# to send them keys.
-bench=(libx11-dev libgtk-3-dev libxcb-xtest0-dev)
+# The window benchmark's other programs: a bare Xlib client, a GTK 3 and a Qt 6 calendar
+# (qt6-base-dev brings Qt's X platform plugin), and XTest to send them keys.
+bench=(libx11-dev libgtk-3-dev qt6-base-dev libxcb-xtest0-dev)
 
 case "$use" in
   demo) packages=("${demo[@]}") ;;

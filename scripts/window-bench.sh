@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds bench/window_bench in Release and runs it on an Xvfb of its own: calpick's and
-# calshow's windows measured from outside through the X server, beside a GTK 3 calendar
-# and a bare Xlib client (docs/performance.md, "The window"). Medians of RUNS runs
-# (default 5). scripts/bench.sh runs it last; CI runs it once, for the record.
+# calshow's windows measured from outside through the X server, beside a GTK 3 calendar,
+# a Qt 6 calendar and a bare Xlib client (docs/performance.md, "The window"). Medians of
+# RUNS runs (default 5). scripts/bench.sh runs it last; CI runs it once, for the record.
 #
 #   scripts/window-bench.sh [RUNS]     BUILD_DIR=... overrides build/bench,
 #                                      BEFORE=APPS_DIR adds another build's calpick and calshow

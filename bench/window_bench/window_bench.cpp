@@ -2,9 +2,9 @@
 // program is spawned and the screen's pixels are read until its window shows the picture
 // it settles on; a key is sent with XTest and the pixels are read until they change.
 // calpick and calshow (and the demo's request: a click on a date button until the picker
-// is on screen, Return until it is gone) beside a GTK 3 calendar and a bare Xlib client,
-// with each process's peak memory, threads and libraries. Run by scripts/bench.sh on an
-// Xvfb of its own; never a test.
+// is on screen, Return until it is gone) beside a GTK 3 calendar, a Qt 6 calendar and a
+// bare Xlib client, with each process's peak memory, threads and libraries; ratios are to
+// the GTK calendar. Run by scripts/bench.sh on an Xvfb of its own; never a test.
 //
 //   window_bench [--runs N] [--keys N] [--before APPS_DIR]
 //
@@ -553,6 +553,8 @@ int run(int argc, char** argv) {
   subjects.emplace_back("bare Xlib client", std::vector<std::string>{DP_BARE_CLIENT});
   if (std::string(DP_GTK_CALENDAR).size())
     subjects.emplace_back("GTK 3 calendar", std::vector<std::string>{DP_GTK_CALENDAR});
+  if (std::string(DP_QT_CALENDAR).size())
+    subjects.emplace_back("Qt 6 calendar", std::vector<std::string>{DP_QT_CALENDAR});
   auto ours = [&](const std::string& label, const fs::path& dir) {
     subjects.emplace_back("calpick" + label,
                           std::vector<std::string>{(dir / "calpick").string(), "--date", "10/1/1994"});

@@ -71,6 +71,10 @@ std::optional<Selection> addMonth(Selection s, bool up) {
 
 std::optional<Selection> addYear(Selection s, bool up) { return withYear(s, s.year + (up ? 1 : -1)); }
 
+bool stepMoves(rt::Date from, Step step, bool up, const DateRange& range) {
+  return step(selectionOf(from), up) && from != (up ? range.last : range.first);
+}
+
 std::optional<Selection> jump(Selection s, Jump j) {
   for (const JumpRule& rule : kJumpRules) {
     if (rule.jump != j) continue;

@@ -49,6 +49,15 @@ rt::Date settle(Selection s, const DateRange& range = {});
 std::optional<Selection> addMonth(Selection s, bool up);
 std::optional<Selection> addYear(Selection s, bool up);
 
+// A month or year step (addMonth, addYear).
+using Step = std::optional<Selection> (*)(Selection s, bool up);
+
+// Whether `step` moves the settled date `from` at all once it is settled in `range`: not
+// from the end of the range it heads for, nor past the supported years. From anywhere
+// else it does, as a step lands beyond `from` and settling brings it back no further
+// than that end.
+bool stepMoves(rt::Date from, Step step, bool up, const DateRange& range);
+
 enum class Jump { StartYear, EndYear, StartDecade, EndDecade, StartCentury, EndCentury };
 
 // The jump applied to the selection, only the fields it writes changed; nullopt when the

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "picker/keys.h"
+#include "picker/mouse.h"
 #include "picker/picker_form.h"
 #include "picker/placement.h"
 #include "picker/week.h"
@@ -118,16 +119,18 @@ void DateBox::cpSetToday(rt::Date d) {
   self().setAccessibleName(fullDate(d, runtime().calendarNames()));
 }
 
-void DateBox::cpRecalcDay() {
-  theDate_ = settle(selection(), range_);
+void DateBox::settleTo(const Selection& s) {
+  theDate_ = settle(s, range_);
   cpSetToday(*theDate_);
+  for (ArrowBitmap* arrow : arrows_) arrow->follow(*theDate_, range_);
+}
+
+void DateBox::cpRecalcDay() {
+  settleTo(selection());
   if (!dayOnly_) pickerForm_->stallRedraw();
   dayOnly_ = false;
 }
 
-// A move out of the supported years changes nothing, but the recalculation still runs:
-// an arrow held at the limit must keep the stall timer armed, or the grid would never
-// catch up with the last step after the release.
 void DateBox::cpAddMonth(bool up) {
   if (auto s = addMonth(selection(), up)) write(*s);
   cpRecalcDay();
@@ -149,8 +152,7 @@ void DateBox::moveDay(int day) {
 }
 
 void DateBox::choose(Selection s) {
-  theDate_ = settle(s, range_);
-  cpSetToday(*theDate_);
+  settleTo(s);
   cpDoBoxes();
 }
 

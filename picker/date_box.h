@@ -13,12 +13,15 @@
 
 namespace picker {
 
+class ArrowBitmap;
 class PickerForm;
 
 class DateBox final : public rt::Behavior {
  public:
   // Finds the date texts and their shadows; throws naming a missing one.
   void wire(PickerForm& pickerForm);
+  // An arrow that is told each settled date, to dim itself where its step does nothing.
+  void addArrow(ArrowBitmap& arrow) { arrows_.push_back(&arrow); }
 
   void open(rt::Event& e) override;
   // The stall timer ran out: the delayed fill, unless an arrow is repeating.
@@ -75,6 +78,8 @@ class DateBox final : public rt::Behavior {
   DateRange rangeArgument(const std::vector<rt::Value>& args) const;
   rt::Date current() const;
   void write(const Selection& s);
+  // Makes `s` TheDate, kept in the range; the texts and the arrows follow.
+  void settleTo(const Selection& s);
   void choose(Selection s);
 
   PickerForm* pickerForm_ = nullptr;
@@ -91,6 +96,7 @@ class DateBox final : public rt::Behavior {
   DateRange range_;
   bool dayOnly_ = false;  // DayOnly
   GridCells cells_;
+  std::vector<ArrowBitmap*> arrows_;
 };
 
 }  // namespace picker

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "picker/dimmed.h"
 #include "runtime/object.h"
 
 namespace picker {
@@ -17,9 +18,6 @@ void GridCells::attach(rt::Object& dateBox) {
   undimmed_ = {};
 }
 
-// The colour of a day that cannot be picked, as disabled text is drawn on the gray.
-constexpr rt::Color kDimmed = rt::DarkGray;
-
 void GridCells::fill(rt::Date date, int firstWeekday, const DateRange& range) {
   MonthGrid grid(date, firstWeekday);
   for (int n = 1; n <= CellCount; ++n) {
@@ -31,7 +29,7 @@ void GridCells::fill(rt::Date date, int firstWeekday, const DateRange& range) {
     const bool dim = day && !range.contains(rt::Date::fromYmd(date.year(), date.month(), *day));
     if (dim && !own) {
       own = c.fontColor();
-      c.setFontColor(kDimmed);
+      c.setFontColor(Dimmed);
     } else if (!dim && own) {
       c.setFontColor(*own);
       own.reset();

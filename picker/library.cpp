@@ -27,7 +27,8 @@ constexpr DateTextSpec kDateTexts[] = {
 
 struct ArrowSpec {
   std::string_view name;
-  ArrowBitmap::Step step;
+  ArrowBitmap::Move move;
+  Step step;
   bool up;
   int repeatMs;
   const char* spoken;  // what assistive technology calls the arrow
@@ -35,10 +36,10 @@ struct ArrowSpec {
 
 // Months run forward faster than back.
 constexpr ArrowSpec kArrows[] = {
-    {"RightBit", &DateBox::cpAddMonth, true, 5, "Next month"},
-    {"LeftBit", &DateBox::cpAddMonth, false, 20, "Previous month"},
-    {"RightBit1", &DateBox::cpAddYear, true, 20, "Next year"},
-    {"LeftBit1", &DateBox::cpAddYear, false, 20, "Previous year"},
+    {"RightBit", &DateBox::cpAddMonth, &addMonth, true, 5, "Next month"},
+    {"LeftBit", &DateBox::cpAddMonth, &addMonth, false, 20, "Previous month"},
+    {"RightBit1", &DateBox::cpAddYear, &addYear, true, 20, "Next year"},
+    {"LeftBit1", &DateBox::cpAddYear, &addYear, false, 20, "Previous year"},
 };
 
 // Every object of Calpick that carries behaviour, bound in one place; a missing name
@@ -57,7 +58,7 @@ void bindCalpick(rt::Form& form) {
   for (const DateTextSpec& t : kDateTexts)
     rt::bind<DateTextMenu>(form, t.name, rt::Kind::Text).wire(calendar, t.menu, t.shadow);
   for (const ArrowSpec& a : kArrows) {
-    rt::bind<ArrowBitmap>(form, a.name, rt::Kind::Bitmap).wire(pickerForm, calendar, a.step, a.up, a.repeatMs);
+    rt::bind<ArrowBitmap>(form, a.name, rt::Kind::Bitmap).wire(pickerForm, calendar, a.move, a.step, a.up, a.repeatMs);
     form.get(a.name).setAccessible(rt::Accessible(rt::AccessibleRole::Button, a.spoken));
   }
 }

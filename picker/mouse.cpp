@@ -5,6 +5,7 @@
 
 #include "picker/calendar.h"
 #include "picker/date_box.h"
+#include "picker/dimmed.h"
 #include "picker/picker_form.h"
 #include "runtime/object.h"
 #include "runtime/runtime.h"
@@ -102,34 +103,53 @@ void DateTextMenu::yearMenu() {
 // A release before 400 ms leaves only fill 1. The timer is re-armed after each step, so
 // steps never pile up behind a slow one. A repeat also ends once the arrow no longer holds
 // the mouse: Return pressed while it is held ends the request, the caller hides the
-// picker, and the release then never reaches the arrow.
+// picker, and the release then never reaches the arrow. And it ends at the first repeat
+// after a step reached the end of the range (the arrow is dimmed): the release comes
+// before the stall timer of that step runs out, so that the grid catches up then, and
+// the arrow costs nothing while it is held there.
 
-void ArrowBitmap::wire(PickerForm& pickerForm, DateBox& calendar, Step step, bool up, int repeatMs) {
+void ArrowBitmap::wire(PickerForm& pickerForm, DateBox& calendar, Move move, Step step, bool up, int repeatMs) {
   pickerForm_ = &pickerForm;
   calendar_ = &calendar;
+  move_ = move;
   step_ = step;
   up_ = up;
   repeatMs_ = repeatMs;
+  lit_ = self().picture();
+  unlit_ = lit_ ? dimmedPicture(*lit_) : nullptr;
+  calendar.addArrow(*this);
 }
 
-void ArrowBitmap::step() { (calendar_->*step_)(up_); }
+void ArrowBitmap::follow(rt::Date date, const DateRange& range) {
+  const bool dimmed = !stepMoves(date, step_, up_, range);
+  if (dimmed == dimmed_) return;
+  dimmed_ = dimmed;
+  self().setPicture(dimmed ? unlit_ : lit_);
+}
 
-void ArrowBitmap::mouseDown(rt::MouseEvent&) {
+void ArrowBitmap::step() { (calendar_->*move_)(up_); }
+
+void ArrowBitmap::mouseDown(rt::MouseEvent& e) {
+  if (dimmed_) return e.passUp();
+  held_ = true;
   step();
   self().setTimer(PickerForm::StartTimer);
   self().setFrameStyle(rt::FrameStyle::Inside3DFrame);
 }
 
 void ArrowBitmap::timer(rt::Event&) {
-  if (runtime().captured() != &self()) return release();
+  if (runtime().captured() != &self() || dimmed_) return release();
   step();
   self().setTimer(repeatMs_);
   pickerForm_->setAllowRepaint(false);
 }
 
-void ArrowBitmap::mouseUp(rt::MouseEvent&) { release(); }
+void ArrowBitmap::mouseUp(rt::MouseEvent&) {
+  if (held_) release();
+}
 
 void ArrowBitmap::release() {
+  held_ = false;
   self().setFrameStyle(rt::FrameStyle::NoFrame);
   self().killTimer();
   pickerForm_->setAllowRepaint(true);

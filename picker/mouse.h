@@ -3,6 +3,9 @@
 // texts (popup menus), the four arrow bitmaps (step, then repeat while held) and the "?"
 // cell (the help form).
 
+#include <memory>
+
+#include "picker/calendar.h"
 #include "runtime/behavior.h"
 
 namespace picker {
@@ -46,13 +49,17 @@ class DateTextMenu final : public rt::Behavior {
 };
 
 // One arrow bitmap: a month or year step at the press, then repeats while it is held.
+// Dimmed where its step would not move the date; a dimmed arrow takes no press.
 class ArrowBitmap final : public rt::Behavior {
  public:
-  using Step = void (DateBox::*)(bool up);
-  void wire(PickerForm& pickerForm, DateBox& calendar, Step step, bool up, int repeatMs);
+  using Move = void (DateBox::*)(bool up);
+  // `move` carries out `step` on the calendar.
+  void wire(PickerForm& pickerForm, DateBox& calendar, Move move, Step step, bool up, int repeatMs);
   void mouseDown(rt::MouseEvent& e) override;
   void timer(rt::Event& e) override;
   void mouseUp(rt::MouseEvent& e) override;
+  // The calendar settled on `date`: dims or lights the arrow as its step moves it or not.
+  void follow(rt::Date date, const DateRange& range);
 
  private:
   void step();
@@ -60,9 +67,13 @@ class ArrowBitmap final : public rt::Behavior {
 
   PickerForm* pickerForm_ = nullptr;
   DateBox* calendar_ = nullptr;
+  Move move_ = nullptr;
   Step step_ = nullptr;
   bool up_ = true;
   int repeatMs_ = 20;
+  bool held_ = false;
+  bool dimmed_ = false;
+  std::shared_ptr<const rt::Picture> lit_, unlit_;  // its own picture, and dimmed
 };
 
 // #AboutBox, the "?" cell: lights up under the pointer; a press opens the help form.

@@ -71,6 +71,34 @@ TEST(Moves, NothingMovesOutOfTheYearsOneTo9999) {
   EXPECT_TRUE(picker::addMonth({1, 11, 9999}, true));
 }
 
+// The arrows are dimmed by stepMoves: it must say exactly whether a step, settled in the
+// range, gives another date. Checked against doing so, for dates at and near the ends of
+// ranges, of months and of the supported years.
+TEST(Moves, AStepMovesExactlyWhenItsSettledDateDiffers) {
+  const picker::DateRange ranges[] = {
+      {},
+      {date("1/10/2024"), date("3/20/2024")},
+      {date("2/29/2024"), date("2/29/2024")},  // one day
+      {date("1/31/2023"), date("1/31/2025")},
+  };
+  const char* const dates[] = {"1/1/1",     "1/15/1",    "6/15/1",    "12/31/9999", "12/1/9999", "6/15/9999",
+                               "1/10/2024", "1/11/2024", "1/31/2024", "2/29/2024",  "3/19/2024", "3/20/2024",
+                               "1/31/2023", "2/1/2023",  "1/30/2025", "1/31/2025"};
+  for (const picker::DateRange& range : ranges)
+    for (const char* text : dates) {
+      const rt::Date from = date(text);
+      if (!range.contains(from)) continue;  // the picker's date is always settled
+      for (picker::Step step : {&picker::addMonth, &picker::addYear})
+        for (bool up : {false, true}) {
+          auto moved = step(picker::selectionOf(from), up);
+          const bool moves = moved && picker::settle(*moved, range) != from;
+          EXPECT_EQ(picker::stepMoves(from, step, up, range), moves)
+              << text << (step == &picker::addMonth ? " month " : " year ") << (up ? "up" : "down") << " in "
+              << range.first.text() << " to " << range.last.text();
+        }
+    }
+}
+
 TEST(Jumps, WriteOnlyTheirFieldsAndAlwaysMove) {
   struct Case {
     const char* from;

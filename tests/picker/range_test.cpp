@@ -99,6 +99,100 @@ TEST_F(RangeTest, AnArrowHeldAtTheEndStaysThere) {
   expectGrid(6, 31);
 }
 
+// An arrow is dimmed, as the days outside are, where its step would not move the date:
+// at the end of the range it heads for, or of the years 1 to 9999.
+bool looksDimmed(const rt::Object& arrow) {
+  for (rt::Color c : arrow.picture()->pixels)
+    if (c != rt::Gray && c != rt::DarkGray) return false;
+  return true;
+}
+
+TEST_F(RangeTest, TheArrowsAreDimmedWhereTheyDoNothing) {
+  struct Case {
+    const char* start;
+    const char *first, *last;  // nullptr: the picker's own limits
+    const char* dimmed;        // of LeftBit1 LeftBit RightBit RightBit1, "x" dimmed
+  } cases[] = {
+      {"1/10/2024", "1/10/2024", "3/20/2024", "xx.."},
+      {"1/11/2024", "1/10/2024", "3/20/2024", "...."},  // back to the first day still moves
+      {"2/15/2024", "1/10/2024", "3/20/2024", "...."},
+      {"3/20/2024", "1/10/2024", "3/20/2024", "..xx"},
+      {"5/5/2024", "5/5/2024", "5/5/2024", "xxxx"},
+      {"1/1/1", nullptr, nullptr, "xx.."},
+      {"6/15/1", nullptr, nullptr, "x..."},
+      {"12/31/9999", nullptr, nullptr, "..xx"},
+      {"3/1/9999", nullptr, nullptr, "...x"},
+  };
+  const char* const arrows[] = {"LeftBit1", "LeftBit", "RightBit", "RightBit1"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    if (c.first) startIn(c.start, c.first, c.last);
+    else start(c.start);
+    std::string dimmed;
+    for (const char* a : arrows) dimmed += looksDimmed(obj(a)) ? 'x' : '.';
+    EXPECT_EQ(dimmed, c.dimmed);
+  }
+  // Lit again once the date leaves the end, by a key as by anything else.
+  startIn("3/20/2024", "1/10/2024", "3/20/2024");
+  key(rt::VK_Left);
+  EXPECT_FALSE(looksDimmed(obj("RightBit")));
+  key(rt::VK_Right);
+  EXPECT_TRUE(looksDimmed(obj("RightBit")));
+}
+
+// A dimmed arrow takes no press: pressed, held and released, it changes, arms and paints
+// nothing.
+TEST_F(RangeTest, ADimmedArrowDoesNothingAndCostsNothing) {
+  startIn("3/20/2024", "1/10/2024", "3/20/2024");
+  advance(100);
+  runtime.flushPaint();
+  const long paints = runtime.paintCount();
+  for (const char* arrow : {"RightBit", "RightBit1"}) {
+    SCOPED_TRACE(arrow);
+    runtime.pointerTo(centreOf(arrow));
+    runtime.mouseButton(true);
+    EXPECT_EQ(obj(arrow).frame().style, rt::FrameStyle::NoFrame);
+    EXPECT_FALSE(obj(arrow).timerArmed());
+    EXPECT_FALSE(obj("DATEBOX").timerArmed()) << "the grid fill was asked for";
+    advance(1000);
+    runtime.mouseButton(false);
+    advance(100);
+  }
+  EXPECT_EQ(texts(), "20 Mar 2024");
+  EXPECT_TRUE(runtime.dirty().empty());
+  EXPECT_EQ(runtime.paintCount(), paints);
+}
+
+// Held until its steps reach the end, an arrow is dimmed there and lets go by itself: it
+// looks released, steps no more, and the grid shows the last month before the button is
+// up.
+TEST_F(RangeTest, AnArrowHeldToTheEndIsDimmedAndLetsGo) {
+  startIn("10/15/2023", "1/10/2024", "3/20/2024");  // starts at 1/10/2024
+  key(rt::VK_Right);                                // 1/11: both back arrows lit
+  advance(100);
+  runtime.pointerTo(centreOf("LeftBit"));
+  runtime.mouseButton(true);  // to 1/10
+  EXPECT_TRUE(looksDimmed(obj("LeftBit")));
+  advance(1000);
+  EXPECT_EQ(obj("LeftBit").frame().style, rt::FrameStyle::NoFrame);
+  EXPECT_FALSE(obj("LeftBit").timerArmed());
+  EXPECT_EQ(texts(), "10 Jan 2024");
+  expectGrid(2, 31);
+  runtime.mouseButton(false);
+
+  // From the month before the end, the repeat carries it there and stops.
+  startIn("1/25/2024", "1/10/2024", "3/20/2024");
+  advance(100);
+  runtime.pointerTo(centreOf("RightBit"));
+  runtime.mouseButton(true);  // to 2/25, then 3/20 at the first repeat
+  advance(450);
+  EXPECT_EQ(texts(), "20 Mar 2024");
+  EXPECT_TRUE(looksDimmed(obj("RightBit")));
+  EXPECT_EQ(obj("RightBit").frame().style, rt::FrameStyle::NoFrame);
+  expectGrid(6, 31);
+  runtime.mouseButton(false);
+}
+
 TEST_F(RangeTest, DaysOutsideAreDimmedAndTakeNoClick) {
   startIn("3/10/2024", "1/10/2024", "3/20/2024");
   const rt::Color weekday = cellOfDay(19).fontColor();  // a Tuesday

@@ -2,6 +2,8 @@
 // open, show, hit-test, tab through and dump, or rejects the text with one rt::Error that
 // names the file and a line and column inside it. Anything else (a crash, another
 // exception, a message without its place, a half-loaded form left open) stops the fuzzer.
+// On the way the fast JSON scanner is held to nlohmann's parser: the same tree where it
+// takes the text, and a refusal of that parser's declined.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +16,8 @@
 #include "runtime/constants.h"
 #include "runtime/error.h"
 #include "runtime/form.h"
+#include "runtime/formfile/json_scan.h"
+#include "runtime/formfile/json_tree.h"
 #include "runtime/formfile/loader.h"
 #include "runtime/runtime.h"
 #include "runtime/script/dump.h"
@@ -65,6 +69,17 @@ void checkPlace(const std::string& message, std::string_view text) {
   if (*column < 1 || *column > lineEnd - lineStart + 1) fault("column outside its line: " + message, text);
 }
 
+void checkScanner(std::string_view text) {
+  const std::optional<rt::formfile::JsonNode> scanned = rt::formfile::scanJson(text);
+  if (!scanned) return;
+  try {
+    if (*scanned != rt::formfile::parseJsonWithNlohmann(text))
+      fault("the scanner built another tree than nlohmann's parser", text);
+  } catch (const rt::formfile::SourceError& e) {
+    fault("the scanner took a text nlohmann's parser refuses: " + e.message, text);
+  }
+}
+
 // What a user does with a form that opened: look at it, point into it, tab through it.
 void exercise(rt::Runtime& runtime, rt::Form& form, std::string_view text) {
   const rt::Rect at = form.position();
@@ -85,6 +100,7 @@ void exercise(rt::Runtime& runtime, rt::Form& form, std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  checkScanner(text);
   rt::VirtualClock clock;
   rt::Runtime runtime(clock);
   rt::Form* form = nullptr;

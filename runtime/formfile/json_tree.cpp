@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/formfile/json_scan.h"
+
 namespace rt::formfile {
 
 namespace {
@@ -180,8 +182,8 @@ class TreeBuilder final : public nlohmann::json_sax<nlohmann::json> {
       // Only the innermost open container grows, so the pointers to it and to its
       // ancestors in `open_` stay valid.
       JsonNode& parent = *open_.back();
-      parent.members.push_back(
-          JsonMember{parent.is(JsonNode::Type::Object) ? std::move(key_) : std::string(), keyAt_, JsonNode{}});
+      const bool inObject = parent.is(JsonNode::Type::Object);
+      parent.members.push_back(JsonMember{inObject ? std::move(key_) : std::string(), inObject ? keyAt_ : 0, JsonNode{}});
       n = &parent.members.back().value;
     }
     n->type = type;
@@ -215,6 +217,11 @@ class TreeBuilder final : public nlohmann::json_sax<nlohmann::json> {
 }  // namespace
 
 JsonNode parseJson(std::string_view text, const JsonLimits& limits) {
+  if (std::optional<JsonNode> tree = scanJson(text, limits)) return std::move(*tree);
+  return parseJsonWithNlohmann(text, limits);
+}
+
+JsonNode parseJsonWithNlohmann(std::string_view text, const JsonLimits& limits) {
   // The lexer takes a NUL for the end of the input: what followed it would be ignored, and
   // one inside a value would be called an early end.
   if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos)

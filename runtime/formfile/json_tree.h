@@ -33,12 +33,14 @@ struct JsonNode {
   std::vector<JsonMember> members;
 
   bool is(Type t) const { return type == t; }
+  friend bool operator==(const JsonNode&, const JsonNode&) = default;
 };
 
 struct JsonMember {
   std::string key;
-  std::size_t keyAt = 0;
+  std::size_t keyAt = 0;  // an object member's key; 0 for an array's items
   JsonNode value;
+  friend bool operator==(const JsonMember&, const JsonMember&) = default;
 };
 
 // Bounds that keep a hostile document from exhausting the stack or the memory.
@@ -48,7 +50,12 @@ struct JsonLimits {
 };
 
 // Parses `text` as one JSON value; throws SourceError for a syntax error or a broken limit.
+// The fast scanner (json_scan.h) reads it; what that declines goes to nlohmann's parser.
 JsonNode parseJson(std::string_view text, const JsonLimits& limits = {});
+
+// The same with nlohmann's parser alone, the reference the scanner is held to: its
+// messages are the ones a faulty form file is reported with.
+JsonNode parseJsonWithNlohmann(std::string_view text, const JsonLimits& limits = {});
 
 // "a string", "an array", ... for messages.
 std::string_view typeName(JsonNode::Type t);

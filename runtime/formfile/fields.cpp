@@ -100,16 +100,18 @@ std::optional<std::string> Fields::string(std::string_view key) const {
   return m->value.text;
 }
 
-int Fields::wholeValue(const JsonNode& n, const std::string& what, int lo, int hi) const {
+int Fields::wholeValue(const JsonNode& n, std::string_view key, std::string_view part, int lo, int hi) const {
+  // Named only on failure: every position and size of a form passes here.
+  auto what = [&] { return inQuotes(key) + (part.empty() ? "" : " " + std::string(part)); };
   // The parser reads integers beyond 64 bits as floating point; they are whole, only too big.
   const bool hugeWhole = n.is(Type::Real) && n.text.find_first_of(".eE") == std::string::npos;
   if (!n.is(Type::Integer) && !hugeWhole) {
-    scope_.fail(n.at, what + " must be a whole number, not " + std::string(typeName(n.type)));
+    scope_.fail(n.at, what() + " must be a whole number, not " + std::string(typeName(n.type)));
   }
   if (hugeWhole || !n.integerFits || n.integer < lo || n.integer > hi) {
     const std::string shown = n.is(Type::Integer) && n.integerFits ? std::to_string(n.integer) : n.text;
     scope_.fail(n.at,
-                what + " " + shown + " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
+                what() + " " + shown + " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
   }
   return static_cast<int>(n.integer);
 }
@@ -117,19 +119,18 @@ int Fields::wholeValue(const JsonNode& n, const std::string& what, int lo, int h
 std::optional<int> Fields::whole(std::string_view key, int lo, int hi) const {
   const JsonMember* m = find(key);
   if (!m) return std::nullopt;
-  return wholeValue(m->value, inQuotes(m->key), lo, hi);
+  return wholeValue(m->value, m->key, {}, lo, hi);
 }
 
 Point Fields::pair(const JsonMember& m, std::string_view first, std::string_view second, int lo, int hi) const {
-  const std::string shape = "[" + std::string(first) + ", " + std::string(second) + "]";
-  expect(m, Type::Array, shape);
-  if (m.value.members.size() != 2) {
+  if (!m.value.is(Type::Array) || m.value.members.size() != 2) {
+    const std::string shape = "[" + std::string(first) + ", " + std::string(second) + "]";
+    expect(m, Type::Array, shape);
     scope_.fail(m.value.at,
                 inQuotes(m.key) + " must be " + shape + ", not " + std::to_string(m.value.members.size()) + " values");
   }
-  const std::string name = inQuotes(m.key) + " ";
-  return {wholeValue(m.value.members[0].value, name + std::string(first), lo, hi),
-          wholeValue(m.value.members[1].value, name + std::string(second), lo, hi)};
+  return {wholeValue(m.value.members[0].value, m.key, first, lo, hi),
+          wholeValue(m.value.members[1].value, m.key, second, lo, hi)};
 }
 
 std::optional<Point> Fields::point(std::string_view key) const {

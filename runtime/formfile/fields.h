@@ -75,7 +75,8 @@ class Fields {
 
  private:
   Point pair(const JsonMember& m, std::string_view first, std::string_view second, int lo, int hi) const;
-  int wholeValue(const JsonNode& n, const std::string& what, int lo, int hi) const;
+  // `key` and `part` name the value in messages: "\"size\" width".
+  int wholeValue(const JsonNode& n, std::string_view key, std::string_view part, int lo, int hi) const;
 
   Scope scope_;
   const JsonNode& node_;

@@ -41,7 +41,6 @@ void DateBox::wire(PickerForm& pickerForm) {
 }
 
 void DateBox::open(rt::Event&) {
-  cells_.attach(self());
   layOutWeek(self(), cells_, runtime().calendarNames());
   dayOnly_ = false;
 }

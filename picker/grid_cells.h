@@ -1,5 +1,5 @@
 #pragma once
-// The month grid on the form: the 37 day cells, looked up once when DATEBOX opens, the
+// The month grid on the form: the 37 day cells, looked up once when DATEBOX is bound, the
 // month they show and the one highlighted cell.
 
 #include <array>

@@ -104,7 +104,6 @@ class Scanner {
     // one allocation of the right size instead of a vector grown by doubling.
     if (scratch_.size() == depth) scratch_.emplace_back();
     std::vector<JsonMember>& members = scratch_[depth];
-    const std::size_t first = members.size();
     do {
       skipSpace();
       // A reference into this depth's list; the values inside add to deeper lists only.
@@ -120,9 +119,8 @@ class Scanner {
       skipSpace();
     } while (take(','));
     if (!take(close)) return false;
-    n.members.assign(std::make_move_iterator(members.begin() + static_cast<std::ptrdiff_t>(first)),
-                     std::make_move_iterator(members.end()));
-    members.resize(first);
+    n.members.assign(std::make_move_iterator(members.begin()), std::make_move_iterator(members.end()));
+    members.clear();
     return true;
   }
 

@@ -75,33 +75,18 @@ class Server {
 
   // A checksum of what the screen shows in `r`, read when the call returns.
   std::size_t pixels(const Rect& r) {
-    xcb_get_image_reply_t* img =
-        xcb_get_image_reply(c_,
-                            xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, static_cast<std::int16_t>(r.x),
-                                          static_cast<std::int16_t>(r.y), static_cast<std::uint16_t>(r.w),
-                                          static_cast<std::uint16_t>(r.h), ~0u),
-                            nullptr);
+    const Reply img = read(r);
     if (!img) return 0;
-    const std::string_view bytes(reinterpret_cast<const char*>(xcb_get_image_data(img)),
-                                 static_cast<std::size_t>(xcb_get_image_data_length(img)));
-    const std::size_t sum = std::hash<std::string_view>{}(bytes);
-    std::free(img);
-    return sum;
+    return std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(xcb_get_image_data(img.get())),
+                         static_cast<std::size_t>(xcb_get_image_data_length(img.get()))));
   }
   // The screen's 32-bit pixels in `r`.
   std::vector<std::uint32_t> image(const Rect& r) {
-    std::vector<std::uint32_t> out;
-    xcb_get_image_reply_t* img =
-        xcb_get_image_reply(c_,
-                            xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, static_cast<std::int16_t>(r.x),
-                                          static_cast<std::int16_t>(r.y), static_cast<std::uint16_t>(r.w),
-                                          static_cast<std::uint16_t>(r.h), ~0u),
-                            nullptr);
-    if (!img) return out;
-    const auto* p = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(img));
-    out.assign(p, p + xcb_get_image_data_length(img) / 4);
-    std::free(img);
-    return out;
+    const Reply img = read(r);
+    if (!img) return {};
+    const auto* p = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(img.get()));
+    return {p, p + xcb_get_image_data_length(img.get()) / 4};
   }
 
   // Forgets the windows that appeared so far.
@@ -169,6 +154,16 @@ class Server {
   }
 
  private:
+  using Reply = std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)>;
+  Reply read(const Rect& r) {
+    return {xcb_get_image_reply(c_,
+                                xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, static_cast<std::int16_t>(r.x),
+                                              static_cast<std::int16_t>(r.y), static_cast<std::uint16_t>(r.w),
+                                              static_cast<std::uint16_t>(r.h), ~0u),
+                                nullptr),
+            std::free};
+  }
+
   xcb_connection_t* c_;
   xcb_window_t root_;
 };

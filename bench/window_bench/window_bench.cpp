@@ -381,8 +381,13 @@ class Bench {
     return_ = x_.keycode(0xff0d);
   }
 
-  void run(Subject& s) {
-    for (int i = 0; i < o_.runs; ++i) once(s, i == 0);
+  // Each subject once a round: the machine's load, which changes over minutes, falls on
+  // all of them alike.
+  void run(std::vector<Subject>& subjects) {
+    for (int i = 0; i < o_.runs; ++i) {
+      std::cerr << "== round " << i + 1 << " of " << o_.runs << std::endl;
+      for (auto& s : subjects) once(s, i == 0);
+    }
   }
 
  private:
@@ -559,10 +564,7 @@ int run(int argc, char** argv) {
   if (o.before) ours(" (before)", *o.before);
 
   Bench bench(o, scratch);
-  for (auto& s : subjects) {
-    std::cerr << "== " << s.name << std::endl;
-    bench.run(s);
-  }
+  bench.run(subjects);
   fs::remove_all(scratch);
 
   const Subject* gtk = nullptr;

@@ -61,7 +61,8 @@ void logMessage(const gchar* domain, GLogLevelFlags, const gchar* message, gpoin
 
 class AtSpiBridge final : public Bridge, public rt::Attendant, public NodeOwner {
  public:
-  AtSpiBridge(rt::Runtime& runtime, Setup setup) : runtime_(runtime), setup_(std::move(setup)) {
+  AtSpiBridge(rt::Runtime& runtime, Setup setup)
+      : runtime_(runtime), setup_(std::move(setup)), reader_(setup_.windowTitle) {
     root_ = makeApplicationObject(setup_.application, *this);
   }
 

@@ -11,8 +11,9 @@
 #include "runtime/geometry.h"
 
 namespace rt {
+class Form;
 class Runtime;
-}
+}  // namespace rt
 
 namespace a11y {
 
@@ -21,6 +22,8 @@ struct Setup {
   std::string application;
   // Screen twips to pixels of the X screen.
   std::function<rt::Rect(const rt::Rect&)> toScreen;
+  // The title of a form's window; unset: the form's own.
+  std::function<std::string(const rt::Form&)> windowTitle;
   // Messages of the libraries underneath go to stderr, not only into `whyNot`.
   bool verbose = false;
 };

@@ -111,19 +111,19 @@ void addObject(std::vector<Node>& out, const rt::Object& o, bool keys, const rt:
   out.push_back(std::move(n));
 }
 
-Node formNode(const rt::Runtime& runtime, const rt::Form& f) {
+}  // namespace
+
+Node TreeReader::formNode(const rt::Runtime& runtime, const rt::Form& f) const {
   Node w;
   w.key = {Key::Of::Form, f.serial(), &f, 0};
   w.role = Role::Window;
-  w.name = f.title();
+  w.name = windowTitle_ ? windowTitle_(f) : f.title();
   w.area = f.windowRect().intersected(runtime.application());
   w.states.active = runtime.activeForm() == &f;
   const bool keys = formHasKeys(runtime, f);
   for (const auto& c : f.page().children()) addObject(w.children, *c, keys, runtime.application());
   return w;
 }
-
-}  // namespace
 
 const char* roleName(Role r) { return kRoleNames[static_cast<std::size_t>(r)]; }
 

@@ -6,12 +6,14 @@
 // (rt::Accessible) say the rest. No ATK here, so that the rules are tested headless.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "runtime/geometry.h"
 
 namespace rt {
+class Form;
 class Object;
 class Runtime;
 }  // namespace rt
@@ -72,16 +74,24 @@ struct Node {
   std::vector<Node> children;
 };
 
-// Reads the runtime's windows, back to front. Keeps what it needs to tell one menu or
-// message box from the next.
+// The title of a form's window, where the program titles its windows apart from its
+// forms (calpick's picker window shows --title); unset: the form's own.
+using WindowTitle = std::function<std::string(const rt::Form&)>;
+
+// Reads the runtime's windows, back to front, each named as its window is titled. Keeps
+// what it needs to tell one menu or message box from the next.
 class TreeReader {
  public:
+  explicit TreeReader(WindowTitle windowTitle = {}) : windowTitle_(std::move(windowTitle)) {}
   std::vector<Node> read(const rt::Runtime& runtime);
   // The serials the last reading gave the open menu and message box.
   std::uint64_t menuGeneration() const { return menuGeneration_; }
   std::uint64_t boxGeneration() const { return boxGeneration_; }
 
  private:
+  Node formNode(const rt::Runtime& runtime, const rt::Form& f) const;
+
+  WindowTitle windowTitle_;
   const void* lastMenu_ = nullptr;
   std::vector<std::string> lastMenuItems_;
   std::uint64_t menuGeneration_ = 0;

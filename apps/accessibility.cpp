@@ -50,6 +50,7 @@ bool assistiveTechnologyOn(const AccessibilityModules& modules, std::string& why
 
 std::unique_ptr<a11y::Bridge> startAccessibility(rt::Runtime& runtime, const std::string& program,
                                                  std::function<rt::Rect(const rt::Rect&)> toScreen,
+                                                 std::function<std::string(const rt::Form&)> windowTitle,
                                                  const AccessibilityModules& modules, bool verbose) {
   verbose = verbose || env("SOLVANE_VERBOSE") == "1";
   auto say = [&](const std::string& what) {
@@ -64,7 +65,8 @@ std::unique_ptr<a11y::Bridge> startAccessibility(rt::Runtime& runtime, const std
   void* module = nullptr;
   auto start =
       reinterpret_cast<decltype(&dp_a11y_start)>(entryPoint(modules.bridge, a11y::BridgeEntryPoint, module, why));
-  a11y::Bridge* bridge = start ? start(runtime, {program, std::move(toScreen), verbose}, why) : nullptr;
+  a11y::Bridge* bridge =
+      start ? start(runtime, {program, std::move(toScreen), std::move(windowTitle), verbose}, why) : nullptr;
   if (!bridge) {
     say("off: " + why);
     return nullptr;

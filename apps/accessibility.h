@@ -15,8 +15,9 @@
 #include "runtime/geometry.h"
 
 namespace rt {
+class Form;
 class Runtime;
-}
+}  // namespace rt
 
 namespace apps {
 
@@ -26,9 +27,11 @@ struct AccessibilityModules {
 };
 
 // nullptr when assistive technology is off or cannot be reached; the program runs on.
-// `toScreen` maps screen twips to X screen pixels.
+// `toScreen` maps screen twips to X screen pixels; `windowTitle`, when set, names each
+// form's window as the window host titles it.
 std::unique_ptr<a11y::Bridge> startAccessibility(rt::Runtime& runtime, const std::string& program,
                                                  std::function<rt::Rect(const rt::Rect&)> toScreen,
+                                                 std::function<std::string(const rt::Form&)> windowTitle,
                                                  const AccessibilityModules& modules, bool verbose);
 
 }  // namespace apps

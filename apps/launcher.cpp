@@ -195,8 +195,10 @@ int runInteractive(const Program& program, const Options& o) {
       const rt::Point origin = display->imageOrigin();
       return rt::Rect{origin.x + p.x, origin.y + p.y, p.w, p.h};
     };
-    accessibility = startAccessibility(runtime, program.name, toScreen,
-                                       {installed(DP_A11Y_PROBE_MODULE), installed(DP_A11Y_MODULE)}, o.verbose);
+    // Each window is said by the title it shows: on a desktop, the program's rule's.
+    accessibility =
+        startAccessibility(runtime, program.name, toScreen, program.desktop ? program.desktop->title : nullptr,
+                           {installed(DP_A11Y_PROBE_MODULE), installed(DP_A11Y_MODULE)}, o.verbose);
   };
   runWithUser(runtime, program, o, startBridge);
   accessibility.reset();

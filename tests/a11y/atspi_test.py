@@ -1,9 +1,10 @@
 """calshow as a screen reader sees it, through the accessibility bus: the demo window, the
 picker opened by a button's click action, keys pressed in the real window and the events
-they cause, and a day cell's click writing its date into the field.
+they cause, and a day cell's click writing its date into the field. And calpick's window,
+said by the title the window shows.
 
 Run by run_atspi.sh inside a private session bus with the accessibility bus started and
-switched on; argv[1] is calshow, and DISPLAY an Xvfb of its own."""
+switched on; argv[1] is calshow, argv[2] calpick, and DISPLAY an Xvfb of its own."""
 
 import datetime
 import subprocess
@@ -15,6 +16,7 @@ import pyatspi
 from gi.repository import GLib
 
 CALSHOW = sys.argv[1]
+CALPICK = sys.argv[2]
 DEMO_TITLE = "Solvane V2.0  Demo form."
 TIMEOUT = 30.0  # seconds; generous for a loaded machine, the waits end as soon as they can
 
@@ -201,6 +203,37 @@ class ScreenReaderView(unittest.TestCase):
         wait_for("the date in the field", lambda: field.queryText().getText(0, -1) == text)
         wait_for("the picker gone", lambda: not find_all(self.app, pyatspi.ROLE_CALENDAR))
         wait_for("the text event", lambda: self.events.any("object:text-changed:insert", pyatspi.ROLE_ENTRY))
+
+
+class CalpickWindowName(unittest.TestCase):
+    """calpick's window is said by the title the X window shows, not by the picker form's."""
+
+    CASES = (
+        (["--title", "Date of departure"], "Date of departure"),
+        (["--text", "When do you leave?\\nThe day, not the hour"], "When do you leave?"),
+        ([], "Pick a date"),
+    )
+
+    def test_the_window_is_said_by_its_title(self):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for args, title in self.CASES:
+            with self.subTest(title=title):
+                process = subprocess.Popen([CALPICK, "--date", "10/1/1994", *args], stdout=subprocess.DEVNULL)
+                try:
+                    app = wait_for("calpick on the bus", lambda: next(
+                        (a for a in desktop if a is not None and a.name == "calpick"
+                         and a.get_process_id() == process.pid), None))
+                    window = wait_for("calpick's window", lambda: next(
+                        (w for w in app if w is not None and find_all(w, pyatspi.ROLE_CALENDAR)), None))
+                    self.assertEqual(window.getRole(), pyatspi.ROLE_WINDOW)
+                    self.assertEqual(window.name, title)
+                    pattern = "".join("\\" + c if c in ".^$*+?()[]{}|\\" else c for c in title)
+                    shown = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", f"^{pattern}$"],
+                                           check=True, capture_output=True, text=True, timeout=20).stdout.split()
+                    self.assertEqual(len(shown), 1, shown)
+                finally:
+                    process.terminate()
+                    process.wait(timeout=20)
 
 
 if __name__ == "__main__":

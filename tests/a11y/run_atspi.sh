@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Runs atspi_test.py against CALSHOW on an Xvfb of its own, in a private session bus with
-# the accessibility bus started and assistive technology switched on, as a screen reader
-# would switch it on. Exits 77 (skipped) where one of the tools is missing.
+# Runs atspi_test.py against CALSHOW and CALPICK on an Xvfb of its own, in a private
+# session bus with the accessibility bus started and assistive technology switched on, as
+# a screen reader would switch it on. Exits 77 (skipped) where one of the tools is missing.
+#
+#   run_atspi.sh CALSHOW CALPICK
 set -euo pipefail
 calshow="$1"
+calpick="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
 python=/usr/bin/python3
 launcher=/usr/libexec/at-spi-bus-launcher
@@ -32,5 +35,5 @@ GSETTINGS_BACKEND=memory dbus-run-session -- bash -c '
       --method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled "<true>" > /dev/null 2>&1 && break
     sleep 0.1
   done
-  "$2" "$3" "$4"
-' _ "$launcher" "$python" "$here/atspi_test.py" "$calshow" 2> >(grep -v "^dbus-daemon" >&2)
+  "$2" "$3" "$4" "$5"
+' _ "$launcher" "$python" "$here/atspi_test.py" "$calshow" "$calpick" 2> >(grep -v "^dbus-daemon" >&2)

@@ -225,6 +225,17 @@ TEST_F(PickerTree, KeysMoveTheNameAndTheSelectedCell) {
   }
 }
 
+// A program that titles a form's window apart from the form (calpick's --title) has the
+// window said by the title it shows; unset, the form's own title names it.
+TEST_F(PickerTree, TheWindowIsNamedAsItIsTitled) {
+  start("10/1/1994");
+  a11y::TreeReader titled([](const rt::Form& f) { return f.title() == "DoveDuzi" ? "When?" : f.title(); });
+  const std::vector<Node> windows = titled.read(runtime);
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_EQ(windows[0].name, "When?");
+  EXPECT_EQ(read().at(0).name, "DoveDuzi");
+}
+
 TEST_F(PickerTree, AHiddenPickerIsNoWindowAndItsObjectsAreGone) {
   start("10/1/1994");
   const std::vector<Node> windows = read();

@@ -1,8 +1,8 @@
 #pragma once
 // Accessibility as the launcher sees it. Two modules of their own, so that a run without
-// assistive technology maps none of their libraries: dp_a11y_probe asks the session's
-// accessibility bus whether assistive technology is on (D-Bus only), and dp_a11y, loaded
-// only when it is, shows the runtime's forms to it through ATK and the AT-SPI bridge.
+// assistive technology maps none of their libraries: dp_a11y_status follows the session's
+// accessibility status (D-Bus only), and dp_a11y, loaded only when assistive technology
+// is on, shows the runtime's forms to it through ATK and the AT-SPI bridge.
 // No ATK, GLib or D-Bus header may appear here.
 
 #include <functional>
@@ -35,14 +35,30 @@ class Bridge {
   virtual ~Bridge() = default;
 };
 
-inline constexpr char ProbeEntryPoint[] = "dp_a11y_probe";
+// The session's accessibility status as the status module follows it: asked when it is
+// made, then kept up to date by what the session bus sends, read whenever the descriptor
+// is readable. No thread and no timer: nothing happens between two reads.
+class StatusWatch {
+ public:
+  virtual ~StatusWatch() = default;
+  // Whether assistive technology is on, as last read, with what said so in `why` (""
+  // before the first answer).
+  virtual bool on(std::string& why) const = 0;
+  // The connection to the session bus, to watch for reading.
+  virtual int descriptor() const = 0;
+  // Reads what has come, never waiting; false once the session bus has gone.
+  virtual bool read() = 0;
+};
+
+inline constexpr char StatusEntryPoint[] = "dp_a11y_status";
 inline constexpr char BridgeEntryPoint[] = "dp_a11y_start";
 
 }  // namespace a11y
 
-// The probe's one entry point: whether assistive technology is on, with the reason either
-// way in `why`. Never starts a bus: without DBUS_SESSION_BUS_ADDRESS it answers no.
-extern "C" __attribute__((visibility("default"))) bool dp_a11y_probe(std::string& why);
+// The status module's one entry point: a watch on the session bus named by
+// DBUS_SESSION_BUS_ADDRESS, or nullptr with the reason in `whyNot`; never starts a bus.
+// The caller owns the watch.
+extern "C" __attribute__((visibility("default"))) a11y::StatusWatch* dp_a11y_status(std::string& whyNot);
 // The bridge's one entry point: nullptr with the reason in `whyNot` when the accessibility
 // bus cannot be reached; the caller owns the bridge.
 extern "C" __attribute__((visibility("default"))) a11y::Bridge* dp_a11y_start(rt::Runtime& runtime, a11y::Setup setup,

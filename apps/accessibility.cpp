@@ -4,7 +4,13 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string_view>
+#include <vector>
+
+#include "a11y/bridge.h"
+#include "runtime/runtime.h"
+#include "runtime/screen.h"
 
 namespace apps {
 namespace {
@@ -22,57 +28,119 @@ void* entryPoint(const std::filesystem::path& file, const char* name, void*& mod
   return entry;
 }
 
-// Whether assistive technology is on, by the probe module, which is unloaded again: the
-// answer is all a run without assistive technology keeps of it.
-bool assistiveTechnologyOn(const AccessibilityModules& modules, std::string& why) {
-  if (env("SOLVANE_ACCESSIBILITY") == "1") {
-    why = "SOLVANE_ACCESSIBILITY=1";
+class Run final : public Accessibility, public rt::Attendant {
+ public:
+  Run(rt::Runtime& runtime, std::string program, std::function<rt::Rect(const rt::Rect&)> toScreen,
+      std::function<std::string(const rt::Form&)> windowTitle, AccessibilityModules modules, bool verbose)
+      : runtime_(runtime),
+        program_(std::move(program)),
+        toScreen_(std::move(toScreen)),
+        windowTitle_(std::move(windowTitle)),
+        modules_(std::move(modules)),
+        verbose_(verbose) {}
+
+  ~Run() override {
+    bridge_.reset();
+    stopWatching();
+  }
+
+  // False when accessibility is off for the rest of the run.
+  bool start() {
+    if (env("SOLVANE_ACCESSIBILITY") == "1") return startBridge("SOLVANE_ACCESSIBILITY=1");
+    if (env("SOLVANE_ACCESSIBILITY") == "0") return off("SOLVANE_ACCESSIBILITY=0");
+    // Nothing to ask without a session bus, and nothing must start one.
+    if (env("DBUS_SESSION_BUS_ADDRESS").empty()) return off("no session bus (DBUS_SESSION_BUS_ADDRESS is not set)");
+    std::string why;
+    auto watch = reinterpret_cast<decltype(&dp_a11y_status)>(
+        entryPoint(modules_.status, a11y::StatusEntryPoint, statusModule_, why));
+    watch_.reset(watch ? watch(why) : nullptr);
+    if (!watch_) {
+      stopWatching();
+      return off(why);
+    }
+    // The answer comes as the first thing the watch reads.
+    runtime_.setAttendant(this);
     return true;
   }
-  if (env("SOLVANE_ACCESSIBILITY") == "0") {
-    why = "SOLVANE_ACCESSIBILITY=0";
+
+  // -- rt::Attendant, while watching ------------------------------------------------------
+  bool serve(rt::Runtime&) override {
+    if (!watch_->read()) {
+      stopWatching();
+      say("off: the session bus has gone");
+      return false;
+    }
+    std::string why;
+    if (!watch_->on(why)) {
+      if (!why.empty() && why != said_) say("off: " + why + "; watching for it to come on");
+      said_ = why;
+      return false;
+    }
+    // The bridge takes the attendant's place, to be served before the loop waits.
+    stopWatching();
+    return startBridge(why);
+  }
+  std::vector<int> descriptors() const override { return {watch_->descriptor()}; }
+  std::optional<rt::Millis> timeout(bool watchingDescriptors) const override {
+    // Only a source that cannot watch the bus needs waking for it; a late screen reader
+    // waits that long at most.
+    if (watchingDescriptors) return std::nullopt;
+    return 1000;
+  }
+
+ private:
+  void say(const std::string& what) const {
+    if (verbose_) std::cerr << program_ << ": accessibility " << what << std::endl;
+  }
+
+  bool off(const std::string& why) const {
+    say("off: " + why);
     return false;
   }
-  // Nothing to ask without a session bus, and nothing must start one.
-  if (env("DBUS_SESSION_BUS_ADDRESS").empty()) {
-    why = "no session bus (DBUS_SESSION_BUS_ADDRESS is not set)";
-    return false;
+
+  bool startBridge(const std::string& why) {
+    // The bridge stays loaded to the end: GLib's types cannot be unloaded.
+    void* module = nullptr;
+    std::string whyNot;
+    auto start = reinterpret_cast<decltype(&dp_a11y_start)>(
+        entryPoint(modules_.bridge, a11y::BridgeEntryPoint, module, whyNot));
+    bridge_.reset(start ? start(runtime_, {program_, toScreen_, windowTitle_, verbose_}, whyNot) : nullptr);
+    if (!bridge_) return off(whyNot);
+    say("on: " + why);
+    return true;
   }
-  void* module = nullptr;
-  auto probe =
-      reinterpret_cast<decltype(&dp_a11y_probe)>(entryPoint(modules.probe, a11y::ProbeEntryPoint, module, why));
-  const bool on = probe && probe(why);
-  if (module) dlclose(module);
-  return on;
-}
+
+  // The status module goes with its watch: a run without assistive technology keeps
+  // nothing of it but the answer.
+  void stopWatching() {
+    if (runtime_.attendant() == this) runtime_.setAttendant(nullptr);
+    watch_.reset();
+    if (statusModule_) dlclose(statusModule_);
+    statusModule_ = nullptr;
+  }
+
+  rt::Runtime& runtime_;
+  std::string program_;
+  std::function<rt::Rect(const rt::Rect&)> toScreen_;
+  std::function<std::string(const rt::Form&)> windowTitle_;
+  AccessibilityModules modules_;
+  bool verbose_;
+  void* statusModule_ = nullptr;
+  std::unique_ptr<a11y::StatusWatch> watch_;
+  std::unique_ptr<a11y::Bridge> bridge_;
+  std::string said_;  // the last reason given for being off, said once
+};
 
 }  // namespace
 
-std::unique_ptr<a11y::Bridge> startAccessibility(rt::Runtime& runtime, const std::string& program,
-                                                 std::function<rt::Rect(const rt::Rect&)> toScreen,
-                                                 std::function<std::string(const rt::Form&)> windowTitle,
-                                                 const AccessibilityModules& modules, bool verbose) {
-  verbose = verbose || env("SOLVANE_VERBOSE") == "1";
-  auto say = [&](const std::string& what) {
-    if (verbose) std::cerr << program << ": accessibility " << what << std::endl;
-  };
-  std::string why;
-  if (!assistiveTechnologyOn(modules, why)) {
-    say("off: " + why);
-    return nullptr;
-  }
-  // The bridge stays loaded to the end: GLib's types cannot be unloaded.
-  void* module = nullptr;
-  auto start =
-      reinterpret_cast<decltype(&dp_a11y_start)>(entryPoint(modules.bridge, a11y::BridgeEntryPoint, module, why));
-  a11y::Bridge* bridge =
-      start ? start(runtime, {program, std::move(toScreen), std::move(windowTitle), verbose}, why) : nullptr;
-  if (!bridge) {
-    say("off: " + why);
-    return nullptr;
-  }
-  say("on: " + why);
-  return std::unique_ptr<a11y::Bridge>(bridge);
+std::unique_ptr<Accessibility> startAccessibility(rt::Runtime& runtime, const std::string& program,
+                                                  std::function<rt::Rect(const rt::Rect&)> toScreen,
+                                                  std::function<std::string(const rt::Form&)> windowTitle,
+                                                  const AccessibilityModules& modules, bool verbose) {
+  auto run = std::make_unique<Run>(runtime, program, std::move(toScreen), std::move(windowTitle), modules,
+                                   verbose || env("SOLVANE_VERBOSE") == "1");
+  if (!run->start()) return nullptr;
+  return run;
 }
 
 }  // namespace apps

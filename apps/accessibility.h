@@ -1,7 +1,9 @@
 #pragma once
-// Accessibility for a run in a window: after the first frame, asks whether assistive
-// technology is on and, when it is, loads the bridge module (a11y/bridge.h). Without it the
-// run maps none of the accessibility libraries and says nothing, unless asked to.
+// Accessibility for a run in a window: from the first frame on, the bridge module
+// (a11y/bridge.h) is loaded while assistive technology is on, at once when it is on
+// already, else as soon as the session bus says it has come on. Without it the run maps
+// none of the accessibility libraries, and without a session bus not even D-Bus; it says
+// nothing, unless asked to.
 //
 //   SOLVANE_ACCESSIBILITY=0   never;  =1  always, without asking the bus;  unset: ask
 //   --verbose or SOLVANE_VERBOSE=1   say on stderr why it is on or off
@@ -11,7 +13,6 @@
 #include <memory>
 #include <string>
 
-#include "a11y/bridge.h"
 #include "runtime/geometry.h"
 
 namespace rt {
@@ -22,16 +23,23 @@ class Runtime;
 namespace apps {
 
 struct AccessibilityModules {
-  std::filesystem::path probe;
+  std::filesystem::path status;
   std::filesystem::path bridge;
 };
 
-// nullptr when assistive technology is off or cannot be reached; the program runs on.
-// `toScreen` maps screen twips to X screen pixels; `windowTitle`, when set, names each
-// form's window as the window host titles it.
-std::unique_ptr<a11y::Bridge> startAccessibility(rt::Runtime& runtime, const std::string& program,
-                                                 std::function<rt::Rect(const rt::Rect&)> toScreen,
-                                                 std::function<std::string(const rt::Form&)> windowTitle,
-                                                 const AccessibilityModules& modules, bool verbose);
+// While it lives, the run is accessible or waits to become so; it goes before the runtime.
+class Accessibility {
+ public:
+  virtual ~Accessibility() = default;
+};
+
+// nullptr when assistive technology is off and cannot come on in this run (no session
+// bus, SOLVANE_ACCESSIBILITY=0, a module or the bus that cannot be reached): the program
+// runs on. `toScreen` maps screen twips to X screen pixels; `windowTitle`, when set, names
+// each form's window as the window host titles it.
+std::unique_ptr<Accessibility> startAccessibility(rt::Runtime& runtime, const std::string& program,
+                                                  std::function<rt::Rect(const rt::Rect&)> toScreen,
+                                                  std::function<std::string(const rt::Form&)> windowTitle,
+                                                  const AccessibilityModules& modules, bool verbose);
 
 }  // namespace apps

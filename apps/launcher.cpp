@@ -188,7 +188,7 @@ int runInteractive(const Program& program, const Options& o) {
   runtime.setInteractive(true);
   prepare(runtime, program, o);
   // Asked after the first frame, so that the start-up does not wait for the bus.
-  std::unique_ptr<a11y::Bridge> accessibility;
+  std::unique_ptr<Accessibility> accessibility;
   auto startBridge = [&] {
     auto toScreen = [&](const rt::Rect& r) {
       const render::PixelRect p = renderer.pixelMap(runtime).rect(r);
@@ -198,7 +198,7 @@ int runInteractive(const Program& program, const Options& o) {
     // Each window is said by the title it shows: on a desktop, the program's rule's.
     accessibility =
         startAccessibility(runtime, program.name, toScreen, program.desktop ? program.desktop->title : nullptr,
-                           {installed(DP_A11Y_PROBE_MODULE), installed(DP_A11Y_MODULE)}, o.verbose);
+                           {installed(DP_A11Y_STATUS_MODULE), installed(DP_A11Y_MODULE)}, o.verbose);
   };
   runWithUser(runtime, program, o, startBridge);
   accessibility.reset();

@@ -49,8 +49,8 @@ class InputSource {
 class Attendant {
  public:
   virtual ~Attendant() = default;
-  // Returns true when it gave the runtime input of its own (a press asked for from
-  // outside), so that the loop runs what that caused before it waits.
+  // Returns true when the loop must look again before it waits: it gave the runtime
+  // input of its own (a press asked for from outside), or another attendant took its place.
   virtual bool serve(Runtime& runtime) = 0;
   // What to watch for reading while waiting, as the last service left it.
   virtual std::vector<int> descriptors() const = 0;

@@ -1,14 +1,16 @@
-"""calshow as a screen reader sees it, through the accessibility bus: the demo window, the
-picker opened by a button's click action, keys pressed in the real window and the events
-they cause, and a day cell's click writing its date into the field. And calpick's window,
-said by the title the window shows.
+"""calshow as a screen reader sees it, through the accessibility bus: found once the
+screen reader switches assistive technology on after calshow has started, and at once when
+it was on before; the demo window, the picker opened by a button's click action, keys
+pressed in the real window and the events they cause, and a day cell's click writing its
+date into the field. And calpick's window, said by the title the window shows.
 
 Run by run_atspi.sh inside a private session bus with the accessibility bus started and
-switched on; argv[1] is calshow, argv[2] calpick, and DISPLAY an Xvfb of its own."""
+switched off; argv[1] is calshow, argv[2] calpick, and DISPLAY an Xvfb of its own."""
 
 import datetime
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -102,14 +104,30 @@ def xdotool(*args):
     subprocess.run(["xdotool", *args], check=True, timeout=20)
 
 
+def switch_assistive_technology(on):
+    """As a screen reader does when it starts or ends: the accessibility bus's status."""
+    subprocess.run(["gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
+                    "--method", "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled",
+                    "<true>" if on else "<false>"], check=True, capture_output=True, timeout=20)
+
+
+def calshows():
+    return [a for a in pyatspi.Registry.getDesktop(0) if a is not None and a.name == "calshow"]
+
+
 class ScreenReaderView(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.app_process = subprocess.Popen([CALSHOW])
+        # Started with assistive technology off: calshow says it watches for it to come on,
+        # and is not on the bus until the screen reader switches it on.
+        switch_assistive_technology(False)
+        cls.said = tempfile.NamedTemporaryFile(mode="w+")
+        cls.app_process = subprocess.Popen([CALSHOW, "--verbose"], stderr=cls.said)
         cls.events = Events()
-        desktop = pyatspi.Registry.getDesktop(0)
-        cls.app = wait_for("calshow on the bus",
-                           lambda: next((a for a in desktop if a is not None and a.name == "calshow"), None))
+        wait_for("calshow watching the status", lambda: "watching for it to come on" in open(cls.said.name).read())
+        assert not calshows(), "calshow on the bus before assistive technology is on"
+        switch_assistive_technology(True)
+        cls.app = wait_for("calshow on the bus", lambda: next(iter(calshows()), None))
         cls.window_id = subprocess.run(
             ["xdotool", "search", "--sync", "--onlyvisible", "--name", "^calshow$"],
             check=True, capture_output=True, text=True, timeout=20).stdout.split()[0]
@@ -118,6 +136,7 @@ class ScreenReaderView(unittest.TestCase):
     def tearDownClass(cls):
         cls.app_process.terminate()
         cls.app_process.wait(timeout=20)
+        cls.said.close()
 
     def window(self, title):
         return wait_for(f"the window {title!r}",
@@ -148,11 +167,8 @@ class ScreenReaderView(unittest.TestCase):
         # Hidden tabs (5 to 9) are not in the tree; every object lies in its window.
         self.assertFalse([n for n in walk(demo) if n.name.startswith("Tab ")])
         # On the screen where the X window shows it.
-        geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self.window_id], check=True,
-                                  capture_output=True, text=True, timeout=20).stdout
-        g = dict(line.split("=") for line in geometry.split())
         area = extents(demo)
-        self.assertTrue(inside(area, (int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"]))), (area, g))
+        self.assertTrue(inside(area, self.window_area()), (area, self.window_area()))
         for node in walk(demo):
             box = extents(node)
             self.assertGreater(box[2], 0, node.name)
@@ -204,9 +220,28 @@ class ScreenReaderView(unittest.TestCase):
         wait_for("the picker gone", lambda: not find_all(self.app, pyatspi.ROLE_CALENDAR))
         wait_for("the text event", lambda: self.events.any("object:text-changed:insert", pyatspi.ROLE_ENTRY))
 
+    def test_3_on_before_it_starts(self):
+        # Assistive technology is on now: a calshow started now is on the bus at once.
+        second = subprocess.Popen([CALSHOW])
+        try:
+            wait_for("a second calshow on the bus", lambda: len(calshows()) == 2)
+        finally:
+            second.terminate()
+            second.wait(timeout=20)
+
+    def window_area(self):
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self.window_id], check=True,
+                                  capture_output=True, text=True, timeout=20).stdout
+        g = dict(line.split("=") for line in geometry.split())
+        return (int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"]))
+
 
 class CalpickWindowName(unittest.TestCase):
     """calpick's window is said by the title the X window shows, not by the picker form's."""
+
+    @classmethod
+    def setUpClass(cls):
+        switch_assistive_technology(True)
 
     CASES = (
         (["--title", "Date of departure"], "Date of departure"),

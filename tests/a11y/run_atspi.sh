@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs atspi_test.py against CALSHOW and CALPICK on an Xvfb of its own, in a private
-# session bus with the accessibility bus started and assistive technology switched on, as
-# a screen reader would switch it on. Exits 77 (skipped) where one of the tools is missing.
+# session bus with the accessibility bus started and assistive technology off: the test
+# switches it on, as a screen reader would, once calshow runs. Exits 77 (skipped) where
+# one of the tools is missing.
 #
 #   run_atspi.sh CALSHOW CALPICK
 set -euo pipefail
@@ -25,14 +26,14 @@ read -r display <&3
 trap 'kill "$xvfb" 2> /dev/null || true' EXIT
 export DISPLAY=":$display"
 
-# Inside the session: the accessibility bus, switched on as a screen reader switches it.
-# The switch is kept in memory: the bus would otherwise write it into the user's settings.
+# Inside the session: the accessibility bus, answering. Its switch is kept in memory: the
+# bus would otherwise write it into the user's settings.
 GSETTINGS_BACKEND=memory dbus-run-session -- bash -c '
   set -e
   "$1" --launch-immediately > /dev/null 2>&1 &
   for _ in $(seq 100); do
     gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
-      --method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled "<true>" > /dev/null 2>&1 && break
+      --method org.freedesktop.DBus.Properties.Get org.a11y.Status IsEnabled > /dev/null 2>&1 && break
     sleep 0.1
   done
   "$2" "$3" "$4" "$5"

@@ -62,7 +62,7 @@ void logMessage(const gchar* domain, GLogLevelFlags, const gchar* message, gpoin
 class AtSpiBridge final : public Bridge, public rt::Attendant, public NodeOwner {
  public:
   AtSpiBridge(rt::Runtime& runtime, Setup setup)
-      : runtime_(runtime), setup_(std::move(setup)), reader_(setup_.windowTitle) {
+      : runtime_(runtime), setup_(std::move(setup)), reader_(setup_.windowTitle, setup_.statusLine) {
     root_ = makeApplicationObject(setup_.application, *this);
   }
 
@@ -159,6 +159,10 @@ class AtSpiBridge final : public Bridge, public rt::Attendant, public NodeOwner 
   }
 
   static bool isWindow(const Node& n) { return n.role == Role::Window || n.role == Role::Alert; }
+  // A tool tip is spoken as it shows, as a screen reader expects of one.
+  static void showing(AtkObject* o, bool shown) {
+    if (dataOf(o).node.role == Role::ToolTip) atk_object_notify_state_change(o, ATK_STATE_SHOWING, shown);
+  }
 
   // Brings `parent`'s children in line with `fresh`: objects of the same key are kept and
   // updated, the others made and dropped, each with its event.
@@ -184,6 +188,7 @@ class AtSpiBridge final : public Bridge, public rt::Attendant, public NodeOwner 
     }
     for (std::size_t i = 0; i < old.size(); ++i) {
       if (!old[i]) continue;
+      showing(old[i], false);
       pd.children.erase(std::find(pd.children.begin(), pd.children.end(), old[i]));
       g_signal_emit_by_name(parent, "children-changed::remove", static_cast<guint>(i), old[i]);
       if (isWindow(dataOf(old[i]).node)) g_signal_emit_by_name(old[i], "destroy");
@@ -194,6 +199,7 @@ class AtSpiBridge final : public Bridge, public rt::Attendant, public NodeOwner 
     for (std::size_t i : added) {
       g_signal_emit_by_name(parent, "children-changed::add", static_cast<guint>(i), now[i]);
       if (isWindow(dataOf(now[i]).node)) g_signal_emit_by_name(now[i], "create");
+      showing(now[i], true);
     }
   }
 

@@ -26,6 +26,8 @@ struct Setup {
   std::function<std::string(const rt::Form&)> windowTitle;
   // Messages of the libraries underneath go to stderr, not only into `whyNot`.
   bool verbose = false;
+  // The screen shows the status line below the application area.
+  bool statusLine = true;
 };
 
 // While it lives, the runtime's forms are on the accessibility bus; it is the runtime's

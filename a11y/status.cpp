@@ -95,8 +95,7 @@ class BusStatusWatch final : public a11y::StatusWatch {
   // The whole status, answered later; the service is not started for the question: when
   // it is not running, no assistive technology is.
   void ask() {
-    Message call(dbus_message_new_method_call(Service, ServicePath, PropertiesInterface, "GetAll"),
-                 dbus_message_unref);
+    Message call(dbus_message_new_method_call(Service, ServicePath, PropertiesInterface, "GetAll"), dbus_message_unref);
     const char* interface = StatusInterface;
     dbus_message_append_args(call.get(), DBUS_TYPE_STRING, &interface, DBUS_TYPE_INVALID);
     dbus_message_set_auto_start(call.get(), FALSE);

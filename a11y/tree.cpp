@@ -11,9 +11,9 @@
 namespace a11y {
 namespace {
 
-constexpr std::array<const char*, 13> kRoleNames{"window",      "alert", "panel",         "label",    "text",
-                                                 "push button", "image", "page tab list", "page tab", "calendar",
-                                                 "table cell",  "menu",  "menu item"};
+constexpr std::array<const char*, 15> kRoleNames{"window",      "alert", "panel",         "label",      "text",
+                                                 "push button", "image", "page tab list", "page tab",   "calendar",
+                                                 "table cell",  "menu",  "menu item",     "status bar", "tool tip"};
 
 // What a person hears of a text: its words, without the runs of spaces and the line
 // breaks that only place them.
@@ -111,6 +111,26 @@ void addObject(std::vector<Node>& out, const rt::Object& o, bool keys, const rt:
   out.push_back(std::move(n));
 }
 
+// A text of the runtime's own (the status line, the bubble) as one node with its text.
+Node textNode(Key key, Role role, const std::string& text, const rt::Rect& area) {
+  Node n;
+  n.key = key;
+  n.role = role;
+  n.name = spoken(text);
+  n.text = text;
+  n.hasText = true;
+  n.area = area;
+  return n;
+}
+
+// The room the bubble is painted in, cut to the image it is painted into.
+rt::Rect bubbleArea(const rt::Runtime& runtime, bool statusLine) {
+  const rt::Point at = runtime.bubbleAt();
+  rt::Rect image = runtime.application();
+  if (statusLine) image.h += rt::Runtime::StatusLineHeight;
+  return rt::Rect{at.x, at.y, rt::overlay::BubbleRoom.w, rt::overlay::BubbleRoom.h}.intersected(image);
+}
+
 }  // namespace
 
 Node TreeReader::formNode(const rt::Runtime& runtime, const rt::Form& f) const {
@@ -131,6 +151,11 @@ std::vector<Node> TreeReader::read(const rt::Runtime& runtime) {
   std::vector<Node> windows;
   for (const rt::Form* f : runtime.forms())
     if (f->visible()) windows.push_back(formNode(runtime, *f));
+
+  // Shown while the runtime has text for it, over the forms and under a menu or box.
+  if (!runtime.bubble().empty())
+    if (const rt::Rect area = bubbleArea(runtime, statusLine_); !area.empty())
+      windows.push_back(textNode({Key::Of::Bubble}, Role::ToolTip, runtime.bubble(), area));
 
   const rt::PopupMenu* menu = runtime.openMenu();
   if (menu && (menu != lastMenu_ || menu->items != lastMenuItems_)) ++menuGeneration_;
@@ -190,6 +215,13 @@ std::vector<Node> TreeReader::read(const rt::Runtime& runtime) {
     w.children.push_back(std::move(text));
     w.children.push_back(std::move(ok));
     windows.push_back(std::move(w));
+  }
+
+  // Always there where it is shown, empty or not.
+  if (statusLine_) {
+    const rt::Rect app = runtime.application();
+    windows.push_back(textNode({Key::Of::StatusLine}, Role::StatusBar, runtime.status(),
+                               {app.x, app.bottom(), app.w, rt::Runtime::StatusLineHeight}));
   }
   return windows;
 }

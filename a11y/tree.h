@@ -1,7 +1,8 @@
 #pragma once
 // What assistive technology is shown of the runtime: a tree read from its state as the
-// renderer reads it, one window per shown form, the open popup menu and the open message
-// box, with the role, name, states and screen area of every object a person can see.
+// renderer reads it, one window per shown form, the help bubble, the open popup menu, the
+// open message box and the status line, with the role, name, states and screen area of
+// every object a person can see.
 // It knows no form by name: kinds give roles, and a form library's accessible hints
 // (rt::Accessible) say the rest. No ATK here, so that the rules are tested headless.
 
@@ -33,14 +34,16 @@ enum class Role {
   Calendar,
   TableCell,
   Menu,
-  MenuItem
+  MenuItem,
+  StatusBar,
+  ToolTip
 };
 const char* roleName(Role r);  // "window", "push button", ...
 
-// A node's identity from one reading to the next: the form's serial and the object, or the
-// open menu's or box's generation with an item index.
+// A node's identity from one reading to the next: the form's serial and the object, the
+// open menu's or box's generation with an item index, or the one status line or bubble.
 struct Key {
-  enum class Of { Form, Object, Menu, MenuItem, Box, BoxText, BoxButton };
+  enum class Of { Form, Object, Menu, MenuItem, Box, BoxText, BoxButton, StatusLine, Bubble };
   Of of = Of::Form;
   std::uint64_t serial = 0;
   const void* thing = nullptr;
@@ -82,7 +85,10 @@ using WindowTitle = std::function<std::string(const rt::Form&)>;
 // what it needs to tell one menu or message box from the next.
 class TreeReader {
  public:
-  explicit TreeReader(WindowTitle windowTitle = {}) : windowTitle_(std::move(windowTitle)) {}
+  // `windowTitle`: how the program titles the forms' windows; `statusLine`: the screen
+  // shows the status line below the application area (the desktop's windows leave it out).
+  explicit TreeReader(WindowTitle windowTitle = {}, bool statusLine = true)
+      : windowTitle_(std::move(windowTitle)), statusLine_(statusLine) {}
   std::vector<Node> read(const rt::Runtime& runtime);
   // The serials the last reading gave the open menu and message box.
   std::uint64_t menuGeneration() const { return menuGeneration_; }
@@ -92,6 +98,7 @@ class TreeReader {
   Node formNode(const rt::Runtime& runtime, const rt::Form& f) const;
 
   WindowTitle windowTitle_;
+  bool statusLine_;
   const void* lastMenu_ = nullptr;
   std::vector<std::string> lastMenuItems_;
   std::uint64_t menuGeneration_ = 0;

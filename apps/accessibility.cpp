@@ -31,12 +31,14 @@ void* entryPoint(const std::filesystem::path& file, const char* name, void*& mod
 class Run final : public Accessibility, public rt::Attendant {
  public:
   Run(rt::Runtime& runtime, std::string program, std::function<rt::Rect(const rt::Rect&)> toScreen,
-      std::function<std::string(const rt::Form&)> windowTitle, AccessibilityModules modules, bool verbose)
+      std::function<std::string(const rt::Form&)> windowTitle, AccessibilityModules modules, bool statusLine,
+      bool verbose)
       : runtime_(runtime),
         program_(std::move(program)),
         toScreen_(std::move(toScreen)),
         windowTitle_(std::move(windowTitle)),
         modules_(std::move(modules)),
+        statusLine_(statusLine),
         verbose_(verbose) {}
 
   ~Run() override {
@@ -102,9 +104,10 @@ class Run final : public Accessibility, public rt::Attendant {
     // The bridge stays loaded to the end: GLib's types cannot be unloaded.
     void* module = nullptr;
     std::string whyNot;
-    auto start = reinterpret_cast<decltype(&dp_a11y_start)>(
-        entryPoint(modules_.bridge, a11y::BridgeEntryPoint, module, whyNot));
-    bridge_.reset(start ? start(runtime_, {program_, toScreen_, windowTitle_, verbose_}, whyNot) : nullptr);
+    auto start =
+        reinterpret_cast<decltype(&dp_a11y_start)>(entryPoint(modules_.bridge, a11y::BridgeEntryPoint, module, whyNot));
+    bridge_.reset(start ? start(runtime_, {program_, toScreen_, windowTitle_, verbose_, statusLine_}, whyNot)
+                        : nullptr);
     if (!bridge_) return off(whyNot);
     say("on: " + why);
     return true;
@@ -124,6 +127,7 @@ class Run final : public Accessibility, public rt::Attendant {
   std::function<rt::Rect(const rt::Rect&)> toScreen_;
   std::function<std::string(const rt::Form&)> windowTitle_;
   AccessibilityModules modules_;
+  bool statusLine_;
   bool verbose_;
   void* statusModule_ = nullptr;
   std::unique_ptr<a11y::StatusWatch> watch_;
@@ -136,8 +140,8 @@ class Run final : public Accessibility, public rt::Attendant {
 std::unique_ptr<Accessibility> startAccessibility(rt::Runtime& runtime, const std::string& program,
                                                   std::function<rt::Rect(const rt::Rect&)> toScreen,
                                                   std::function<std::string(const rt::Form&)> windowTitle,
-                                                  const AccessibilityModules& modules, bool verbose) {
-  auto run = std::make_unique<Run>(runtime, program, std::move(toScreen), std::move(windowTitle), modules,
+                                                  const AccessibilityModules& modules, bool statusLine, bool verbose) {
+  auto run = std::make_unique<Run>(runtime, program, std::move(toScreen), std::move(windowTitle), modules, statusLine,
                                    verbose || env("SOLVANE_VERBOSE") == "1");
   if (!run->start()) return nullptr;
   return run;

@@ -36,10 +36,11 @@ class Accessibility {
 // nullptr when assistive technology is off and cannot come on in this run (no session
 // bus, SOLVANE_ACCESSIBILITY=0, a module or the bus that cannot be reached): the program
 // runs on. `toScreen` maps screen twips to X screen pixels; `windowTitle`, when set, names
-// each form's window as the window host titles it.
+// each form's window as the window host titles it; `statusLine`: the screen shows the
+// status line.
 std::unique_ptr<Accessibility> startAccessibility(rt::Runtime& runtime, const std::string& program,
                                                   std::function<rt::Rect(const rt::Rect&)> toScreen,
                                                   std::function<std::string(const rt::Form&)> windowTitle,
-                                                  const AccessibilityModules& modules, bool verbose);
+                                                  const AccessibilityModules& modules, bool statusLine, bool verbose);
 
 }  // namespace apps

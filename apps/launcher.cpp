@@ -195,10 +195,11 @@ int runInteractive(const Program& program, const Options& o) {
       const rt::Point origin = display->imageOrigin();
       return rt::Rect{origin.x + p.x, origin.y + p.y, p.w, p.h};
     };
-    // Each window is said by the title it shows: on a desktop, the program's rule's.
+    // Each window is said by the title it shows: on a desktop, the program's rule's; the
+    // desktop's windows show the forms alone, without the status line.
     accessibility =
         startAccessibility(runtime, program.name, toScreen, program.desktop ? program.desktop->title : nullptr,
-                           {installed(DP_A11Y_STATUS_MODULE), installed(DP_A11Y_MODULE)}, o.verbose);
+                           {installed(DP_A11Y_STATUS_MODULE), installed(DP_A11Y_MODULE)}, !program.desktop, o.verbose);
   };
   runWithUser(runtime, program, o, startBridge);
   accessibility.reset();

@@ -1,8 +1,9 @@
 """calshow as a screen reader sees it, through the accessibility bus: found once the
 screen reader switches assistive technology on after calshow has started, and at once when
 it was on before; the demo window, the picker opened by a button's click action, keys
-pressed in the real window and the events they cause, and a day cell's click writing its
-date into the field. And calpick's window, said by the title the window shows.
+pressed in the real window and the events they cause, a day cell's click writing its
+date into the field, and the hints of the status line and the bubble. And calpick's
+window, said by the title the window shows.
 
 Run by run_atspi.sh inside a private session bus with the accessibility bus started and
 switched off; argv[1] is calshow, argv[2] calpick, and DISPLAY an Xvfb of its own."""
@@ -47,6 +48,11 @@ def extents(node):
     return (e.x, e.y, e.width, e.height)
 
 
+def middle(node):
+    x, y, w, h = extents(node)
+    return str(x + w // 2), str(y + h // 2)
+
+
 def inside(inner, outer):
     x, y, w, h = inner
     ox, oy, ow, oh = outer
@@ -60,7 +66,7 @@ class Events:
         self.seen = []
         for kind in ("object:state-changed:selected", "object:state-changed:focused",
                      "object:property-change:accessible-name", "object:text-changed:insert",
-                     "window:create", "window:destroy"):
+                     "object:state-changed:showing", "window:create", "window:destroy"):
             pyatspi.Registry.registerEventListener(self._record, kind)
 
     def _record(self, event):
@@ -228,6 +234,46 @@ class ScreenReaderView(unittest.TestCase):
         finally:
             second.terminate()
             second.wait(timeout=20)
+
+    def test_4_status_line_and_bubble(self):
+        demo = self.window(DEMO_TITLE)
+        bars = [n for n in self.app if n is not None and n.getRole() == pyatspi.ROLE_STATUS_BAR]
+        self.assertEqual(len(bars), 1, "one status bar, the application's")
+        bar = bars[0]
+        window = self.window_area()
+        self.assertTrue(inside(extents(bar), window), (extents(bar), window))
+        self.assertGreaterEqual(extents(bar)[1], extents(demo)[1] + extents(demo)[3], "below the forms")
+
+        # A date the field cannot read: the complaint on the status line, and said.
+        field = find_all(demo, pyatspi.ROLE_ENTRY, "Date")[1]
+        xdotool("mousemove", *middle(field), "click", "1")
+        self.events.clear()
+        xdotool("type", "zz")
+        xdotool("key", "Return")
+        wait_for("the complaint on the status bar",
+                 lambda: bar.queryText().getText(0, -1).startswith('"zz" is not a date'))
+        self.assertTrue(bar.name.startswith('"zz" is not a date'))
+        wait_for("the status bar's text event",
+                 lambda: self.events.any("object:text-changed:insert", pyatspi.ROLE_STATUS_BAR))
+        xdotool("key", "Escape")
+        wait_for("the status bar cleared", lambda: bar.queryText().characterCount == 0)
+
+        # The bubble shows while the right button is held on a date field.
+        self.events.clear()
+        xdotool("mousemove", *middle(find_all(demo, pyatspi.ROLE_ENTRY, "Date")[2]), "mousedown", "3")
+        try:
+            tip = wait_for("the bubble as a tool tip", lambda: next(
+                (n for n in self.app if n is not None and n.getRole() == pyatspi.ROLE_TOOL_TIP), None))
+            self.assertEqual(tip.name, "A great Calshow")
+            self.assertEqual(tip.queryText().getText(0, -1).strip(), "A great Calshow")
+            self.assertTrue(inside(extents(tip), window), (extents(tip), window))
+            wait_for("the tool tip's showing event",
+                     lambda: [e for e in self.events.any("object:state-changed:showing", pyatspi.ROLE_TOOL_TIP)
+                              if e[3] == 1])
+        finally:
+            xdotool("mouseup", "3")
+        wait_for("the tool tip gone", lambda: not [n for n in self.app
+                                                   if n is not None and n.getRole() == pyatspi.ROLE_TOOL_TIP])
 
     def window_area(self):
         geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self.window_id], check=True,

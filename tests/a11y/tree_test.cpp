@@ -1,6 +1,6 @@
 // The accessibility tree as the bridge reads it from the runtime, headless: roles from
 // kinds and hints, what is left out, names, states and areas, the picker's calendar as its
-// keys move it, and the popup menu with its items.
+// keys move it, the popup menu with its items, the status line and the bubble.
 
 #include <gtest/gtest.h>
 
@@ -90,7 +90,7 @@ class DemoTree : public ::testing::Test {
 
 TEST_F(DemoTree, OneWindowNamedByItsTitleHoldingWhatIsShown) {
   const std::vector<Node> windows = read();
-  ASSERT_EQ(windows.size(), 1u);
+  ASSERT_EQ(windows.size(), 2u) << "the form's window and the status line";
   const Node& w = windows[0];
   EXPECT_EQ(w.role, Role::Window);
   EXPECT_EQ(w.name, form->title());
@@ -154,7 +154,7 @@ TEST_F(DemoTree, AMenuIsAWindowWithItsItemsAndTheHighlightedOneFocused) {
     r.key({rt::VK_Escape, "", {}});
   });
   runtime.controlMenu(*form);
-  ASSERT_EQ(seen.size(), 2u);
+  ASSERT_EQ(seen.size(), 3u);
   const Node& menu = seen[1];
   EXPECT_EQ(menu.role, Role::Window);
   ASSERT_EQ(menu.children.size(), 1u);
@@ -166,7 +166,43 @@ TEST_F(DemoTree, AMenuIsAWindowWithItsItemsAndTheHighlightedOneFocused) {
   EXPECT_EQ(f->role, Role::MenuItem);
   EXPECT_TRUE(f->states.selected);
   EXPECT_FALSE(seen[0].states.active) << "the form does not take keys while its menu is open";
-  EXPECT_EQ(read().size(), 1u) << "the menu's window goes with it";
+  EXPECT_EQ(read().size(), 2u) << "the menu's window goes with it";
+}
+
+TEST_F(DemoTree, TheStatusLineIsAStatusBarBelowTheFormsWithTheHint) {
+  const rt::Rect app = runtime.application();
+  std::vector<Node> windows = read();
+  const Node* bar = &windows.back();
+  EXPECT_EQ(bar->role, Role::StatusBar);
+  EXPECT_TRUE(bar->hasText);
+  EXPECT_EQ(bar->text, "");
+  EXPECT_EQ(bar->area, (rt::Rect{app.x, app.bottom(), app.w, rt::Runtime::StatusLineHeight}));
+  runtime.message(" Click here to select month ");
+  windows = read();
+  bar = &windows.back();
+  EXPECT_EQ(bar->text, " Click here to select month ");
+  EXPECT_EQ(bar->name, "Click here to select month");
+  EXPECT_EQ(bar->key, (a11y::Key{a11y::Key::Of::StatusLine})) << "the same object from one reading to the next";
+  // Where the screen does not show the status line, it is not there.
+  EXPECT_TRUE(all(a11y::TreeReader({}, false).read(runtime), Role::StatusBar).empty());
+}
+
+TEST_F(DemoTree, TheBubbleIsAToolTipOverTheFormsWhileItShows) {
+  rt::Object* field = form->root().findInside("thedate");
+  ASSERT_NE(field, nullptr);
+  const rt::Rect r = field->screenRect();
+  runtime.pointerTo({r.x + r.w / 2, r.y + r.h / 2});
+  runtime.mouseButton(true, true);
+  std::vector<Node> windows = read();
+  ASSERT_EQ(windows.size(), 3u);
+  const Node& tip = windows[1];
+  EXPECT_EQ(tip.role, Role::ToolTip);
+  EXPECT_EQ(tip.name, "A great Calshow");
+  EXPECT_EQ(tip.text, runtime.bubble());
+  EXPECT_EQ(tip.area.origin(), runtime.bubbleAt());
+  EXPECT_TRUE(inside(tip.area, runtime.application()));
+  runtime.mouseButton(false, true);
+  EXPECT_TRUE(all(read(), Role::ToolTip).empty());
 }
 
 // -- The picker ---------------------------------------------------------------------------
@@ -179,7 +215,8 @@ class PickerTree : public picker_testing::PickerTest {
     EXPECT_EQ(found.size(), 1u);
     return *found.at(0);
   }
-  a11y::TreeReader reader;
+  // As calpick shows it: the desktop's windows, without the status line.
+  a11y::TreeReader reader{{}, false};
 };
 
 TEST_F(PickerTree, TheCalendarIsNamedByItsDateWithTheDayCellSelected) {
@@ -229,7 +266,7 @@ TEST_F(PickerTree, KeysMoveTheNameAndTheSelectedCell) {
 // window said by the title it shows; unset, the form's own title names it.
 TEST_F(PickerTree, TheWindowIsNamedAsItIsTitled) {
   start("10/1/1994");
-  a11y::TreeReader titled([](const rt::Form& f) { return f.title() == "DoveDuzi" ? "When?" : f.title(); });
+  a11y::TreeReader titled([](const rt::Form& f) { return f.title() == "DoveDuzi" ? "When?" : f.title(); }, false);
   const std::vector<Node> windows = titled.read(runtime);
   ASSERT_EQ(windows.size(), 1u);
   EXPECT_EQ(windows[0].name, "When?");

@@ -82,13 +82,15 @@ class BusStatusWatch final : public a11y::StatusWatch {
   }
 
   bool read() override {
-    if (!dbus_connection_read_write(c_, 0)) return false;
+    bool connected = dbus_connection_read_write(c_, 0);
+    // Everything queued is taken, the end of the connection too: what stays queued would
+    // keep the connection from being freed.
     while (DBusMessage* m = dbus_connection_pop_message(c_)) {
       Message owned(m, dbus_message_unref);
-      if (dbus_message_is_signal(m, DBUS_INTERFACE_LOCAL, "Disconnected")) return false;
-      take(m);
+      if (dbus_message_is_signal(m, DBUS_INTERFACE_LOCAL, "Disconnected")) connected = false;
+      else take(m);
     }
-    return dbus_connection_get_is_connected(c_);
+    return connected && dbus_connection_get_is_connected(c_);
   }
 
  private:

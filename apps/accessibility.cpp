@@ -52,14 +52,15 @@ class Run final : public Accessibility, public rt::Attendant {
     if (env("SOLVANE_ACCESSIBILITY") == "0") return off("SOLVANE_ACCESSIBILITY=0");
     // Nothing to ask without a session bus, and nothing must start one.
     if (env("DBUS_SESSION_BUS_ADDRESS").empty()) return off("no session bus (DBUS_SESSION_BUS_ADDRESS is not set)");
+    // The status module stays loaded to the end, as the bridge does: D-Bus keeps data for
+    // the life of the process (its global locks), which unloading would lose, and the
+    // bridge needs the library again.
     std::string why;
-    auto watch = reinterpret_cast<decltype(&dp_a11y_status)>(
-        entryPoint(modules_.status, a11y::StatusEntryPoint, statusModule_, why));
+    void* module = nullptr;
+    auto watch =
+        reinterpret_cast<decltype(&dp_a11y_status)>(entryPoint(modules_.status, a11y::StatusEntryPoint, module, why));
     watch_.reset(watch ? watch(why) : nullptr);
-    if (!watch_) {
-      stopWatching();
-      return off(why);
-    }
+    if (!watch_) return off(why);
     // The answer comes as the first thing the watch reads.
     runtime_.setAttendant(this);
     return true;
@@ -113,13 +114,9 @@ class Run final : public Accessibility, public rt::Attendant {
     return true;
   }
 
-  // The status module goes with its watch: a run without assistive technology keeps
-  // nothing of it but the answer.
   void stopWatching() {
     if (runtime_.attendant() == this) runtime_.setAttendant(nullptr);
     watch_.reset();
-    if (statusModule_) dlclose(statusModule_);
-    statusModule_ = nullptr;
   }
 
   rt::Runtime& runtime_;
@@ -129,7 +126,6 @@ class Run final : public Accessibility, public rt::Attendant {
   AccessibilityModules modules_;
   bool statusLine_;
   bool verbose_;
-  void* statusModule_ = nullptr;
   std::unique_ptr<a11y::StatusWatch> watch_;
   std::unique_ptr<a11y::Bridge> bridge_;
   std::string said_;  // the last reason given for being off, said once

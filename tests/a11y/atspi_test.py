@@ -141,8 +141,11 @@ class ScreenReaderView(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.app_process.terminate()
-        cls.app_process.wait(timeout=20)
+        status = cls.app_process.wait(timeout=20)
+        said = open(cls.said.name).read()
         cls.said.close()
+        # Under the sanitizers, a fault or a leak at the end is said here.
+        assert status == 0 and "Sanitizer" not in said, f"calshow ended with {status}:\n{said}"
 
     def window(self, title):
         return wait_for(f"the window {title!r}",

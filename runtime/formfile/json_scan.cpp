@@ -86,7 +86,10 @@ class Scanner {
       case '{': return container(n, Type::Object, depth);
       case '[': return container(n, Type::Array, depth);
       case '"': n.type = Type::String; return string(n.text);
-      case 't': n.type = Type::Bool; n.boolean = true; return literal("true");
+      case 't':
+        n.type = Type::Bool;
+        n.boolean = true;
+        return literal("true");
       case 'f': n.type = Type::Bool; return literal("false");
       case 'n': n.type = Type::Null; return literal("null");
       default: return number(n);

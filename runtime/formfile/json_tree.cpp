@@ -183,7 +183,8 @@ class TreeBuilder final : public nlohmann::json_sax<nlohmann::json> {
       // ancestors in `open_` stay valid.
       JsonNode& parent = *open_.back();
       const bool inObject = parent.is(JsonNode::Type::Object);
-      parent.members.push_back(JsonMember{inObject ? std::move(key_) : std::string(), inObject ? keyAt_ : 0, JsonNode{}});
+      parent.members.push_back(
+          JsonMember{inObject ? std::move(key_) : std::string(), inObject ? keyAt_ : 0, JsonNode{}});
       n = &parent.members.back().value;
     }
     n->type = type;

@@ -43,18 +43,18 @@ TEST_P(Taken, GivesTheReferenceTree) {
 
 INSTANTIATE_TEST_SUITE_P(
     JsonScan, Taken,
-    testing::Values(
-        Case{"NestedWithOffsets", "{\"a\": [1, {\"b\": null}], \"c\": {}, \"d\": []}"},
-        Case{"EveryWhiteSpace", " \t\r\n{ \"a\"\t:\r\n[ true ,false ] }\n\t "},
-        Case{"RepeatedKeysKeptInOrder", R"({"k": 1, "k": "two", "": 3})"},
-        Case{"ScalarDocument", "  \"alone\"  "},
-        Case{"Integers", "[0, -0, 7, -12, 9223372036854775807, -9223372036854775808]"},
-        Case{"RealsKeepTheirSpelling", "[0.5, -1.25e+3, 1E9, 2e-2, 1.0, 1.7976931348623157e308]"},
-        Case{"SimpleEscapes", R"(["\"\\\/\b\f\n\r\t", "a\u0041\u00e9\u20ac"])"},
-        Case{"EscapedNulAndSurrogatePair", R"(["x\u0000y", "\ud83d\ude00", "\uD834\uDD1E"])"},
-        Case{"Utf8AtEveryLength", "[\"\xC2\xA0 \xDF\xBF \xE0\xA0\x80 \xED\x9F\xBF \xEF\xBF\xBF \xF0\x90\x80\x80 "
-                                  "\xF4\x8F\xBF\xBF\", \"\x7F\"]"},
-        Case{"ByteOrderMark", "\xEF\xBB\xBF{\"a\": 1}"}),
+    testing::Values(Case{"NestedWithOffsets", "{\"a\": [1, {\"b\": null}], \"c\": {}, \"d\": []}"},
+                    Case{"EveryWhiteSpace", " \t\r\n{ \"a\"\t:\r\n[ true ,false ] }\n\t "},
+                    Case{"RepeatedKeysKeptInOrder", R"({"k": 1, "k": "two", "": 3})"},
+                    Case{"ScalarDocument", "  \"alone\"  "},
+                    Case{"Integers", "[0, -0, 7, -12, 9223372036854775807, -9223372036854775808]"},
+                    Case{"RealsKeepTheirSpelling", "[0.5, -1.25e+3, 1E9, 2e-2, 1.0, 1.7976931348623157e308]"},
+                    Case{"SimpleEscapes", R"(["\"\\\/\b\f\n\r\t", "a\u0041\u00e9\u20ac"])"},
+                    Case{"EscapedNulAndSurrogatePair", R"(["x\u0000y", "\ud83d\ude00", "\uD834\uDD1E"])"},
+                    Case{"Utf8AtEveryLength",
+                         "[\"\xC2\xA0 \xDF\xBF \xE0\xA0\x80 \xED\x9F\xBF \xEF\xBF\xBF \xF0\x90\x80\x80 "
+                         "\xF4\x8F\xBF\xBF\", \"\x7F\"]"},
+                    Case{"ByteOrderMark", "\xEF\xBB\xBF{\"a\": 1}"}),
     [](const auto& info) { return info.param.name; });
 
 // Texts the reference refuses: the scanner must decline each, whatever it is.
@@ -68,19 +68,19 @@ TEST_P(Refused, IsDeclined) {
 INSTANTIATE_TEST_SUITE_P(
     JsonScan, Refused,
     testing::Values(Case{"Empty", ""}, Case{"TrailingComma", "[1, 2,]"}, Case{"TrailingValue", "{} {}"},
-                    Case{"MissingColon", R"({"a" 1})"}, Case{"UnquotedKey", "{a: 1}"},
-                    Case{"SingleQuotes", "['a']"}, Case{"UnclosedString", "[\"abc"},
-                    Case{"UnclosedArray", "[1, 2"}, Case{"LeadingZero", "[01]"}, Case{"BareMinus", "[-]"},
-                    Case{"PointWithoutDigits", "[1.]"}, Case{"ExponentWithoutDigits", "[1e+]"},
-                    Case{"PlusSign", "[+1]"}, Case{"RealOverflow", "[1e400]"}, Case{"ShortLiteral", "[tru]"},
-                    Case{"LiteralRunOn", "[nullx]"}, Case{"ControlCharacter", "[\"a\tb\"]"},
-                    Case{"UnknownEscape", R"(["\x"])"}, Case{"ShortUnicodeEscape", R"(["\u12"])"},
-                    Case{"LoneHighSurrogate", R"(["\ud800x"])"}, Case{"LoneLowSurrogate", R"(["\udc00"])"},
-                    Case{"HighThenNoLow", R"(["\ud800\u0041"])"}, Case{"Utf8Continuation", "[\"\x80\"]"},
-                    Case{"Utf8Overlong", "[\"\xC0\xAF\"]"}, Case{"Utf8OverlongThree", "[\"\xE0\x9F\xBF\"]"},
-                    Case{"Utf8Surrogate", "[\"\xED\xA0\x80\"]"}, Case{"Utf8BeyondMax", "[\"\xF4\x90\x80\x80\"]"},
-                    Case{"Utf8LeadF5", "[\"\xF5\x80\x80\x80\"]"}, Case{"Utf8Truncated", "[\"\xE2\x82\"]"},
-                    Case{"HalfByteOrderMark", "\xEF\xBB{}"}, Case{"NulInString", std::string("[\"a\0\"]", 6)}),
+                    Case{"MissingColon", R"({"a" 1})"}, Case{"UnquotedKey", "{a: 1}"}, Case{"SingleQuotes", "['a']"},
+                    Case{"UnclosedString", "[\"abc"}, Case{"UnclosedArray", "[1, 2"}, Case{"LeadingZero", "[01]"},
+                    Case{"BareMinus", "[-]"}, Case{"PointWithoutDigits", "[1.]"},
+                    Case{"ExponentWithoutDigits", "[1e+]"}, Case{"PlusSign", "[+1]"}, Case{"RealOverflow", "[1e400]"},
+                    Case{"ShortLiteral", "[tru]"}, Case{"LiteralRunOn", "[nullx]"},
+                    Case{"ControlCharacter", "[\"a\tb\"]"}, Case{"UnknownEscape", R"(["\x"])"},
+                    Case{"ShortUnicodeEscape", R"(["\u12"])"}, Case{"LoneHighSurrogate", R"(["\ud800x"])"},
+                    Case{"LoneLowSurrogate", R"(["\udc00"])"}, Case{"HighThenNoLow", R"(["\ud800\u0041"])"},
+                    Case{"Utf8Continuation", "[\"\x80\"]"}, Case{"Utf8Overlong", "[\"\xC0\xAF\"]"},
+                    Case{"Utf8OverlongThree", "[\"\xE0\x9F\xBF\"]"}, Case{"Utf8Surrogate", "[\"\xED\xA0\x80\"]"},
+                    Case{"Utf8BeyondMax", "[\"\xF4\x90\x80\x80\"]"}, Case{"Utf8LeadF5", "[\"\xF5\x80\x80\x80\"]"},
+                    Case{"Utf8Truncated", "[\"\xE2\x82\"]"}, Case{"HalfByteOrderMark", "\xEF\xBB{}"},
+                    Case{"NulInString", std::string("[\"a\0\"]", 6)}),
     [](const auto& info) { return info.param.name; });
 
 TEST(JsonScan, LeavesRareNumbersToTheReference) {
@@ -95,8 +95,8 @@ TEST(JsonScan, LeavesRareNumbersToTheReference) {
 
 TEST(JsonScan, DeclinesAtTheLimitsTheReferenceEnforces) {
   const JsonLimits limits{.maxDepth = 3, .maxValues = 5};
-  for (const auto& [text, within] : {std::pair{"[[[1]]]", true}, {"[[[[1]]]]", false}, {"[1, 2, 3, 4]", true},
-                                     {"[1, 2, 3, 4, 5]", false}}) {
+  for (const auto& [text, within] :
+       {std::pair{"[[[1]]]", true}, {"[[[[1]]]]", false}, {"[1, 2, 3, 4]", true}, {"[1, 2, 3, 4, 5]", false}}) {
     SCOPED_TRACE(text);
     EXPECT_EQ(reference(text, limits).has_value(), within);
     EXPECT_EQ(scanJson(text, limits).has_value(), within);

@@ -229,7 +229,9 @@ class AtSpiBridge final : public Bridge, public rt::Attendant, public NodeOwner 
     }
     if (n.caret != old.caret && n.caret >= 0)
       g_signal_emit_by_name(o, "text-caret-moved", atk_text_get_caret_offset(ATK_TEXT(o)));
-    const std::array<std::tuple<bool, bool, AtkStateType>, 5> flags{{
+    const std::array<std::tuple<bool, bool, AtkStateType>, 7> flags{{
+        {n.states.enabled, old.states.enabled, ATK_STATE_ENABLED},
+        {n.states.enabled, old.states.enabled, ATK_STATE_SENSITIVE},
         {n.states.focusable, old.states.focusable, ATK_STATE_FOCUSABLE},
         {n.states.selectable, old.states.selectable, ATK_STATE_SELECTABLE},
         {n.states.selected, old.states.selected, ATK_STATE_SELECTED},

@@ -85,10 +85,11 @@ AtkStateSet* nodeStates(AtkObject* object) {
     atk_state_set_add_state(set, ATK_STATE_DEFUNCT);
     return set;
   }
-  for (AtkStateType s : {ATK_STATE_ENABLED, ATK_STATE_SENSITIVE, ATK_STATE_VISIBLE, ATK_STATE_SHOWING})
-    atk_state_set_add_state(set, s);
+  for (AtkStateType s : {ATK_STATE_VISIBLE, ATK_STATE_SHOWING}) atk_state_set_add_state(set, s);
   const States& st = d.node.states;
-  const std::array<std::pair<bool, AtkStateType>, 6> flags{{{st.focusable, ATK_STATE_FOCUSABLE},
+  const std::array<std::pair<bool, AtkStateType>, 8> flags{{{st.enabled, ATK_STATE_ENABLED},
+                                                            {st.enabled, ATK_STATE_SENSITIVE},
+                                                            {st.focusable, ATK_STATE_FOCUSABLE},
                                                             {st.focused, ATK_STATE_FOCUSED},
                                                             {st.selectable, ATK_STATE_SELECTABLE},
                                                             {st.selected, ATK_STATE_SELECTED},
@@ -176,9 +177,12 @@ const gchar* actionDescription(AtkAction* a, gint i) {
   return i == 0 && actionCount(a) ? "Presses it as a click does" : nullptr;
 }
 
+// A dimmed object keeps its action, so that a screen reader can say what it would do, but
+// a press on it is refused, as the mouse's is.
 gboolean actionDo(AtkAction* a, gint i) {
   if (i != 0 || !actionCount(a)) return FALSE;
   NodeData& d = data(a);
+  if (!d.node.states.enabled) return FALSE;
   d.owner->requestPress(d.node.key);
   return TRUE;
 }

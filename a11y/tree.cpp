@@ -100,6 +100,7 @@ void addObject(std::vector<Node>& out, const rt::Object& o, bool keys, const rt:
   }
   const bool takesKeys = hint && hint->takesKeys;
   const rt::Object* focus = o.form().focus();
+  n.states.enabled = !hint || hint->enabled;
   n.states.focusable = o.tabStop() || takesKeys;
   n.states.focused = keys && (focus == &o || (!focus && takesKeys));
   n.states.selectable = n.role == Role::TableCell || n.role == Role::PageTab;

@@ -52,6 +52,9 @@ struct Key {
 };
 
 struct States {
+  // Off while the object is shown dimmed and takes no press; a press through the bus
+  // then does nothing and says so.
+  bool enabled = true;
   bool focusable = false;
   bool focused = false;
   bool selectable = false;

@@ -30,9 +30,11 @@ void GridCells::fill(rt::Date date, int firstWeekday, const DateRange& range) {
     if (dim && !own) {
       own = c.fontColor();
       c.setFontColor(Dimmed);
+      c.setAccessibleEnabled(false);
     } else if (!dim && own) {
       c.setFontColor(*own);
       own.reset();
+      c.setAccessibleEnabled(true);
     }
   }
   shown_ = grid;

@@ -20,8 +20,9 @@ class GridCells {
   // cpGetUiBoxes: cells "#s1" to "#s37" inside `dateBox`; throws naming a missing cell.
   void attach(rt::Object& dateBox);
   // Shows the days of `date`'s month in their cells, the week starting on `firstWeekday`
-  // (0 Sunday), and hides the others. Days outside `range` are dimmed; the others keep
-  // their colours, and the fill and frame belong to the highlight.
+  // (0 Sunday), and hides the others. Days outside `range` are dimmed, and said to be
+  // unavailable to assistive technology; the others keep their colours, and the fill and
+  // frame belong to the highlight.
   void fill(rt::Date date, int firstWeekday, const DateRange& range = {});
   // Returns the last highlighted cell to Gray and highlights the cell of `day` as the last
   // fill placed the month; no cell when that falls outside the grid.

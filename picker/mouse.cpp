@@ -125,6 +125,7 @@ void ArrowBitmap::follow(rt::Date date, const DateRange& range) {
   if (dimmed == dimmed_) return;
   dimmed_ = dimmed;
   self().setPicture(dimmed ? unlit_ : lit_);
+  self().setAccessibleEnabled(!dimmed);
 }
 
 void ArrowBitmap::step() { (calendar_->*move_)(up_); }

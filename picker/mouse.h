@@ -49,7 +49,8 @@ class DateTextMenu final : public rt::Behavior {
 };
 
 // One arrow bitmap: a month or year step at the press, then repeats while it is held.
-// Dimmed where its step would not move the date; a dimmed arrow takes no press.
+// Dimmed where its step would not move the date; a dimmed arrow takes no press and is
+// said to be unavailable to assistive technology.
 class ArrowBitmap final : public rt::Behavior {
  public:
   using Move = void (DateBox::*)(bool up);

@@ -25,6 +25,9 @@ struct Accessible {
   // Said in place of the object's text; empty: its text, if any.
   std::string name;
   bool selected = false;
+  // False while it is shown dimmed and takes no press (a day outside the range, an arrow
+  // whose step would not move the date), so that it is said to be unavailable.
+  bool enabled = true;
   // The form's keys act on this object while no object of the form has the focus, so it
   // counts as focused then (a calendar driven by the arrow keys).
   bool takesKeys = false;

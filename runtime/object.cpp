@@ -298,15 +298,14 @@ void Object::invalidate() const {
 
 void Object::setAccessible(Accessible a) { accessible_ = std::make_unique<Accessible>(std::move(a)); }
 
-void Object::setAccessibleName(std::string name) {
+Accessible& Object::accessibleHint() {
   if (!accessible_) accessible_ = std::make_unique<Accessible>();
-  accessible_->name = std::move(name);
+  return *accessible_;
 }
 
-void Object::setAccessibleSelected(bool selected) {
-  if (!accessible_) accessible_ = std::make_unique<Accessible>();
-  accessible_->selected = selected;
-}
+void Object::setAccessibleName(std::string name) { accessibleHint().name = std::move(name); }
+void Object::setAccessibleSelected(bool selected) { accessibleHint().selected = selected; }
+void Object::setAccessibleEnabled(bool enabled) { accessibleHint().enabled = enabled; }
 
 // -- Behaviour -----------------------------------------------------------------------
 

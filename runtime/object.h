@@ -161,6 +161,7 @@ class Object {
   void setAccessible(Accessible a);
   void setAccessibleName(std::string name);
   void setAccessibleSelected(bool selected);
+  void setAccessibleEnabled(bool enabled);
 
   // -- Behaviour -------------------------------------------------------------------
   Behavior* behavior() const { return behavior_.get(); }
@@ -178,6 +179,9 @@ class Object {
   void broadcastAction(int id);
 
  private:
+  // The hint, made with the kind's defaults when none was set yet.
+  Accessible& accessibleHint();
+
   Form& form_;
   Kind kind_;
   std::string name_;

@@ -3,7 +3,7 @@ screen reader switches assistive technology on after calshow has started, and at
 it was on before; the demo window, the picker opened by a button's click action, keys
 pressed in the real window and the events they cause, a day cell's click writing its
 date into the field, and the hints of the status line and the bubble. And calpick's
-window, said by the title the window shows.
+window, said by the title the window shows, and its arrows and days at the end of a range.
 
 Run by run_atspi.sh inside a private session bus with the accessibility bus started and
 switched off; argv[1] is calshow, argv[2] calpick, and DISPLAY an Xvfb of its own."""
@@ -66,7 +66,8 @@ class Events:
         self.seen = []
         for kind in ("object:state-changed:selected", "object:state-changed:focused",
                      "object:property-change:accessible-name", "object:text-changed:insert",
-                     "object:state-changed:showing", "window:create", "window:destroy"):
+                     "object:state-changed:showing", "object:state-changed:sensitive", "window:create",
+                     "window:destroy"):
             pyatspi.Registry.registerEventListener(self._record, kind)
 
     def _record(self, event):
@@ -319,6 +320,59 @@ class CalpickWindowName(unittest.TestCase):
                     process.terminate()
                     process.wait(timeout=20)
 
+
+
+class CalpickRangeEnd(unittest.TestCase):
+    """What calpick dims at the end of its range is said to be unavailable: a key bringing the
+    date there makes the forward arrows insensitive, with their events, and a press on them
+    or on a day past the end does nothing."""
+
+    @classmethod
+    def setUpClass(cls):
+        switch_assistive_technology(True)
+
+    def test_the_forward_arrows_at_the_end(self):
+        events = Events()
+        process = subprocess.Popen([CALPICK, "--date", "10/19/1994", "--min-date", "10/5/1994", "--max-date",
+                                    "10/20/1994", "--title", "Range end"], stdout=subprocess.PIPE, text=True)
+        try:
+            app = wait_for("calpick on the bus", lambda: next(
+                (a for a in pyatspi.Registry.getDesktop(0)
+                 if a is not None and a.name == "calpick" and a.get_process_id() == process.pid), None))
+            calendar = wait_for("the calendar", lambda: next(iter(find_all(app, pyatspi.ROLE_CALENDAR)), None))
+            arrows = {b.name: b for b in find_all(calendar, pyatspi.ROLE_PUSH_BUTTON)}
+            live = {pyatspi.STATE_ENABLED, pyatspi.STATE_SENSITIVE}
+            wait_for("every arrow live a day before the end",
+                     lambda: all(live <= states(b) for b in arrows.values()))
+            cells = {c.name: c for c in find_all(calendar, pyatspi.ROLE_TABLE_CELL)}
+            self.assertEqual({d for d, c in cells.items() if not live & states(c)},
+                             {str(d) for d in (*range(1, 5), *range(21, 32))})
+
+            window_id = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Range end$"],
+                                       check=True, capture_output=True, text=True, timeout=20).stdout.split()[0]
+            events.clear()
+            xdotool("windowfocus", "--sync", window_id)
+            xdotool("key", "Right")
+            wait_for("the calendar at the end", lambda: calendar.name == "Thursday 20 October 1994")
+            forward = ("Next month", "Next year")
+            wait_for("the forward arrows not sensitive",
+                     lambda: all(not live & states(arrows[n]) for n in forward))
+            for name in ("Previous month", "Previous year", "Help"):
+                self.assertTrue(live <= states(arrows[name]), name)
+            wait_for("their events", lambda: {e[2] for e in events.any("object:state-changed:sensitive",
+                                                                       pyatspi.ROLE_PUSH_BUTTON)
+                                              if e[3] == 0} == set(forward))
+
+            # A press on what is dimmed changes nothing. (The bridge answers a press before
+            # making it, so the refusal itself does not come back over the bus.)
+            arrows["Next month"].queryAction().doAction(0)
+            cells["25"].queryAction().doAction(0)
+            pump(0.5)
+            self.assertEqual(calendar.name, "Thursday 20 October 1994")
+            self.assertIsNone(process.poll(), "a refused press picked a date")
+        finally:
+            process.terminate()
+            process.wait(timeout=20)
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=2)

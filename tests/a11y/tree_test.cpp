@@ -1,12 +1,15 @@
 // The accessibility tree as the bridge reads it from the runtime, headless: roles from
 // kinds and hints, what is left out, names, states and areas, the picker's calendar as its
-// keys move it, the popup menu with its items, the status line and the bubble.
+// keys move it, what it dims said to be disabled, the popup menu with its items, the status
+// line and the bubble.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "a11y/tree.h"
@@ -19,6 +22,7 @@ namespace {
 
 using a11y::Node;
 using a11y::Role;
+using picker_testing::date;
 
 void walk(const Node& n, const std::function<void(const Node&)>& f) {
   f(n);
@@ -259,6 +263,83 @@ TEST_F(PickerTree, KeysMoveTheNameAndTheSelectedCell) {
     const std::vector<Node> windows = read();
     EXPECT_EQ(calendar(windows).name, c.name);
     EXPECT_EQ(selected(all(windows, Role::TableCell)), std::vector<std::string>{c.cell}) << c.name;
+  }
+}
+
+// The names of the nodes said to be unavailable, sorted.
+std::vector<std::string> disabled(const std::vector<const Node*>& nodes) {
+  std::vector<std::string> out;
+  for (const Node* n : nodes)
+    if (!n->states.enabled) out.push_back(n->name);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The day cells' names for the days of `spans`, in the order disabled() gives.
+std::vector<std::string> days(std::initializer_list<std::pair<int, int>> spans) {
+  std::vector<std::string> out;
+  for (auto [from, to] : spans)
+    for (int d = from; d <= to; ++d) out.push_back(std::to_string(d));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// What the picker dims, the arrows whose step would not move the date and the days outside
+// the range, is said to be unavailable; everything else stays enabled.
+TEST_F(PickerTree, WhatIsDimmedIsReportedDisabled) {
+  struct Case {
+    const char* start;
+    const char* first;
+    const char* last;
+    std::vector<std::string> arrows;
+    std::vector<std::string> days;
+  };
+  const std::vector<std::string> none;
+  const Case cases[] = {
+      {"10/1/1994", "10/5/1994", "10/20/1994", {"Previous month", "Previous year"}, days({{1, 4}, {21, 31}})},
+      {"10/20/1994", "10/5/1994", "10/20/1994", {"Next month", "Next year"}, days({{1, 4}, {21, 31}})},
+      {"10/12/1994",
+       "10/12/1994",
+       "10/12/1994",
+       {"Next month", "Next year", "Previous month", "Previous year"},
+       days({{1, 11}, {13, 31}})},
+      {"2/25/1995", "2/20/1995", "4/10/1996", none, days({{1, 19}})},
+      {"1/1/1", "1/1/1", "12/31/9999", {"Previous month", "Previous year"}, none},
+      {"12/31/9999", "1/1/1", "12/31/9999", {"Next month", "Next year"}, none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.start) + " in " + c.first + " to " + c.last);
+    picker->call("StartDate", {date(c.start), date(c.first), date(c.last)});
+    const std::vector<Node> windows = read();
+    EXPECT_EQ(disabled(all(windows, Role::PushButton)), c.arrows);
+    EXPECT_EQ(disabled(all(windows, Role::TableCell)), c.days);
+  }
+}
+
+// Keys that bring the date to an end of the range dim the arrows heading there, and the
+// next month's days outside the range once the grid has caught up; going back brings
+// them to life again.
+TEST_F(PickerTree, KeysToTheEndsOfTheRangeChangeWhatIsDisabled) {
+  struct Step {
+    int vk;
+    const char* name;
+    std::vector<std::string> arrows;
+    std::vector<std::string> days;
+  };
+  const Step steps[] = {
+      {rt::VK_Next, "Thursday 3 November 1994", {"Next month", "Next year"}, days({{4, 30}})},
+      {rt::VK_Prior, "Wednesday 5 October 1994", {"Previous month", "Previous year"}, days({{1, 4}})},
+      {rt::VK_Right, "Thursday 6 October 1994", {}, days({{1, 4}})},
+  };
+  picker->call("StartDate", {date("10/30/1994"), date("10/5/1994"), date("11/3/1994")});
+  EXPECT_EQ(disabled(all(read(), Role::PushButton)), std::vector<std::string>{}) << "a step from inside moves";
+  for (const Step& s : steps) {
+    key(s.vk);
+    advance(100);  // the grid's fill follows a month's change after a pause
+    const std::vector<Node> windows = read();
+    EXPECT_EQ(calendar(windows).name, s.name);
+    EXPECT_EQ(disabled(all(windows, Role::PushButton)), s.arrows) << s.name;
+    EXPECT_EQ(disabled(all(windows, Role::TableCell)), s.days) << s.name;
   }
 }
 

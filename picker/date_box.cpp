@@ -41,7 +41,9 @@ void DateBox::wire(PickerForm& pickerForm) {
 }
 
 void DateBox::open(rt::Event&) {
-  layOutWeek(self(), cells_, runtime().calendarNames());
+  const rt::CalendarNames& names = runtime().calendarNames();
+  layOutWeek(self(), cells_, names);
+  rightToLeft_ = names.rightToLeft;
   dayOnly_ = false;
 }
 

@@ -60,6 +60,8 @@ class DateBox final : public rt::Behavior {
 
   // -- Grid --------------------------------------------------------------------------------
   const GridCells& cells() const { return cells_; }
+  // Whether the week runs from the right, as the locale's names read; decided at open.
+  bool rightToLeft() const { return rightToLeft_; }
   // Fills the grid from TheDate with screen updates held, then highlights.
   void cpDoBoxes();
   void cpHiLiteToday();
@@ -95,6 +97,7 @@ class DateBox final : public rt::Behavior {
   std::optional<rt::Date> theDate_;
   DateRange range_;
   bool dayOnly_ = false;  // DayOnly
+  bool rightToLeft_ = false;
   GridCells cells_;
   std::vector<ArrowBitmap*> arrows_;
 };

@@ -70,6 +70,13 @@ KeyTable keyTableFor(bool shift, bool ctrl) {
   return KeyTable::Plain;
 }
 
+int keyAsSeen(int vk, bool rightToLeft) {
+  if (!rightToLeft) return vk;
+  if (vk == rt::VK_Left) return rt::VK_Right;
+  if (vk == rt::VK_Right) return rt::VK_Left;
+  return vk;
+}
+
 std::optional<KeyAction> keyAction(KeyTable table, int vk) {
   for (const KeyBinding& k : kKeys)
     if (k.table == table && k.vk == vk) return k.action;
@@ -78,7 +85,8 @@ std::optional<KeyAction> keyAction(KeyTable table, int vk) {
 
 void handleKey(DateBox& calendar, rt::KeyEvent& e) {
   calendar.clearDayOnly();
-  if (auto a = keyAction(keyTableFor(e.isShiftKeyDown(), e.isControlKeyDown()), e.vCharCode())) run(calendar, *a, e);
+  const int vk = keyAsSeen(e.vCharCode(), calendar.rightToLeft());
+  if (auto a = keyAction(keyTableFor(e.isShiftKeyDown(), e.isControlKeyDown()), vk)) run(calendar, *a, e);
   calendar.cpRecalcDay();
   calendar.cpHiLiteToday();
 }

@@ -25,10 +25,14 @@ struct KeyAction {
   picker::Jump jump = picker::Jump::StartYear;  // Jump only
 };
 
+// The key whose action `vk` takes: in a right-to-left week Left and Right change places,
+// so that Left goes on to the next day (and with Ctrl the next month), as the grid runs.
+int keyAsSeen(int vk, bool rightToLeft);
+
 // The action of a key, nullopt for a key the chosen table lacks (no other table is tried).
 std::optional<KeyAction> keyAction(KeyTable table, int vk);
 
-// cpHandleKey: runs the key's action, then cpRecalcDay and cpHiLiteToday whatever the key.
+// cpHandleKey: runs the action of the key as seen in the calendar's week, then cpRecalcDay and cpHiLiteToday whatever the key.
 void handleKey(DateBox& calendar, rt::KeyEvent& e);
 
 }  // namespace picker

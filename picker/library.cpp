@@ -27,6 +27,7 @@ constexpr DateTextSpec kDateTexts[] = {
 
 struct ArrowSpec {
   std::string_view name;
+  std::string_view mirrored;  // the arrow pointing the other way, which takes the step from the right
   ArrowBitmap::Move move;
   Step step;
   bool up;
@@ -34,12 +35,13 @@ struct ArrowSpec {
   const char* spoken;  // what assistive technology calls the arrow
 };
 
-// Months run forward faster than back.
+// Months run forward faster than back. In a right-to-left week the days run leftwards, so
+// the arrows pointing left step forward: the arrows swap their steps, not their places.
 constexpr ArrowSpec kArrows[] = {
-    {"RightBit", &DateBox::cpAddMonth, &addMonth, true, 5, "Next month"},
-    {"LeftBit", &DateBox::cpAddMonth, &addMonth, false, 20, "Previous month"},
-    {"RightBit1", &DateBox::cpAddYear, &addYear, true, 20, "Next year"},
-    {"LeftBit1", &DateBox::cpAddYear, &addYear, false, 20, "Previous year"},
+    {"RightBit", "LeftBit", &DateBox::cpAddMonth, &addMonth, true, 5, "Next month"},
+    {"LeftBit", "RightBit", &DateBox::cpAddMonth, &addMonth, false, 20, "Previous month"},
+    {"RightBit1", "LeftBit1", &DateBox::cpAddYear, &addYear, true, 20, "Next year"},
+    {"LeftBit1", "RightBit1", &DateBox::cpAddYear, &addYear, false, 20, "Previous year"},
 };
 
 // Every object of Calpick that carries behaviour, bound in one place; a missing name
@@ -57,9 +59,11 @@ void bindCalpick(rt::Form& form) {
   form.get("#AboutBox").setAccessible(rt::Accessible(rt::AccessibleRole::Button, "Help"));
   for (const DateTextSpec& t : kDateTexts)
     rt::bind<DateTextMenu>(form, t.name, rt::Kind::Text).wire(calendar, t.menu, t.shadow);
+  const bool rightToLeft = form.runtime().calendarNames().rightToLeft;
   for (const ArrowSpec& a : kArrows) {
-    rt::bind<ArrowBitmap>(form, a.name, rt::Kind::Bitmap).wire(pickerForm, calendar, a.move, a.step, a.up, a.repeatMs);
-    form.get(a.name).setAccessible(rt::Accessible(rt::AccessibleRole::Button, a.spoken));
+    const std::string_view name = rightToLeft ? a.mirrored : a.name;
+    rt::bind<ArrowBitmap>(form, name, rt::Kind::Bitmap).wire(pickerForm, calendar, a.move, a.step, a.up, a.repeatMs);
+    form.get(name).setAccessible(rt::Accessible(rt::AccessibleRole::Button, a.spoken));
   }
 }
 

@@ -56,6 +56,21 @@ void layOutWeek(rt::Object& dateBox, const GridCells& cells, const rt::CalendarN
     const bool weekend = isWeekend(weekdayOfColumn((cell - 1) % 7 + 1, names.firstWeekday));
     setColorIfChanged(cells.cell(cell), weekend ? kWeekendColor : rt::Black);
   }
+  if (names.rightToLeft) mirrorWeek(dateBox, cells);
+}
+
+void mirrorWeek(rt::Object& dateBox, const GridCells& cells) {
+  // The grid spans from the left of the first column to the right of the last; the "?"
+  // cell goes with it so that it stays out of the last week's cells.
+  const int left = cells.cell(1).rect().x;
+  const int across = left + cells.cell(7).rect().right();
+  auto mirror = [across](rt::Object& o) {
+    const rt::Rect r = o.rect();
+    o.setPosition({across - r.x - r.w, r.y});
+  };
+  for (int cell = 1; cell <= CellCount; ++cell) mirror(cells.cell(cell));
+  for (int column = 1; column <= 7; ++column) mirror(dateBox.get(weekdayName(column)));
+  mirror(dateBox.get("#AboutBox"));
 }
 
 }  // namespace picker

@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdint>
 #include <string_view>
@@ -56,6 +57,11 @@ class TimeLocale {
   locale_t locale_;
 };
 
+// The languages of glibc's locales that are written in a right-to-left script. Sindhi is
+// left out: its locale is written in Arabic letters, its @devanagari variant is not.
+constexpr std::array<std::string_view, 10> kRightToLeftLanguages{"ar", "ckb", "dv", "fa", "he",
+                                                                 "iw", "ps", "ug", "ur", "yi"};
+
 bool isC(std::string_view name) { return name == "C" || name == "POSIX"; }
 
 }  // namespace
@@ -94,7 +100,14 @@ CalendarNames CalendarNames::of(const std::string& name) {
     n.days[i] = l.item(DAY_1 + i);
   }
   n.firstWeekday = l.firstWeekday();
+  n.rightToLeft = writesRightToLeft(name);
   return n;
+}
+
+bool writesRightToLeft(std::string_view name) {
+  const std::string_view language = name.substr(0, name.find_first_of("_.@"));
+  return std::find(kRightToLeftLanguages.begin(), kRightToLeftLanguages.end(), language) !=
+         kRightToLeftLanguages.end();
 }
 
 CalendarNames CalendarNames::current() {

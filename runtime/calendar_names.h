@@ -1,9 +1,10 @@
 #pragma once
-// The names a calendar shows and the day its week starts on, in the language of a locale's
-// LC_TIME, as the C library holds them: no translations of our own.
+// The names a calendar shows, the day its week starts on and the direction its language is
+// read in, for a locale's LC_TIME, as the C library holds them: no translations of our own.
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace rt {
 
@@ -14,6 +15,7 @@ struct CalendarNames {
   std::array<std::string, 7> shortDays;     // "Sun" .. "Sat"
   std::array<std::string, 7> days;          // "Sunday" .. "Saturday"
   int firstWeekday = 0;                     // 0 Sunday .. 6 Saturday
+  bool rightToLeft = false;                 // read from the right, so the week runs leftwards
 
   // The C locale's, without asking the C library.
   static CalendarNames c();
@@ -25,5 +27,10 @@ struct CalendarNames {
 
   friend bool operator==(const CalendarNames&, const CalendarNames&) = default;
 };
+
+// Whether the language of the locale named `name` ("ar_EG.UTF-8") is written from the
+// right. glibc's LC_TIME has a calendar direction, but Arabic and Hebrew locales leave it
+// unset, so the language code decides.
+bool writesRightToLeft(std::string_view name);
 
 }  // namespace rt

@@ -3,7 +3,7 @@
 # lighter than every locale (locales-all). Needs the `locales` package (install-deps.sh).
 set -euo pipefail
 
-locales=(de_DE.UTF-8 fr_FR.UTF-8 ru_RU.UTF-8 ja_JP.UTF-8 ar_EG.UTF-8 en_GB.UTF-8 en_US.UTF-8)
+locales=(de_DE.UTF-8 fr_FR.UTF-8 ru_RU.UTF-8 ja_JP.UTF-8 ar_EG.UTF-8 he_IL.UTF-8 en_GB.UTF-8 en_US.UTF-8)
 
 # `locale -a` spells them without the dash, in lower case: de_DE.utf8.
 installed=$(locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]')

@@ -45,7 +45,7 @@ TEST_F(PickerGolden, AfterStartDate) {
 
 // In other languages: German is Monday first; Japanese and Arabic take their glyphs from
 // the fallback faces the test's fontconfig set-up names; Arabic reads from the right and
-// its week starts on Saturday. A request for 15 February 1996 in each.
+// its week starts on Saturday, and runs from the right, as Hebrew's does. A request for 15 February 1996 in each.
 class PickerGoldenInLocale : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(PickerGoldenInLocale, AfterStartDate) {
@@ -65,5 +65,5 @@ TEST_P(PickerGoldenInLocale, AfterStartDate) {
   runtime.setScreen(nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, PickerGoldenInLocale, ::testing::Values("de_DE", "ja_JP", "ar_EG"),
+INSTANTIATE_TEST_SUITE_P(Locales, PickerGoldenInLocale, ::testing::Values("de_DE", "ja_JP", "ar_EG", "he_IL"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });

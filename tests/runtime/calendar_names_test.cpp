@@ -20,6 +20,7 @@ struct LocaleCase {
   const char* may;      // full
   const char* sunday;   // abbreviated
   int firstWeekday;     // 0 Sunday
+  bool rightToLeft = false;
 };
 
 void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.locale; }
@@ -34,6 +35,7 @@ TEST_P(NamesOfLocale, ComeFromTheCLibrary) {
   EXPECT_EQ(n.months[4], c.may);
   EXPECT_EQ(n.shortDays[0], c.sunday);
   EXPECT_EQ(n.firstWeekday, c.firstWeekday);
+  EXPECT_EQ(n.rightToLeft, c.rightToLeft);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, NamesOfLocale,
@@ -47,7 +49,21 @@ INSTANTIATE_TEST_SUITE_P(Table, NamesOfLocale,
                                            LocaleCase{"ru_RU.UTF-8", "окт", "Май", "Вс", 1},
                                            // Padded to line up in the C library (" 1月"); trimmed here.
                                            LocaleCase{"ja_JP.UTF-8", "10月", "5月", "日", 0},
-                                           LocaleCase{"ar_EG.UTF-8", "أكت", "مايو", "ح", 6}));
+                                           LocaleCase{"ar_EG.UTF-8", "أكت", "مايو", "ح", 6, true},
+                                           LocaleCase{"he_IL.UTF-8", "אוק", "מאי", "א'", 0, true}));
+
+// The language code alone decides, whole: "arn" (Mapudungun) is not "ar".
+TEST(CalendarNames, TheLanguageCodeSaysWhichWritesFromTheRight) {
+  struct Case {
+    const char* locale;
+    bool rightToLeft;
+  };
+  for (const Case& c : {Case{"ar_EG.UTF-8", true}, Case{"ar", true}, Case{"he_IL.utf8", true},
+                        Case{"fa_IR", true}, Case{"ur_PK.UTF-8", true}, Case{"yi_US@euro", true},
+                        Case{"arn_CL.UTF-8", false}, Case{"hr_HR.UTF-8", false}, Case{"en_US.UTF-8", false},
+                        Case{"C", false}, Case{"C.UTF-8", false}, Case{"", false}})
+    EXPECT_EQ(rt::writesRightToLeft(c.locale), c.rightToLeft) << c.locale;
+}
 
 TEST(CalendarNames, TheCLocaleIsTheCLibrarysOwn) {
   CalendarNames library = CalendarNames::of("C.UTF-8");

@@ -32,7 +32,8 @@ int keyAsSeen(int vk, bool rightToLeft);
 // The action of a key, nullopt for a key the chosen table lacks (no other table is tried).
 std::optional<KeyAction> keyAction(KeyTable table, int vk);
 
-// cpHandleKey: runs the action of the key as seen in the calendar's week, then cpRecalcDay and cpHiLiteToday whatever the key.
+// cpHandleKey: runs the action of the key as seen in the calendar's week, then
+// cpRecalcDay and cpHiLiteToday whatever the key.
 void handleKey(DateBox& calendar, rt::KeyEvent& e);
 
 }  // namespace picker

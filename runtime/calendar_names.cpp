@@ -60,7 +60,7 @@ class TimeLocale {
 // The languages of glibc's locales that are written in a right-to-left script. Sindhi is
 // left out: its locale is written in Arabic letters, its @devanagari variant is not.
 constexpr std::array<std::string_view, 10> kRightToLeftLanguages{"ar", "ckb", "dv", "fa", "he",
-                                                                 "iw", "ps", "ug", "ur", "yi"};
+                                                                 "iw", "ps",  "ug", "ur", "yi"};
 
 bool isC(std::string_view name) { return name == "C" || name == "POSIX"; }
 
@@ -106,8 +106,7 @@ CalendarNames CalendarNames::of(const std::string& name) {
 
 bool writesRightToLeft(std::string_view name) {
   const std::string_view language = name.substr(0, name.find_first_of("_.@"));
-  return std::find(kRightToLeftLanguages.begin(), kRightToLeftLanguages.end(), language) !=
-         kRightToLeftLanguages.end();
+  return std::find(kRightToLeftLanguages.begin(), kRightToLeftLanguages.end(), language) != kRightToLeftLanguages.end();
 }
 
 CalendarNames CalendarNames::current() {

@@ -66,10 +66,10 @@ void PrintTo(const ColumnCase& c, std::ostream* os) { *os << c.locale << " " << 
 // day, which a grid mirrored in place would have no cell for.
 TEST_F(RightToLeft, EachDateShowsInTheColumnOfItsWeekday) {
   const ColumnCase cases[] = {
-      {"en_US.UTF-8", "10/1/1994", 7},   {"en_US.UTF-8", "3/31/2025", 2}, {"en_US.UTF-8", "3/1/2024", 6},
-      {"ar_EG.UTF-8", "10/1/1994", 7},   {"ar_EG.UTF-8", "10/7/1994", 1}, {"ar_EG.UTF-8", "3/1/2024", 1},
-      {"ar_EG.UTF-8", "3/31/2024", 6},   {"he_IL.UTF-8", "10/2/1994", 7}, {"he_IL.UTF-8", "3/1/2025", 1},
-      {"he_IL.UTF-8", "3/31/2025", 6},   {"he_IL.UTF-8", "2/29/1996", 3},
+      {"en_US.UTF-8", "10/1/1994", 7}, {"en_US.UTF-8", "3/31/2025", 2}, {"en_US.UTF-8", "3/1/2024", 6},
+      {"ar_EG.UTF-8", "10/1/1994", 7}, {"ar_EG.UTF-8", "10/7/1994", 1}, {"ar_EG.UTF-8", "3/1/2024", 1},
+      {"ar_EG.UTF-8", "3/31/2024", 6}, {"he_IL.UTF-8", "10/2/1994", 7}, {"he_IL.UTF-8", "3/1/2025", 1},
+      {"he_IL.UTF-8", "3/31/2025", 6}, {"he_IL.UTF-8", "2/29/1996", 3},
   };
   for (const ColumnCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c));

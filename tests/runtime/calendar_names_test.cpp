@@ -58,10 +58,10 @@ TEST(CalendarNames, TheLanguageCodeSaysWhichWritesFromTheRight) {
     const char* locale;
     bool rightToLeft;
   };
-  for (const Case& c : {Case{"ar_EG.UTF-8", true}, Case{"ar", true}, Case{"he_IL.utf8", true},
-                        Case{"fa_IR", true}, Case{"ur_PK.UTF-8", true}, Case{"yi_US@euro", true},
-                        Case{"arn_CL.UTF-8", false}, Case{"hr_HR.UTF-8", false}, Case{"en_US.UTF-8", false},
-                        Case{"C", false}, Case{"C.UTF-8", false}, Case{"", false}})
+  for (const Case& c :
+       {Case{"ar_EG.UTF-8", true}, Case{"ar", true}, Case{"he_IL.utf8", true}, Case{"fa_IR", true},
+        Case{"ur_PK.UTF-8", true}, Case{"yi_US@euro", true}, Case{"arn_CL.UTF-8", false}, Case{"hr_HR.UTF-8", false},
+        Case{"en_US.UTF-8", false}, Case{"C", false}, Case{"C.UTF-8", false}, Case{"", false}})
     EXPECT_EQ(rt::writesRightToLeft(c.locale), c.rightToLeft) << c.locale;
 }
 

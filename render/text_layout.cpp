@@ -219,6 +219,11 @@ class LineSetter {
       const SizedFont* face = covers(own, c) ? &own : fonts_.fallback(own, c);
       return face ? face : &own;  // no installed face has it
     };
+    // A piece with no letter of the span's face reads wholly in the other script, so the
+    // marks after its last word stay with it (Hebrew "א'" ends on its apostrophe).
+    const bool ownLetters = std::any_of(chars, chars + count, [&](const hb_glyph_info_t& ch) {
+      return !isNeutral(ch.codepoint) && faceFor(ch.codepoint) == &own;
+    });
     for (unsigned i = 0; i < count; ++i) {
       const hb_codepoint_t c = chars[i].codepoint;
       const std::size_t byte = start + chars[i].cluster;
@@ -226,11 +231,12 @@ class LineSetter {
       const SizedFont* face = nullptr;
       // A space or a digit goes with the characters around it: between two words of
       // another face it stays with them (shaped and ordered with them), after them it
-      // goes back to the span's face.
+      // goes back to the span's face unless the piece has no letter of that face.
       if (current && isNeutral(c) && covers(*current, c)) {
         unsigned next = i + 1;
         while (next < count && isNeutral(chars[next].codepoint)) ++next;
-        if (current == &own || (next < count && faceFor(chars[next].codepoint) == current)) face = current;
+        const bool staysWithCurrent = next < count ? faceFor(chars[next].codepoint) == current : !ownLetters;
+        if (current == &own || staysWithCurrent) face = current;
       }
       if (!face) face = faceFor(c);
       if (face != current) {

@@ -235,3 +235,24 @@ TEST_F(TextLayoutTest, RightToLeftScriptsAreShapedFromTheRight) {
       })->x;
   EXPECT_EQ(left, widthOf("Sa "));
 }
+
+// A Hebrew abbreviation ends on its apostrophe, which reads after the letter: left of it.
+// With a Latin word in the text the apostrophe goes back to the form's face, after all.
+TEST_F(TextLayoutTest, MarksAfterAWordFromTheRightStayWithItWhenNothingElseIsThere) {
+  const std::string alef = "\u05d0";
+  const unsigned long letter = glyphIds(set(alef))[0];
+  auto rightmostId = [](const render::TextLayout& t) {
+    double x = -1e9;
+    unsigned long id = 0;
+    for (const auto& run : t.runs())
+      for (const cairo_glyph_t& g : run.glyphs)
+        if (g.x > x) x = g.x, id = g.index;
+    return id;
+  };
+  const render::TextLayout alone = set(alef + "'");
+  ASSERT_EQ(alone.runs().size(), 1u);
+  EXPECT_EQ(rightmostId(alone), letter);
+  const render::TextLayout withLatin = set("Su " + alef + "'");
+  EXPECT_EQ(withLatin.runs().size(), 3u);
+  EXPECT_NE(rightmostId(withLatin), letter);
+}

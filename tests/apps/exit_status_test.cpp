@@ -95,8 +95,9 @@ TEST_F(ExitStatus, IsTheSessionsUnlessAnOutputCannotBeWritten) {
       const Outcome o = run(s.script, out.options);
       EXPECT_EQ(o.status, out.written ? s.status : 2);
       EXPECT_EQ(o.err, std::string(s.says) + out.says);
-      if (std::string(out.options).find("state.json") != std::string::npos)
+      if (std::string(out.options).find("state.json") != std::string::npos) {
         EXPECT_TRUE(fs::file_size(dir_ / "state.json") > 0);
+      }
     }
 }
 

@@ -16,8 +16,13 @@ namespace {
 // anything else, so when the parser reports a value this is where it started.
 class TokenTracker {
  public:
+  // `skipped`: the leading bytes that are no token's, a byte order mark the lexer reads
+  // past; counted as bare, they would start the first number or literal at 0.
+  explicit TokenTracker(std::size_t skipped = 0) : skipped_(skipped) {}
+
   void consume(char c) {
     const std::size_t i = consumed_++;
+    if (i < skipped_) return;
     if (inString_) {
       if (escaped_) escaped_ = false;
       else if (c == '\\') escaped_ = true;
@@ -51,6 +56,7 @@ class TokenTracker {
   std::size_t valueStart() const { return start_; }
 
  private:
+  std::size_t skipped_;
   std::size_t consumed_ = 0;
   std::size_t start_ = 0;
   bool inString_ = false;
@@ -227,7 +233,7 @@ JsonNode parseJsonWithNlohmann(std::string_view text, const JsonLimits& limits) 
   // one inside a value would be called an early end.
   if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos)
     throw SourceError{nul, "syntax error: NUL byte"};
-  TokenTracker tracker;
+  TokenTracker tracker(text.starts_with("\xEF\xBB\xBF") ? 3 : 0);
   TreeBuilder builder(tracker, limits);
   TrackingIterator first(text.data(), &tracker);
   TrackingIterator last(text.data() + text.size(), &tracker);

@@ -54,7 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"Utf8AtEveryLength",
                          "[\"\xC2\xA0 \xDF\xBF \xE0\xA0\x80 \xED\x9F\xBF \xEF\xBF\xBF \xF0\x90\x80\x80 "
                          "\xF4\x8F\xBF\xBF\", \"\x7F\"]"},
-                    Case{"ByteOrderMark", "\xEF\xBB\xBF{\"a\": 1}"}),
+                    Case{"ByteOrderMark", "\xEF\xBB\xBF{\"a\": 1}"},
+                    Case{"ByteOrderMarkBeforeANumber",
+                         "\xEF\xBB\xBF"
+                         "1"}),
     [](const auto& info) { return info.param.name; });
 
 // Texts the reference refuses: the scanner must decline each, whatever it is.

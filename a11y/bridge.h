@@ -1,7 +1,7 @@
 #pragma once
 // Accessibility as the launcher sees it. Two modules of their own, so that a run without
 // assistive technology maps none of their libraries: dp_a11y_status follows the session's
-// accessibility status (D-Bus only), and dp_a11y, loaded only when assistive technology
+// accessibility status (the bus's protocol alone, no library), and dp_a11y, loaded only when assistive technology
 // is on, shows the runtime's forms to it through ATK and the AT-SPI bridge.
 // No ATK, GLib or D-Bus header may appear here.
 

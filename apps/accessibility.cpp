@@ -52,9 +52,8 @@ class Run final : public Accessibility, public rt::Attendant {
     if (env("SOLVANE_ACCESSIBILITY") == "0") return off("SOLVANE_ACCESSIBILITY=0");
     // Nothing to ask without a session bus, and nothing must start one.
     if (env("DBUS_SESSION_BUS_ADDRESS").empty()) return off("no session bus (DBUS_SESSION_BUS_ADDRESS is not set)");
-    // The status module stays loaded to the end, as the bridge does: D-Bus keeps data for
-    // the life of the process (its global locks), which unloading would lose, and the
-    // bridge needs the library again.
+    // The status module stays loaded to the end: it is a few pages, and the watch it makes
+    // is destroyed by its own code, whenever the watching ends.
     std::string why;
     void* module = nullptr;
     auto watch =

@@ -14,6 +14,7 @@ import sys
 import tempfile
 import time
 import unittest
+from calendar import monthrange
 
 import pyatspi
 from gi.repository import GLib
@@ -26,6 +27,12 @@ TIMEOUT = 30.0  # seconds; generous for a loaded machine, the waits end as soon 
 
 def full_date(d):
     return f"{d:%A} {d.day} {d:%B} {d.year}"
+
+
+def day_step(d, days):
+    """The picker's day keys: the day moves by `days` but never out of its month."""
+    last = monthrange(d.year, d.month)[1]
+    return d.replace(day=min(max(d.day + days, 1), last))
 
 
 def walk(node):
@@ -191,10 +198,13 @@ class ScreenReaderView(unittest.TestCase):
         self.events.clear()
         button.queryAction().doAction(0)
 
-        # A blank field: the picker starts at today, its calendar focused and named by it.
-        today = datetime.date.today()
+        # A blank field: the picker starts at calshow's today, its calendar focused and
+        # named by it. Midnight may pass while it opens, so either side of it will do.
+        before = datetime.date.today()
         calendar = self.picker()
-        wait_for("the calendar named by today", lambda: calendar.name == full_date(today))
+        wait_for("the calendar named by today",
+                 lambda: calendar.name in (full_date(before), full_date(datetime.date.today())))
+        today = next(d for d in (before, before + datetime.timedelta(days=1)) if calendar.name == full_date(d))
         self.assertIn(pyatspi.STATE_FOCUSED, states(calendar))
         self.assertEqual(self.selected_cells(calendar), [str(today.day)])
         names = {b.name for b in find_all(calendar, pyatspi.ROLE_PUSH_BUTTON)}
@@ -206,14 +216,17 @@ class ScreenReaderView(unittest.TestCase):
         wait_for("focus on the calendar", lambda: self.events.any("object:state-changed:focused", pyatspi.ROLE_CALENDAR))
         self.assertTrue(self.events.any("window:create"))
 
-        # Keys in the real window: the name and the selected cell follow, and say so.
+        # Keys in the real window: the name and the selected cell follow, and say so. At
+        # the month's end a step may stay put, and then nothing is said; Left always moves.
         xdotool("windowfocus", "--sync", self.window_id)
         for key, days in (("Right", 1), ("Down", 7), ("Left", -1)):
-            today += datetime.timedelta(days=days)
+            before, today = today, day_step(today, days)
             self.events.clear()
             xdotool("key", key)
             wait_for(f"the calendar at {today} after {key}", lambda: calendar.name == full_date(today))
             wait_for("one selected cell", lambda: self.selected_cells(calendar) == [str(today.day)])
+            if today == before:
+                continue
             wait_for("the name change event",
                      lambda: self.events.any("object:property-change:accessible-name", pyatspi.ROLE_CALENDAR))
             wait_for("the selection event",

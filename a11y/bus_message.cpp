@@ -91,23 +91,30 @@ std::size_t fixedSizeOf(char type) {
   }
 }
 
-// Takes the first single complete type off `signature` into `type`.
-bool nextType(std::string_view& signature, std::string_view& type, int depth = 0) {
+bool isBasic(char type) { return fixedSizeOf(type) || type == 's' || type == 'o' || type == 'g'; }
+
+// Takes the first single complete type off `signature` into `type`. A struct holds one
+// member at least and a dict entry, only ever an array's element, a basic key and one
+// value: a struct of nothing would take no bytes, and an array of them would never end.
+bool nextType(std::string_view& signature, std::string_view& type, int depth = 0, bool inArray = false) {
   if (signature.empty() || depth > MaxDepth) return false;
   std::string_view rest = signature.substr(1);
   const char c = signature[0];
   if (c == 'a') {
     std::string_view element;
-    if (!nextType(rest, element, depth + 1)) return false;
+    if (!nextType(rest, element, depth + 1, true)) return false;
   } else if (c == '(' || c == '{') {
+    if (c == '{' && (!inArray || rest.empty() || !isBasic(rest[0]))) return false;
     const char close = c == '(' ? ')' : '}';
+    int members = 0;
     while (!rest.empty() && rest[0] != close) {
       std::string_view member;
       if (!nextType(rest, member, depth + 1)) return false;
+      ++members;
     }
-    if (rest.empty()) return false;
+    if (rest.empty() || members == 0 || (c == '{' && members != 2)) return false;
     rest.remove_prefix(1);
-  } else if (!fixedSizeOf(c) && c != 's' && c != 'o' && c != 'g' && c != 'v') {
+  } else if (!isBasic(c) && c != 'v') {
     return false;
   }
   type = signature.substr(0, signature.size() - rest.size());
@@ -202,6 +209,13 @@ std::optional<Message> parse(std::string_view bytes) {
   }
   if (!fields.ok()) return std::nullopt;
   m.body = bytes.substr(bodyStart);
+  // A body that is not what its signature says is malformed as a whole, as the bus itself
+  // judges it: a reader taking values from it would take whatever a lying length points at.
+  BodyReader body(m);
+  std::string_view values = m.signature;
+  while (!values.empty())
+    if (!body.skip(values)) return std::nullopt;
+  if (!body.atEnd()) return std::nullopt;
   return m;
 }
 
@@ -237,6 +251,10 @@ std::optional<std::string_view> BodyReader::string() {
     return std::nullopt;
   }
   const std::string_view s = data_.substr(at_, *length);
+  if (s.find('\0') != std::string_view::npos) {
+    fail();
+    return std::nullopt;
+  }
   at_ += *length + 1;
   return s;
 }
@@ -279,12 +297,13 @@ std::optional<std::uint32_t> BodyReader::arrayLength(std::size_t elementAlignmen
   return length;
 }
 
-bool BodyReader::skip(std::string_view& type) { return skip(type, 0); }
+bool BodyReader::skip(std::string_view& type) { return skip(type, 0, false); }
 
-bool BodyReader::skip(std::string_view& signature, int depth) {
+bool BodyReader::skip(std::string_view& signature, int depth, bool arrayElement) {
   std::string_view type;
-  if (!ok_ || depth > MaxDepth || !nextType(signature, type)) return fail();
+  if (!ok_ || depth > MaxDepth || !nextType(signature, type, 0, arrayElement)) return fail();
   const char c = type[0];
+  if (c == 'b') return boolean().has_value();
   if (const std::size_t size = fixedSizeOf(c)) {
     align(size);
     if (!ok_ || at_ + size > data_.size()) return fail();
@@ -299,22 +318,84 @@ bool BodyReader::skip(std::string_view& signature, int depth) {
       const std::optional<std::string_view> inner = this->signature();
       if (!inner) return false;
       std::string_view rest = *inner;
-      return skip(rest, depth + 1) && rest.empty() ? true : fail();
+      return skip(rest, depth + 1, false) && rest.empty() ? true : fail();
     }
     case 'a': {
-      const std::optional<std::uint32_t> length = arrayLength(alignmentOf(type[1]));
+      const std::string_view element = type.substr(1);
+      const std::optional<std::uint32_t> length = arrayLength(alignmentOf(element[0]));
       if (!length) return false;
-      at_ += *length;  // arrayLength has checked it against the end
+      const std::size_t end = at_ + *length;  // arrayLength has checked it against the end
+      const std::size_t size = element != "b" ? fixedSizeOf(element[0]) : 0;
+      if (size) {
+        if (*length % size) return fail();
+      } else {
+        // Each element inside the array's own length: one that reaches past it is a lie.
+        BodyReader elements(data_.substr(0, end), bigEndian_, at_);
+        while (elements.ok() && elements.position() < end) {
+          std::string_view rest = element;
+          if (!elements.skip(rest, depth + 1, true)) return fail();
+        }
+        if (!elements.ok()) return fail();
+      }
+      at_ = end;
       return true;
     }
     default: {  // a struct or a dict entry
       align(8);
       std::string_view members = type.substr(1, type.size() - 2);
       while (ok_ && !members.empty())
-        if (!skip(members, depth + 1)) return false;
+        if (!skip(members, depth + 1, false)) return false;
       return ok_;
     }
   }
+}
+
+namespace {
+
+// The length of the UTF-8 character at the start of `text` that is neither a control
+// character nor malformed; 0 for any other byte.
+std::size_t plainCharacter(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0; };
+  const std::uint8_t b = byte(0);
+  if (b >= 0x20 && b < 0x7f) return b == '\\' ? 0 : 1;
+  const auto continued = [&](std::size_t n, std::uint8_t low, std::uint8_t high) -> std::size_t {
+    if (byte(1) < low || byte(1) > high) return 0;
+    for (std::size_t i = 2; i < n; ++i)
+      if (byte(i) < 0x80 || byte(i) > 0xbf) return 0;
+    return n;
+  };
+  if (b == 0xc2) return continued(2, 0xa0, 0xbf);  // U+0080 to U+009F are controls
+  if (b > 0xc2 && b <= 0xdf) return continued(2, 0x80, 0xbf);
+  if (b == 0xe0) return continued(3, 0xa0, 0xbf);
+  if (b == 0xed) return continued(3, 0x80, 0x9f);  // no surrogates
+  if (b > 0xe0 && b <= 0xef) return continued(3, 0x80, 0xbf);
+  if (b == 0xf0) return continued(4, 0x90, 0xbf);
+  if (b > 0xf0 && b < 0xf4) return continued(4, 0x80, 0xbf);
+  if (b == 0xf4) return continued(4, 0x80, 0x8f);
+  return 0;
+}
+
+}  // namespace
+
+std::string printable(std::string_view text, std::size_t limit) {
+  static constexpr char Hex[] = "0123456789abcdef";
+  std::string out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t n = plainCharacter(text.substr(at));
+    if (at + std::max<std::size_t>(n, 1) > limit) break;
+    if (n) {
+      out.append(text.substr(at, n));
+      at += n;
+    } else {
+      const auto b = static_cast<std::uint8_t>(text[at++]);
+      out += "\\x";
+      out.push_back(Hex[b >> 4]);
+      out.push_back(Hex[b & 15]);
+    }
+  }
+  if (at < text.size()) out += "...";
+  return out;
 }
 
 }  // namespace a11y::bus

@@ -43,7 +43,8 @@ struct Message {
   std::string body;
 };
 
-// One whole message (frameLength's bytes); std::nullopt if it is malformed.
+// One whole message (frameLength's bytes); std::nullopt if it is malformed, its body
+// included: a body holds exactly the values its signature names.
 std::optional<Message> parse(std::string_view bytes);
 
 // Reads a message's body value by value, each at its alignment; every read is checked
@@ -67,11 +68,12 @@ class BodyReader {
   void seek(std::size_t at);
   void align(std::size_t n);
   // Passes over one value of the single complete type at the start of `type`, which is
-  // consumed.
+  // consumed, checking all of it: an array's elements stay inside its length, booleans
+  // are 0 or 1, strings hold no NUL.
   bool skip(std::string_view& type);
 
  private:
-  bool skip(std::string_view& signature, int depth);
+  bool skip(std::string_view& signature, int depth, bool arrayElement);
   bool fail() {
     ok_ = false;
     return false;
@@ -82,5 +84,10 @@ class BodyReader {
   std::size_t at_;
   bool ok_ = true;
 };
+
+// `text` from a peer as a message may show it: at most `limit` bytes of it, cut at a
+// character and followed by "..." when longer; control characters, bytes that are not
+// UTF-8 and backslashes written as \xNN, so that nothing a peer says moves a terminal.
+std::string printable(std::string_view text, std::size_t limit = 200);
 
 }  // namespace a11y::bus

@@ -44,11 +44,12 @@ class StatusWatch {
  public:
   virtual ~StatusWatch() = default;
   // Whether assistive technology is on, as last read, with what said so in `why` (""
-  // before the first answer).
+  // before the first answer; once read() has failed, why the watching ended).
   virtual bool on(std::string& why) const = 0;
   // The connection to the session bus, to watch for reading.
   virtual int descriptor() const = 0;
-  // Reads what has come, never waiting; false once the session bus has gone.
+  // Reads what has come, never waiting; false once the watching has ended: the session
+  // bus gone, the login refused, or the bus breaking its protocol or its bounds.
   virtual bool read() = 0;
 };
 

@@ -67,12 +67,13 @@ class Run final : public Accessibility, public rt::Attendant {
 
   // -- rt::Attendant, while watching ------------------------------------------------------
   bool serve(rt::Runtime&) override {
+    std::string why;
     if (!watch_->read()) {
+      watch_->on(why);
       stopWatching();
-      say("off: the session bus has gone");
+      say("off: " + why);
       return false;
     }
-    std::string why;
     if (!watch_->on(why)) {
       if (!why.empty() && why != said_) say("off: " + why + "; watching for it to come on");
       said_ = why;

@@ -47,7 +47,7 @@ bus() {
 bus
 "$calshow" --verbose 2> "$scratch/said" &
 pids+=($!)
-said 'calshow: accessibility off: the accessibility service does not answer: Name "org.a11y.Bus" does not exist; watching for it to come on'
+said 'calshow: accessibility off: the accessibility service is not running; watching for it to come on'
 "$launcher" > /dev/null 2>&1 &
 pids+=($!)
 said "calshow: accessibility off: the accessibility bus says no assistive technology is on; watching for it to come on"
@@ -63,7 +63,7 @@ bus
 "$calshow" --verbose 2> "$scratch/said" &
 app=$!
 pids+=("$app")
-said 'calshow: accessibility off: the accessibility service does not answer: Name "org.a11y.Bus" does not exist; watching for it to come on'
+said 'calshow: accessibility off: the accessibility service is not running; watching for it to come on'
 kill "$(cat "$scratch/pid")"
 said "calshow: accessibility off: the session bus has gone"
 sleep 0.5

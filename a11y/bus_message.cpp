@@ -186,6 +186,7 @@ std::optional<Message> parse(std::string_view bytes) {
       case FieldInterface: text = &m.interface; break;
       case FieldMember: text = &m.member; break;
       case FieldErrorName: text = &m.errorName; break;
+      case FieldDestination: text = &m.destination; break;
       case FieldSender: text = &m.sender; break;
       case FieldSignature: text = &m.signature; break;
       default: break;

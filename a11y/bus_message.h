@@ -39,7 +39,7 @@ struct Message {
   bool bigEndian = false;
   std::uint32_t serial = 0;
   std::uint32_t replySerial = 0;  // 0 unless a return or an error
-  std::string path, interface, member, errorName, sender, signature;
+  std::string path, interface, member, errorName, destination, sender, signature;
   std::string body;
 };
 

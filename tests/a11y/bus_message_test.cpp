@@ -1,6 +1,7 @@
 // The status watch's own D-Bus wire format against libdbus's: what it writes, libdbus
-// reads as meant; what libdbus writes, it reads; and no damaged or cut message makes it
-// read out of bounds.
+// reads as meant; what libdbus writes, it reads; no damaged or cut message makes it
+// read out of bounds, values ending at the very end are read and one byte more is not,
+// lying lengths and impossible signatures are refused; and a peer's text is shown safely.
 
 #include "a11y/bus_message.h"
 
@@ -9,7 +10,9 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace a11y::bus {
 namespace {
@@ -196,14 +199,137 @@ TEST(BusMessage, CutOrDamagedMessagesAreNeverReadPastTheirEnd) {
       if (!length || *length == 0 || *length > damaged.size()) continue;
       const std::optional<Message> m = parse(std::string_view(damaged).substr(0, *length));
       if (!m) continue;
+      // What parses was read whole against its signature already.
       BodyReader body(*m);
       std::string_view type = m->signature;
-      while (!type.empty() && body.skip(type)) {}
+      while (!type.empty()) ASSERT_TRUE(body.skip(type)) << at;
+      EXPECT_TRUE(body.atEnd()) << at;
     }
   EXPECT_EQ(frameLength(std::string(16, 'x')), 0u) << "not a message";
   std::string huge = whole;
   huge[4] = huge[5] = huge[6] = huge[7] = '\x7f';
   EXPECT_EQ(frameLength(huge), 0u) << "over the limit";
+}
+
+// Little-endian bytes for the readers' tables: u32s and raw text.
+std::string le32(std::uint32_t v) {
+  std::string out;
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+  return out;
+}
+
+// A string or a signature whose last byte is the end of what is read, and the same with a
+// length one more: its NUL would be the byte after the end. The bytes are read through a
+// view of a longer buffer whose next byte is a NUL, so a read past the end would pass.
+TEST(BodyReaderEnds, AValueEndingAtTheEndIsReadAndOneByteMoreIsNot) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool string;  // else a signature
+    std::optional<std::string_view> read;
+  };
+  const std::vector<Case> cases = {
+      {"string", le32(3) + std::string("abc", 4), true, "abc"},
+      {"empty string", le32(0) + std::string(1, '\0'), true, ""},
+      {"string one past", le32(4) + "abcd", true, std::nullopt},
+      {"string far past", le32(0xffffffff) + std::string("abc", 4), true, std::nullopt},
+      {"string with a NUL inside", le32(3) + std::string("a\0c", 4), true, std::nullopt},
+      {"signature", std::string("\x02sv", 4), false, "sv"},
+      {"empty signature", std::string(2, '\0'), false, ""},
+      {"signature one past", "\x03svs", false, std::nullopt},
+      {"signature far past", std::string("\xffsv", 4), false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::string buffer = c.bytes + std::string(8, '\0');
+    BodyReader reader(std::string_view(buffer).substr(0, c.bytes.size()), false);
+    const std::optional<std::string_view> read = c.string ? reader.string() : reader.signature();
+    EXPECT_EQ(read, c.read) << c.name;
+    EXPECT_EQ(reader.ok(), c.read.has_value()) << c.name;
+    if (read) {
+      EXPECT_TRUE(reader.atEnd()) << c.name;
+    }
+  }
+}
+
+// The same at a whole message's end: the body's last string, its NUL made a letter and
+// its length one more, would end on the byte after the message.
+TEST(BodyReaderEnds, AMessageWhoseLastStringClaimsOneByteMoreIsRejected) {
+  const std::string whole =
+      encode({.serial = 2, .destination = "d.e", .path = "/p", .interface = "i.f", .member = "M", .args = {"abc"}});
+  const std::optional<Message> m = parse(whole);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(BodyReader(*m).string(), "abc");
+  std::string longer = whole;
+  longer[whole.size() - 8] = 4;  // "abc"'s length, the body's only value
+  longer[whole.size() - 1] = 'd';
+  EXPECT_FALSE(parse(longer));
+}
+
+// Values whose lengths or contents lie, passed over by type: each one refused.
+TEST(BodyReaderLies, ArraysPastTheirLengthAndBadValuesAreRefused) {
+  // {sv} entry "IsEnabled" -> b true, 8-aligned from the start.
+  const std::string entry = le32(9) + std::string("IsEnabled", 10) +
+                            std::string(
+                                "\x01"
+                                "b\0\0\0\0",
+                                6) +
+                            le32(1);
+  struct Case {
+    const char* name;
+    const char* type;
+    std::string bytes;
+    bool ok;
+  };
+  const std::vector<Case> cases = {
+      {"a{sv} whole", "a{sv}", le32(static_cast<std::uint32_t>(entry.size())) + std::string(4, '\0') + entry, true},
+      {"a{sv} of 4 holding an entry", "a{sv}", le32(4) + std::string(4, '\0') + entry, false},
+      {"a{sv} of 0xffffffff", "a{sv}", le32(0xffffffff) + std::string(4, '\0') + entry, false},
+      {"ay of 3", "ay", le32(3) + "xyz", true},
+      {"ai of 6", "ai", le32(6) + std::string(8, '\0'), false},
+      {"ab holding 2", "ab", le32(4) + le32(2), false},
+      {"b of 1", "b", le32(1), true},
+      {"b of 2", "b", le32(2), false},
+      {"as with a string past the array", "as", le32(4) + le32(3) + std::string("abc", 4), false},
+  };
+  for (const Case& c : cases) {
+    BodyReader reader(c.bytes, false);
+    std::string_view type = c.type;
+    EXPECT_EQ(reader.skip(type), c.ok) << c.name;
+  }
+}
+
+TEST(BodyReaderLies, SignaturesNoBodyCanHaveAreRefused) {
+  // An empty struct would take no bytes: an array of them would never end.
+  for (const char* type : {"()", "a()", "{sv}", "a{vs}", "a{sss}", "a{s}", "(s", "a", ")", "z"}) {
+    const std::string bytes = le32(8) + std::string(16, '\0');
+    BodyReader reader(bytes, false);
+    std::string_view rest = type;
+    EXPECT_FALSE(reader.skip(rest)) << type;
+  }
+}
+
+TEST(Printable, APeersTextIsCutAndItsControlsEscaped) {
+  struct Case {
+    std::string text;
+    std::size_t limit;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"No owner", 200, "No owner"},
+      {"\x1b[2J\r\nfake", 200, "\\x1b[2J\\x0d\\x0afake"},
+      {"back\\slash", 200, "back\\x5cslash"},
+      {"caf\xc3\xa9 \xe2\x80\x94 \xf0\x9f\x93\x85", 200, "caf\xc3\xa9 \xe2\x80\x94 \xf0\x9f\x93\x85"},
+      {"\xc2\x9b"
+       "31m",
+       200,
+       "\\xc2\\x9b"
+       "31m"},                                                       // a C1 control
+      {"\xff\xc3(\xed\xa0\x80", 200, "\\xff\\xc3(\\xed\\xa0\\x80"},  // not UTF-8, a surrogate
+      {std::string(300, 'y'), 200, std::string(200, 'y') + "..."},
+      {"ab\xc3\xa9", 3, "ab..."},  // never half a character
+      {"abc", 3, "abc"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(printable(c.text, c.limit), c.shown) << c.text;
 }
 
 }  // namespace

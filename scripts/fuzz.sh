@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (a build of its own, the sanitizers on) and runs
 # each one for SECONDS (default 60) from its seed corpus in fuzz/corpus, the real form
-# files and the session scripts of the tests. New inputs go to a scratch corpus, not into the checkout; a crash leaves its
-# input in the build directory and makes this script fail.
+# files and the session scripts of the tests, and messages of the session bus. New inputs
+# go to a scratch corpus, not into the checkout; a crash leaves its input in the build
+# directory and makes this script fail.
 #
 #   scripts/fuzz.sh [SECONDS]          BUILD_DIR=... overrides build/fuzz
 set -euo pipefail
@@ -17,7 +18,7 @@ cmake -S . -B "$build" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
   -DDP_BUILD_FUZZ=ON -DDP_BUILD_TESTS=OFF -DDP_BUILD_BENCH=OFF
-cmake --build "$build" --target fuzz_formfile fuzz_script fuzz_session fuzz_text fuzz_render -j "$jobs"
+cmake --build "$build" --target fuzz_formfile fuzz_script fuzz_session fuzz_text fuzz_render fuzz_bus -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1"
@@ -47,3 +48,4 @@ fuzz script "${sessions[@]}"
 dict=script fuzz session "${sessions[@]}"
 fuzz text fuzz/corpus/text
 dict=text fuzz render fuzz/corpus/render
+fuzz bus fuzz/corpus/bus

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # calshow started in a window with a session bus and no accessibility service: it watches
-# the bus and says so with --verbose; the service starting later is asked at once, and its
-# switch turned on then brings the accessibility module. A session bus that goes away
-# ends the watching, and calshow runs on. Exits 77 (skipped) where a tool is missing.
+# the bus and says so with --verbose; another client sending it the status is not believed;
+# the service starting later is asked at once, and its switch turned on then brings the
+# accessibility module. A session bus that goes away ends the watching, and calshow runs
+# on. Exits 77 (skipped) where a tool is missing.
 set -euo pipefail
 calshow="$1"
 launcher=/usr/libexec/at-spi-bus-launcher
@@ -43,11 +44,29 @@ bus() {
   pids+=("$(cat "$scratch/pid")")
 }
 
-# The service comes after calshow, off, and is switched on.
+# unique NAME of PID on the session bus.
+unique() {
+  local name
+  for name in $(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.ListNames | grep -o "':[0-9.]*'" | tr -d "'"); do
+    if gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+      --method org.freedesktop.DBus.GetConnectionUnixProcessID "$name" 2> /dev/null | grep -q " $1,)"; then
+      echo "$name"
+      return
+    fi
+  done
+}
+
+# The service comes after calshow, off, and is switched on. Before it, a client that is
+# not the service tells calshow that assistive technology is on.
 bus
 "$calshow" --verbose 2> "$scratch/said" &
 pids+=($!)
 said 'calshow: accessibility off: the accessibility service is not running; watching for it to come on'
+gdbus emit --session --dest "$(unique "${pids[-1]}")" --object-path /org/a11y/bus \
+  --signal org.freedesktop.DBus.Properties.PropertiesChanged org.a11y.Status "{'IsEnabled': <true>}" "@as []"
+sleep 0.5
+! grep -q "accessibility on" "$scratch/said" || fail "calshow believed a client that is not the service"
 "$launcher" > /dev/null 2>&1 &
 pids+=($!)
 said "calshow: accessibility off: the accessibility bus says no assistive technology is on; watching for it to come on"

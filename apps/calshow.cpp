@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
           },
       .about =
           "Shows the demo window: a tabbed folder with four date fields that fetch dates from the\n"
-          "picker. Without a display it writes a screenshot instead (calshow.png, or --screenshot).",
+          "picker. Without a display it writes a screenshot instead, into --screenshot's file or a new\n"
+          "one (calshow.png, else calshow-1.png ...), and says where.",
       .findsSolvaneForms = false,
   };
   return apps::launch(program, argc, argv, apps::solvaneFormsDir());

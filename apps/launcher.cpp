@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "apps/accessibility.h"
+#include "apps/new_file.h"
 #include "host/host.h"
 #include "host/real_clock.h"
 #include "render/renderer.h"
@@ -43,11 +44,20 @@ void openForm(rt::Runtime& runtime, const Program& program, const Options& o) {
   runtime.sleep();
 }
 
+// What a run without a display writes of itself: its screenshot, into a file made for it
+// when --screenshot named none, said where once it is there.
+struct UnaskedScreenshot {
+  NewFile* file = nullptr;
+  std::function<void(const std::filesystem::path&)> wrote;
+};
+
 // Writes the screenshot and the dump asked for at the end, each one whatever became of
 // the other, and returns the exit status: 2 when either cannot be written (named with
-// its reason), else `status`. What made an earlier status has been said already.
+// its reason), else `status`. What made an earlier status has been said already. A
+// screenshot nobody named goes into `unasked`, a file made for it; `wrote` hears of a
+// screenshot once it is there.
 int writeOutputs(render::Renderer& renderer, const rt::Runtime& runtime, const Program& program, const Options& o,
-                 int status) {
+                 int status, const UnaskedScreenshot& unasked) {
   auto attempt = [&](const std::function<void()>& write) {
     try {
       write();
@@ -56,7 +66,17 @@ int writeOutputs(render::Renderer& renderer, const rt::Runtime& runtime, const P
       status = OutputNotWritten;
     }
   };
-  if (o.screenshot) attempt([&] { renderer.writePng(runtime, *o.screenshot); });
+  if (o.screenshot)
+    attempt([&] {
+      renderer.writePng(runtime, *o.screenshot);
+      if (unasked.wrote) unasked.wrote(*o.screenshot);
+    });
+  if (unasked.file)
+    attempt([&] {
+      renderer.writePng(runtime, unasked.file->fd(), unasked.file->path());
+      unasked.file->keep();
+      if (unasked.wrote) unasked.wrote(unasked.file->path());
+    });
   if (o.dump) attempt([&] { writeDump(runtime, *o.dump); });
   return status;
 }
@@ -85,7 +105,7 @@ void runWithUser(rt::Runtime& runtime, const Program& program, const Options& o,
 }
 
 // Headless: the virtual clock, the renderer as the screen, a script as the user.
-int runHeadless(const Program& program, const Options& o) {
+int runHeadless(const Program& program, const Options& o, const UnaskedScreenshot& unasked = {}) {
   rt::VirtualClock clock;
   rt::Runtime runtime(clock);
   render::Renderer renderer(o.scale.value_or(1));
@@ -106,7 +126,7 @@ int runHeadless(const Program& program, const Options& o) {
   } catch (const rt::SessionEnded&) {
     // A form waited for input that a headless run without a script never gives.
   }
-  return writeOutputs(renderer, runtime, program, o, status);
+  return writeOutputs(renderer, runtime, program, o, status, unasked);
 }
 
 // The directory this library was loaded from, where the installed files are found from:
@@ -149,15 +169,25 @@ bool displayNamed() {
 }
 
 // No window to run in: a desktop program fails; the others still show what the form
-// looks like, by the same run headless.
+// looks like, by the same run headless, in a screenshot that writes over nothing.
 int runWithoutWindow(const Program& program, const Options& o) {
   if (program.desktop) return program.failureStatus;
   Options headless = o;
   headless.headless = true;
-  if (!headless.screenshot) headless.screenshot = program.name + ".png";
-  int status = runHeadless(program, headless);
-  std::cout << program.name << ": no display; wrote screenshot to " << headless.screenshot->string() << std::endl;
-  return status;
+  // Written over it would be a file of the user's, or one a link planted there points to.
+  std::optional<NewFile> made;
+  if (!headless.screenshot) {
+    try {
+      made.emplace(NewFile::create(program.name + ".png"));
+    } catch (const rt::Error& e) {
+      std::cerr << program.name << ": " << e.what() << std::endl;
+      return OutputNotWritten;
+    }
+  }
+  return runHeadless(program, headless, {made ? &*made : nullptr, [&](const std::filesystem::path& file) {
+                                           std::cout << program.name << ": no display; wrote screenshot to "
+                                                     << file.string() << std::endl;
+                                         }});
 }
 
 // In a window: a window of each form on the desktop when the program asks for that, else
@@ -203,7 +233,7 @@ int runInteractive(const Program& program, const Options& o) {
   };
   runWithUser(runtime, program, o, startBridge);
   accessibility.reset();
-  const int status = writeOutputs(renderer, runtime, program, o, 0);
+  const int status = writeOutputs(renderer, runtime, program, o, 0, {});
   if (const std::string lost = display->lost(); !lost.empty()) {
     std::cerr << program.name << ": " << lost << std::endl;
     return program.failureStatus;

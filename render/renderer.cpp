@@ -1,6 +1,10 @@
 #include "render/renderer.h"
 
 #include <pixman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "render/canvas.h"
 #include "render/chrome.h"
@@ -199,6 +203,32 @@ void Renderer::writePng(const rt::Runtime& runtime, const std::filesystem::path&
   cairo_status_t status = cairo_surface_write_to_png(impl_->surface.get(), file.c_str());
   if (status != CAIRO_STATUS_SUCCESS)
     throw rt::Error(file.string() + ": cannot write the screenshot: " + cairo_status_to_string(status));
+}
+
+void Renderer::writePng(const rt::Runtime& runtime, int fd, const std::filesystem::path& name) {
+  paintAll(runtime);
+  struct Sink {
+    int fd;
+    int error = 0;
+  } sink{fd};
+  const auto toFile = [](void* closure, const unsigned char* data, unsigned int length) {
+    auto& to = *static_cast<Sink*>(closure);
+    while (length > 0) {
+      const ssize_t n = ::write(to.fd, data, length);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        to.error = n < 0 ? errno : EIO;
+        return CAIRO_STATUS_WRITE_ERROR;
+      }
+      data += n;
+      length -= static_cast<unsigned int>(n);
+    }
+    return CAIRO_STATUS_SUCCESS;
+  };
+  const cairo_status_t status = cairo_surface_write_to_png_stream(impl_->surface.get(), toFile, &sink);
+  if (status != CAIRO_STATUS_SUCCESS)
+    throw rt::Error(name.string() + ": cannot write the screenshot: " +
+                    (sink.error ? std::strerror(sink.error) : cairo_status_to_string(status)));
 }
 
 int Renderer::scale() const { return impl_->scale; }

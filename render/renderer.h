@@ -43,6 +43,8 @@ class Renderer final : public rt::Screen {
   // Paints the whole application window and writes it as PNG; throws rt::Error naming
   // the file when it cannot be written.
   void writePng(const rt::Runtime& runtime, const std::filesystem::path& file);
+  // The same into a file already open for writing; `name` names it in the error.
+  void writePng(const rt::Runtime& runtime, int fd, const std::filesystem::path& name);
 
   int scale() const;
   // The painted image, 32-bit pixels (Cairo's ARGB32, native byte order), opaque.

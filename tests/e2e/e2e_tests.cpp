@@ -260,6 +260,43 @@ TEST_F(E2E, WithoutADisplayCalshowWritesAScreenshotAndSaysWhere) {
   EXPECT_GT(fs::file_size(shot), 1000u);
 }
 
+// The screenshot nobody named goes into a file of its own: whatever holds calshow.png
+// already (a file, a link to one, a link to nowhere, a directory) is left as it was, and
+// the line says which name was taken. A run that fails leaves no file behind.
+TEST_F(E2E, WithoutADisplayCalshowWritesANewFileAndNeverThroughALink) {
+  struct Row {
+    const char* name;
+    const char* before;  // a shell command run in the empty directory first
+    const char* written;
+  };
+  for (const Row& r :
+       {Row{"nothing there", "true", "calshow.png"}, Row{"a file", "echo mine > calshow.png", "calshow-1.png"},
+        Row{"a link to a file", "echo mine > victim.txt && ln -s victim.txt calshow.png", "calshow-1.png"},
+        Row{"a dangling link", "ln -s victim.txt calshow.png", "calshow-1.png"},
+        Row{"a directory and the next name", "mkdir calshow.png && echo mine > calshow-1.png", "calshow-2.png"}}) {
+    const fs::path dir = scratch(r.name);
+    fs::create_directories(dir);
+    const std::string in = "cd '" + dir.string() + "' && ";
+    ASSERT_TRUE(output(in + r.before)) << r.name;
+    const auto before =
+        output(in + "ls -l --time-style=+ . | sort; cat victim.txt calshow.png calshow-1.png 2>&1; true");
+    ASSERT_TRUE(before);
+    auto said = output(in + "env -u DISPLAY -u WAYLAND_DISPLAY '" DP_CALSHOW "' 2>&1; echo $?");
+    ASSERT_TRUE(said);
+    EXPECT_EQ(*said, "calshow: no display; wrote screenshot to " + std::string(r.written) + "\n0\n") << r.name;
+    EXPECT_GT(fs::file_size(dir / r.written), 1000u) << r.name;
+    fs::remove(dir / r.written);
+    EXPECT_EQ(output(in + "ls -l --time-style=+ . | sort; cat victim.txt calshow.png calshow-1.png 2>&1; true"), before)
+        << r.name << ": something already there changed";
+  }
+  const fs::path dir = scratch("failed");
+  fs::create_directories(dir);
+  auto said = output("cd '" + dir.string() + "' && env -u DISPLAY '" DP_CALSHOW "' --forms /nonexistent 2>&1; echo $?");
+  ASSERT_TRUE(said);
+  EXPECT_EQ(*said, "calshow: form file \"/nonexistent/Calshow.form\" not found\n1\n");
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
 // calshow's command line as GNU tools take theirs: the answers on standard output, a bad
 // option in one line on standard error.
 TEST_F(E2E, HelpVersionAndABadOption) {

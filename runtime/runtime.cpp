@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "runtime/error.h"
+#include "runtime/file_kind.h"
 #include "runtime/formfile/loader.h"
 
 namespace rt {
@@ -127,6 +128,15 @@ Form& Runtime::open(std::string_view file) {
   auto found = std::find_if(candidates.begin(), candidates.end(),
                             [&](const auto& p) { return std::filesystem::is_regular_file(p, ec); });
   if (found == candidates.end()) {
+    // Something there that is no file (a directory, a pipe, a link that loops) is said as
+    // what it is: "not found" would send the user looking for a file that is there.
+    for (const auto& p : candidates) {
+      const std::filesystem::file_status status = std::filesystem::status(p, ec);
+      if (status.type() != std::filesystem::file_type::not_found && status.type() != std::filesystem::file_type::none)
+        throw Error("form file \"" + p.string() + "\" is " + std::string(fileKind(status.type())));
+      if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
+        throw Error("form file \"" + p.string() + "\": " + ec.message());
+    }
     std::string also;
     for (std::size_t i = 1; i < candidates.size(); ++i) also += (i == 1 ? " (nor " : ", nor ") + candidates[i].string();
     throw Error("form file \"" + candidates.front().string() + "\" not found" + (also.empty() ? "" : also + ")"));

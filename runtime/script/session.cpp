@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "runtime/error.h"
+#include "runtime/file_kind.h"
 #include "runtime/runtime.h"
 #include "runtime/script/player.h"
 #include "runtime/script/script.h"
@@ -29,18 +30,6 @@ struct InputGuard {
 };
 
 std::string tooLarge() { return "it is larger than " + std::to_string(script::MaxScriptBytes) + " bytes"; }
-
-// What kind of file `type` is, for refusing one that is not a regular file.
-std::string_view fileKind(std::filesystem::file_type type) {
-  switch (type) {
-    case std::filesystem::file_type::directory: return "a directory";
-    case std::filesystem::file_type::character: return "a character device";
-    case std::filesystem::file_type::block: return "a block device";
-    case std::filesystem::file_type::fifo: return "a FIFO";
-    case std::filesystem::file_type::socket: return "a socket";
-    default: return "not a regular file";
-  }
-}
 
 // The whole script, read from a regular file of at most MaxScriptBytes; the reason it
 // cannot be read otherwise. A device or a pipe could be endless or never end at all.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "runtime/error.h"
@@ -328,6 +329,47 @@ TEST(FormFileOnDisk, OpenLooksInTheWorkingDirectoryThenInTheFormsDirectories) {
                                          (installed / "Nowhere.form").string() + ")");
   }
   EXPECT_THROW(runtime.open((own / "Picker").string()), Error);  // a path is taken as it is
+  std::filesystem::remove_all(root);
+}
+
+// Something that is there but is no file is named as what it is, never "not found"; and
+// it is no reason to stop looking: a real file further along the forms directories opens.
+TEST(FormFileOnDisk, WhatIsThereButIsNoFileIsSaidAsWhatItIs) {
+  const auto root = std::filesystem::temp_directory_path() / ("formfile_kinds_" + std::to_string(::getpid()));
+  const auto own = root / "own", installed = root / "installed";
+  std::filesystem::create_directories(own);
+  std::filesystem::create_directories(installed);
+  std::filesystem::create_directory(own / "Folder.form");
+  ASSERT_EQ(::mkfifo((own / "Pipe.form").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/null", own / "Device.form");
+  std::filesystem::create_symlink("Loop.form", own / "Loop.form");
+  std::filesystem::create_directory(installed / "Shadowed.form");
+  std::filesystem::create_directory(own / "Shadowed.form");
+  std::ofstream(installed / "Found.form") << R"({"title": "installed", "size": [1, 1], "pages": [{"size": [1, 1]}]})";
+  std::filesystem::create_directory(own / "Found.form");
+  VirtualClock clock;
+  Runtime runtime(clock);
+  runtime.setWorkingDirectory(own);
+  runtime.addFormsDirectory(installed);
+
+  struct Case {
+    const char* name;
+    std::string said;
+  };
+  const auto in = [&](const char* file) { return "form file \"" + (own / file).string() + "\""; };
+  for (const Case& c :
+       {Case{"Folder", in("Folder.form") + " is a directory"}, Case{"Pipe", in("Pipe.form") + " is a FIFO"},
+        Case{"Device", in("Device.form") + " is a character device"},
+        Case{"Loop", in("Loop.form") + ": Too many levels of symbolic links"},
+        Case{"Shadowed", in("Shadowed.form") + " is a directory"}}) {
+    try {
+      runtime.open(c.name);
+      ADD_FAILURE() << c.name << ": opened";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.what(), c.said);
+    }
+  }
+  EXPECT_EQ(runtime.open("Found").title(), "installed");
   std::filesystem::remove_all(root);
 }
 

@@ -36,8 +36,19 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/SolvaneConfigVersion.cmake 
 install(FILES ${CMAKE_BINARY_DIR}/SolvaneConfig.cmake ${CMAKE_BINARY_DIR}/SolvaneConfigVersion.cmake
         DESTINATION ${SOLVANE_CMAKE_DIR})
 
-file(RELATIVE_PATH SOLVANE_PREFIX_FROM_PCFILEDIR ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig
-     ${CMAKE_INSTALL_PREFIX})
-string(REGEX REPLACE "/$" "" SOLVANE_PREFIX_FROM_PCFILEDIR ${SOLVANE_PREFIX_FROM_PCFILEDIR})
-configure_file(cmake/solvane.pc.in ${CMAKE_BINARY_DIR}/solvane.pc @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/solvane.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+# pkg-config passes its paths on as they stand (into -I, -L and the rpath a user takes from
+# libdir), so the file names the prefix the install goes to, normalised: it is written at
+# install time, once `cmake --install --prefix` has said which, straight to where it goes
+# (under DESTDIR, which stays out of its text).
+set(SOLVANE_PC_PREFIX "@SOLVANE_PC_PREFIX@")  # left for the install step to fill
+configure_file(cmake/solvane.pc.in ${CMAKE_BINARY_DIR}/solvane.pc.in @ONLY)
+install(CODE "set(SOLVANE_PC_IN \"${CMAKE_BINARY_DIR}/solvane.pc.in\")
+set(SOLVANE_PC_DIR \"${CMAKE_INSTALL_LIBDIR}/pkgconfig\")")
+install(CODE [[
+  cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_PREFIX NORMALIZE OUTPUT_VARIABLE SOLVANE_PC_PREFIX)
+  string(REGEX REPLACE "/+$" "" SOLVANE_PC_PREFIX "${SOLVANE_PC_PREFIX}")
+  set(pc "$ENV{DESTDIR}${SOLVANE_PC_PREFIX}/${SOLVANE_PC_DIR}/solvane.pc")
+  message(STATUS "Installing: ${pc}")
+  configure_file("${SOLVANE_PC_IN}" "${pc}" @ONLY)
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${pc}")
+]])

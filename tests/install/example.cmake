@@ -3,7 +3,8 @@
 #     tests (its session script);
 #  2. compiles each installed header alone, through the package's include path, so a
 #     header that includes one that is not installed fails here, naming both;
-#  3. builds the example again with the flags of pkg-config's solvane.pc, and runs it.
+#  3. builds the example again with the flags of pkg-config's solvane.pc (whose paths must
+#     be the prefix's, normalised), and runs it.
 #   cmake -DBUILD=<build> -DSOURCE=<example> -DSCRATCH=<dir> -DCXX=<compiler>
 #         [-DCXX_FLAGS=...] [-DLINKER_FLAGS=...] [-DBUILD_TYPE=...] -P example.cmake
 set(prefix ${SCRATCH}/prefix)
@@ -16,7 +17,8 @@ function(run what)
   endif()
 endfunction()
 
-run("installing into ${prefix}" ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix})
+# Named the long way round, so that a path the install passes on unnormalised shows.
+run("installing into ${prefix}" ${CMAKE_COMMAND} --install ${BUILD} --prefix ${SCRATCH}/./unused/../prefix/)
 
 set(configure ${CMAKE_COMMAND} -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX}
     "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}" -DCMAKE_BUILD_TYPE=${BUILD_TYPE})
@@ -56,6 +58,10 @@ if(failed)
   message(FATAL_ERROR "pkg-config solvane failed: ${err}")
 endif()
 execute_process(COMMAND pkg-config --variable=libdir solvane OUTPUT_VARIABLE libdir OUTPUT_STRIP_TRAILING_WHITESPACE)
+string(FIND "${libdir}" "${prefix}/lib" at)
+if(NOT at EQUAL 0 OR "${libdir} ${flags} " MATCHES "/\\.\\.?[/ ]|//")
+  message(FATAL_ERROR "pkg-config solvane gives paths that are not the prefix's, normalised: libdir ${libdir}, ${flags}")
+endif()
 separate_arguments(flags UNIX_COMMAND "${flags}")
 separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS} ${LINKER_FLAGS}")
 set(pc_build ${SCRATCH}/pkg-config)

@@ -21,7 +21,7 @@ struct SymKey {
 // codes: editing and movement, the keypad with and without Num Lock, and the punctuation
 // keys of a US layout.
 constexpr std::array<SymKey, 59> kKeys{{
-    {XKB_KEY_BackSpace, rt::VK_Back},
+    {XKB_KEY_BackSpace, rt::VK_Backspace},
     {XKB_KEY_Tab, rt::VK_Tab},
     {XKB_KEY_ISO_Left_Tab, rt::VK_Tab},
     {XKB_KEY_Return, rt::VK_Return},
@@ -29,10 +29,10 @@ constexpr std::array<SymKey, 59> kKeys{{
     {XKB_KEY_Escape, rt::VK_Escape},
     {XKB_KEY_space, rt::VK_Space},
     {XKB_KEY_KP_Space, rt::VK_Space},
-    {XKB_KEY_Prior, rt::VK_Prior},
-    {XKB_KEY_KP_Prior, rt::VK_Prior},
-    {XKB_KEY_Next, rt::VK_Next},
-    {XKB_KEY_KP_Next, rt::VK_Next},
+    {XKB_KEY_Prior, rt::VK_PageUp},
+    {XKB_KEY_KP_Prior, rt::VK_PageUp},
+    {XKB_KEY_Next, rt::VK_PageDown},
+    {XKB_KEY_KP_Next, rt::VK_PageDown},
     {XKB_KEY_End, rt::VK_End},
     {XKB_KEY_KP_End, rt::VK_End},
     {XKB_KEY_Home, rt::VK_Home},

@@ -7,20 +7,40 @@
 namespace rt {
 namespace {
 
-struct KeyNameEntry {
-  std::string_view name;
-  int vk;
+// KEY(Name) pairs "Name" with VK_Name, so that no key's script name can differ from its
+// C++ one.
+#define KEY(name) \
+  KeyName { #name, VK_##name }
+constexpr std::array kKeyNames{
+    KEY(Backspace),
+    KEY(Tab),
+    KEY(Return),
+    KEY(Escape),
+    KEY(Space),
+    KEY(PageUp),
+    KEY(PageDown),
+    KEY(End),
+    KEY(Home),
+    KEY(Left),
+    KEY(Up),
+    KEY(Right),
+    KEY(Down),
+    KEY(Delete),
+    // Aliases: what stored scripts and the older constants say.
+    KeyName{"Enter", VK_Return},
+    KeyName{"Esc", VK_Escape},
+    KeyName{"PgUp", VK_PageUp},
+    KeyName{"PgDn", VK_PageDown},
+    KeyName{"Del", VK_Delete},
+    KEY(Back),
+    KEY(Prior),
+    KEY(Next),
 };
-
-// Names a script or dump uses; the first name of a code is the one printed.
-constexpr std::array<KeyNameEntry, 20> kKeyNames{{
-    {"Backspace", VK_Back}, {"Tab", VK_Tab},     {"Return", VK_Return}, {"Enter", VK_Return}, {"Escape", VK_Escape},
-    {"Esc", VK_Escape},     {"Space", VK_Space}, {"PageUp", VK_Prior},  {"PgUp", VK_Prior},   {"PageDown", VK_Next},
-    {"PgDn", VK_Next},      {"End", VK_End},     {"Home", VK_Home},     {"Left", VK_Left},    {"Up", VK_Up},
-    {"Right", VK_Right},    {"Down", VK_Down},   {"Delete", VK_Delete}, {"Del", VK_Delete},   {"Prior", VK_Prior},
-}};
+#undef KEY
 
 }  // namespace
+
+std::span<const KeyName> keyNames() { return kKeyNames; }
 
 std::optional<int> keyCodeByName(std::string_view name) {
   for (const auto& k : kKeyNames)

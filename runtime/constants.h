@@ -2,6 +2,7 @@
 // Constants the forms name: action and error bases, window commands, virtual-key codes.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,15 +24,18 @@ enum MenuControl : int {
   MenuControlClose = 61536,
 };
 
-// Virtual-key codes (the standard desktop values).
+// Virtual-key codes (the standard desktop values). Each key has one name, the same in a
+// session script and here after VK_: `key Backspace` is VK_Backspace. The older names on
+// the right stay as aliases; the picker's own code uses the stored forms' VK_Prior and
+// VK_Next.
 enum VirtualKey : int {
-  VK_Back = 8,
+  VK_Backspace = 8,
   VK_Tab = 9,
   VK_Return = 13,
   VK_Escape = 27,
   VK_Space = 32,
-  VK_Prior = 33,
-  VK_Next = 34,
+  VK_PageUp = 33,
+  VK_PageDown = 34,
   VK_End = 35,
   VK_Home = 36,
   VK_Left = 37,
@@ -39,13 +43,27 @@ enum VirtualKey : int {
   VK_Right = 39,
   VK_Down = 40,
   VK_Delete = 46,
-  VK_0 = 48,    // '0'..'9' are 48..57
-  VK_A = 65,    // 'A'..'Z' are 65..90
-  VK_F1 = 112,  // F1..F12 are 112..123
+  VK_0 = 48,    // '0'..'9' are 48..57, named "0".."9"
+  VK_A = 65,    // 'A'..'Z' are 65..90, named "A".."Z"
+  VK_F1 = 112,  // F1..F12 are 112..123, named "F1".."F12"
+
+  VK_Back = VK_Backspace,
+  VK_Prior = VK_PageUp,
+  VK_Next = VK_PageDown,
 };
 
-// Script and dump names of keys: "Return", "PageUp", "F1", "A", "7" ... (any case).
+// A key's name and code, as scripts and dumps spell it.
+struct KeyName {
+  std::string_view name;
+  int vk;
+};
+// Every named key: first each key's one name (that of its VK_ constant), then the aliases
+// scripts have used ("Enter", "PgDn", "Back"). Letters, digits and F1..F12 are not listed.
+std::span<const KeyName> keyNames();
+
+// A script's key name: any name of keyNames(), a letter, a digit or F1..F12 (any case).
 std::optional<int> keyCodeByName(std::string_view name);
+// The key's one name ("Backspace", "A", "F1"), or "#N" for a code with none.
 std::string keyName(int vk);
 
 }  // namespace rt

@@ -36,7 +36,7 @@ std::optional<FieldText> editField(std::string_view text, std::size_t caret, con
   if (printable(key)) {
     out.text.insert(at, key.text);
     at += key.text.size();
-  } else if (key.vk == VK_Back && at > 0) {
+  } else if (key.vk == VK_Backspace && at > 0) {
     std::size_t from = charStart(text, at - 1);
     out.text.erase(from, at - from);
     at = from;

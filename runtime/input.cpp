@@ -218,8 +218,8 @@ void Runtime::keyBuiltIn(Form& form, Object& target, const KeyInput& k) {
       int page = std::max(ScrollStep, target.size().h - ScrollStep);
       int delta = k.vk == VK_Up      ? -ScrollStep
                   : k.vk == VK_Down  ? ScrollStep
-                  : k.vk == VK_Prior ? -page
-                  : k.vk == VK_Next  ? page
+                  : k.vk == VK_PageUp ? -page
+                  : k.vk == VK_PageDown  ? page
                                      : 0;
       if (delta == 0) return;
       int limit = screen_ ? std::max(0, screen_->contentHeight(target) - target.size().h) : 0;

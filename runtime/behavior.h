@@ -42,6 +42,8 @@ class Behavior {
   virtual void pushButton(Event& e) { e.passUp(); }
   virtual void canArrive(MoveEvent& e) { e.passUp(); }
   virtual void menuAction(ActionEvent& e) { e.passUp(); }
+  virtual void changed(FieldEvent& e) { e.passUp(); }
+  virtual void committed(FieldEvent& e) { e.passUp(); }
 
   // A custom method by name (compare with sameName). The default throws rt::Error
   // naming the object and the method.

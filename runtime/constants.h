@@ -13,6 +13,8 @@ inline constexpr int UserAction = 2048;
 inline constexpr int UserError = 4096;
 // Error code a canArrive handler sets to refuse the focus.
 inline constexpr int CanNotArrive = 1;
+// Error code of a refused changed or committed event (FieldEvent::refuse sets it).
+inline constexpr int CanNotChange = 2;
 
 // Window commands of a form's control menu, delivered as menuAction ids.
 enum MenuControl : int {

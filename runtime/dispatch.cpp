@@ -34,6 +34,8 @@ void invoke(Behavior& b, Event& e) {
     case EventKind::PushButton: b.pushButton(e); break;
     case EventKind::CanArrive: b.canArrive(static_cast<MoveEvent&>(e)); break;
     case EventKind::MenuAction: b.menuAction(static_cast<ActionEvent&>(e)); break;
+    case EventKind::Changed: b.changed(static_cast<FieldEvent&>(e)); break;
+    case EventKind::Committed: b.committed(static_cast<FieldEvent&>(e)); break;
   }
 }
 

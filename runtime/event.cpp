@@ -3,6 +3,7 @@
 #include <array>
 
 #include "runtime/behavior.h"
+#include "runtime/constants.h"
 #include "runtime/error.h"
 #include "runtime/form.h"
 #include "runtime/object.h"
@@ -10,15 +11,20 @@
 namespace rt {
 namespace {
 
-constexpr std::array<const char*, 17> kEventNames{
-    "open",       "close",     "mouseDown",      "mouseUp",      "mouseClick", "mouseMove",
-    "mouseEnter", "mouseExit", "mouseRightDown", "mouseRightUp", "mouseWheel", "keyPhysical",
-    "timer",      "action",    "pushButton",     "canArrive",    "menuAction",
+constexpr std::array<const char*, 19> kEventNames{
+    "open",       "close",          "mouseDown",    "mouseUp",    "mouseClick",  "mouseMove", "mouseEnter",
+    "mouseExit",  "mouseRightDown", "mouseRightUp", "mouseWheel", "keyPhysical", "timer",     "action",
+    "pushButton", "canArrive",      "menuAction",   "changed",    "committed",
 };
 
 }  // namespace
 
 const char* eventKindName(EventKind k) { return kEventNames[static_cast<std::size_t>(k)]; }
+
+void FieldEvent::refuse(std::string reason) {
+  reason_ = std::move(reason);
+  setErrorCode(CanNotChange);
+}
 
 void Event::doDefault() {
   if (defaultDone_) return;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "runtime/geometry.h"
+#include "runtime/value.h"
 
 namespace rt {
 
@@ -34,6 +35,8 @@ enum class EventKind {
   PushButton,
   CanArrive,
   MenuAction,
+  Changed,
+  Committed,
 };
 const char* eventKindName(EventKind k);  // "mouseDown", ...
 
@@ -146,6 +149,29 @@ class MoveEvent : public Event {
 
  private:
   Object* destination_;
+};
+
+// changed: the user's edit is about to change a field's value (a key typed, or a control
+// entering a value for the user). committed: the user is done with the field (Return,
+// the focus leaving it, or a control's entry) and its value is to stand. A handler
+// refuses either with refuse(reason): the value stays as it was, the focus stays in the
+// field, and the reason goes to the status line.
+class FieldEvent : public Event {
+ public:
+  FieldEvent(EventKind kind, Object& field, Value oldValue, Value newValue)
+      : Event(kind, field), old_(std::move(oldValue)), new_(std::move(newValue)) {}
+  // changed: the value before the edit; committed: the value as last committed.
+  const Value& oldValue() const { return old_; }
+  // The value the edit gives: the field's text as a string (unassigned when blank), or
+  // what a control entered (a date stays an rt::Date).
+  const Value& newValue() const { return new_; }
+  // Refuses the edit or the commit; the reason (empty for none) goes to the status line.
+  void refuse(std::string reason);
+  const std::string& reason() const { return reason_; }
+
+ private:
+  Value old_, new_;
+  std::string reason_;
 };
 
 }  // namespace rt

@@ -7,6 +7,7 @@
 
 #include "runtime/behavior.h"
 #include "runtime/error.h"
+#include "runtime/field_entry.h"
 #include "runtime/runtime.h"
 
 namespace rt {
@@ -205,6 +206,8 @@ Value Form::call(std::string_view method, std::vector<Value> args) { return root
 
 bool Form::moveFocus(Object& to) {
   if (&to == focus_) return true;
+  // The user is done with the field the focus leaves; a refused entry keeps it there.
+  if (focus_ && !commitField(*focus_)) return false;
   MoveEvent e(to, to);
   e.setBuiltIn([this, &to] {
     if (focus_) focus_->invalidate();
@@ -224,6 +227,7 @@ void Form::cycleFocus(bool backward) {
       break;
     }
   if (stops.empty()) return;
+  if (focus_ && !commitField(*focus_)) return;  // once, not again for every stop tried
   const int n = static_cast<int>(stops.size());
   int at = -1;
   for (int i = 0; i < n; ++i)

@@ -3,13 +3,14 @@
 // Input from the host or a script: the pointer, buttons, wheel and keys become events
 // for the object under the pointer, the one holding the mouse, or the focus; here too
 // are their built-in responses (pressing buttons, moving the focus, scrolling texts,
-// editing fields).
+// editing fields and committing them).
 
 #include <algorithm>
 #include <utility>
 
 #include "runtime/constants.h"
 #include "runtime/field_edit.h"
+#include "runtime/field_entry.h"
 
 namespace rt {
 namespace {
@@ -209,18 +210,19 @@ void Runtime::keyBuiltIn(Form& form, Object& target, const KeyInput& k) {
       }
       break;
     case Kind::Field:
-      if (auto edited = editField(target.text(), target.caret(), k, target.maxTextBytes())) {
-        target.setText(std::move(edited->text));
-        target.setCaret(edited->caret);
+      if (k.vk == VK_Return && !k.mods.ctrl && !k.mods.alt) {
+        commitField(target);
+      } else if (auto edited = editField(target.text(), target.caret(), k, target.maxTextBytes())) {
+        typeIntoField(target, std::move(*edited));
       }
       break;
     case Kind::Text: {
       int page = std::max(ScrollStep, target.size().h - ScrollStep);
-      int delta = k.vk == VK_Up      ? -ScrollStep
-                  : k.vk == VK_Down  ? ScrollStep
-                  : k.vk == VK_PageUp ? -page
-                  : k.vk == VK_PageDown  ? page
-                                     : 0;
+      int delta = k.vk == VK_Up         ? -ScrollStep
+                  : k.vk == VK_Down     ? ScrollStep
+                  : k.vk == VK_PageUp   ? -page
+                  : k.vk == VK_PageDown ? page
+                                        : 0;
       if (delta == 0) return;
       int limit = screen_ ? std::max(0, screen_->contentHeight(target) - target.size().h) : 0;
       target.setScrollY(std::min(limit, target.scrollY() + delta));

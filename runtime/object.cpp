@@ -214,6 +214,8 @@ std::string Object::tooLong(std::size_t bytes) const {
 
 void Object::setText(std::string text) {
   if (text.size() > maxTextBytes()) throw Error(*this, tooLong(text.size()));
+  ++fieldWrites_;
+  dropFieldState();
   if (text == text_ && runs_.empty()) return;
   text_ = std::move(text);
   runs_.clear();
@@ -227,6 +229,8 @@ void Object::setRuns(std::string text, std::vector<TextRun> runs) {
   for (const auto& r : runs)
     if (r.start > text.size() || r.length > text.size() - r.start)
       throw Error(*this, "a text run lies outside its text");
+  ++fieldWrites_;
+  dropFieldState();
   text_ = std::move(text);
   runs_ = std::move(runs);
   if (!runs_.empty()) {
@@ -256,6 +260,19 @@ Value Object::value() const {
 void Object::setValue(const Value& v) {
   setText(valueText(v));
   caret_ = text_.size();
+  if (kind_ == Kind::Field && !std::holds_alternative<std::string>(v) && isAssigned(v))
+    field_ = std::make_unique<FieldState>(FieldState{v, std::nullopt, {}});
+}
+
+Value Object::committedValue() const { return field_ ? field_->committed : value(); }
+
+const Value* Object::pendingValue() const { return field_ && field_->pending ? &*field_->pending : nullptr; }
+
+void Object::dropFieldState() {
+  if (!field_) return;
+  const std::string refusal = std::move(field_->refusal);
+  field_.reset();
+  if (!refusal.empty() && runtime().status() == refusal) runtime().message("");
 }
 
 void Object::setPicture(std::shared_ptr<const Picture> p) {

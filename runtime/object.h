@@ -2,6 +2,7 @@
 // An object of a form: its place in the form's tree, its geometry, its looks and its
 // behaviour. Every change that shows marks the object's screen area for repaint.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -131,7 +132,17 @@ class Object {
 
   // Value: a field's or text's content as a string, unassigned when blank.
   Value value() const;
+  // Writes `v` as text; on a field it is also the committed value, of its own type.
   void setValue(const Value& v);
+
+  // A field's value as last committed: what code last wrote (setValue keeps its type: a
+  // date stays an rt::Date), or the user's entry once the committed handlers took it, or
+  // what they wrote into the field meanwhile. Code writing the field drops an entry not
+  // yet committed. Commits and entries go through rt::commitField and its neighbours.
+  Value committedValue() const;
+  // The user's entry that awaits its commit (typed text as a string, or what a control
+  // entered); nullptr when there is none.
+  const Value* pendingValue() const;
 
   const std::shared_ptr<const Picture>& picture() const { return picture_; }
   // Throws rt::Error, keeping the picture it had, past Picture::MaxPixels.
@@ -179,8 +190,18 @@ class Object {
   void broadcastAction(int id);
 
  private:
+  friend class FieldEntry;
+  // What a field holds besides its text, made only once it is edited or given a value
+  // that is no text: most objects never need it.
+  struct FieldState {
+    Value committed;
+    std::optional<Value> pending;
+    std::string refusal;  // the last reason a handler gave, while the status line shows it
+  };
   // The hint, made with the kind's defaults when none was set yet.
   Accessible& accessibleHint();
+  // Code wrote the text: it is what stands, and any complaint about an entry is void.
+  void dropFieldState();
 
   Form& form_;
   Kind kind_;
@@ -209,6 +230,8 @@ class Object {
   std::unique_ptr<Behavior> behavior_;
   // Most objects have none; kept apart so that they do not pay for it.
   std::unique_ptr<Accessible> accessible_;
+  std::unique_ptr<FieldState> field_;
+  std::uint64_t fieldWrites_ = 0;  // code's writes of the text, so that an entry yields to them
 };
 
 }  // namespace rt

@@ -72,7 +72,13 @@ Runtime::HandlerScope::~HandlerScope() {
   --runtime_.dispatchDepth_;
   --form_.handlersRunning;
   runtime_.runningForms_.pop_back();
-  if (runtime_.holdDepth_ > runtime_.dispatchDepth_) runtime_.releaseHold();
+  if (runtime_.holdDepth_ <= runtime_.dispatchDepth_) return;
+  try {
+    runtime_.releaseHold();
+  } catch (...) {
+    // The paint's error report ran a message box whose input had ended.
+    if (!runtime_.unwinding_) runtime_.unwinding_ = std::current_exception();
+  }
 }
 
 // ============================================================================
@@ -276,6 +282,7 @@ void Runtime::runUntil(const std::function<bool()>& done) {
   LoopScope loop(*this);
   flushPaint();
   while (!done()) {
+    if (unwinding_) std::rethrow_exception(std::exchange(unwinding_, nullptr));
     if (runOnePending()) continue;
     collectGarbage();
     flushPaint();

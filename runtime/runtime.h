@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -261,6 +262,9 @@ class Runtime {
   std::vector<int> loopBases_;  // dispatch depth at which each running loop began
   int dispatchDepth_ = 0;
   int holdDepth_ = -1;  // dispatch depth whose end releases held updates; -1 = not held
+  // An unwinding (the session's end) that began while a handler's end released its held
+  // updates, a destructor it cannot leave: the loop it returns to goes on with it.
+  std::exception_ptr unwinding_;
   std::vector<Rect> dirty_;
   long paintCount_ = 0;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,34 @@ TEST_F(Loops, HeldUpdatesPaintOnceWhenTheHandlerEnds) {
   EXPECT_EQ(runtime.paintCount(), afterPress + 1);
   EXPECT_GE(afterPress, before);
   EXPECT_FALSE(runtime.updatesHeld());
+}
+
+// A screen whose paints fail, as one does whose display has just gone away.
+class FailingScreen final : public Screen {
+ public:
+  void paint(const Runtime&, const std::vector<Rect>&) override { throw std::length_error("vector::_M_default_append"); }
+  int contentHeight(const Object&) const override { return 0; }
+};
+
+// The held paint at a handler's end fails; its error report's message box finds the
+// input ended. That end reaches the loop the handler ran in, not the handler's end (a
+// destructor), and the failure is reported.
+TEST_F(Loops, TheSessionsEndInAFailedHeldPaintReachesTheLoop) {
+  Form& f = openSimple(runtime, "Host", {0, 0, 3000, 3000});
+  f.get("button").setBehavior(std::make_unique<ManyChanges>());
+  runtime.flushPaint();
+  FailingScreen screen;
+  runtime.setScreen(&screen);
+  runtime.setInteractive(true);
+  input.then([&](Runtime& r) {
+    r.pointerTo(centreOf(f.get("button")));
+    r.mouseButton(true);
+    r.mouseButton(false);
+  });
+  EXPECT_THROW(runtime.run(), SessionEnded);
+  ASSERT_FALSE(runtime.errors().empty());
+  EXPECT_EQ(runtime.errors().front(), "the paint failed: vector::_M_default_append");
+  runtime.setScreen(nullptr);
 }
 
 TEST_F(Loops, ControlMenuCommandsReachTheFormAsMenuAction) {

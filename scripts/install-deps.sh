@@ -11,7 +11,7 @@ use="${1:-test}"
 demo=(
   build-essential cmake pkg-config
   libatk1.0-dev libatk-bridge2.0-dev libdbus-1-dev
-  libcairo2-dev libharfbuzz-dev libfreetype-dev nlohmann-json3-dev
+  libcairo2-dev libharfbuzz-dev libfreetype-dev nlohmann-json3-dev libsqlite3-dev
   libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xkb-dev libxkbcommon-x11-dev libxcb-cursor-dev
   fonts-liberation fonts-dejavu-core
   # Faces for the month and day names of scripts the four faces lack (DejaVu has Arabic

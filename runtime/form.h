@@ -41,6 +41,14 @@ class Form {
   std::uint64_t serial() const { return serial_; }
   const std::string& library() const { return library_; }
   void setLibrary(std::string l) { library_ = std::move(l); }
+  // The table a bound form shows a record of, as its form file names it: the database
+  // file (relative to the form file's directory), the table or view, and the key column
+  // ("" for the rowid). The data library opens it; the runtime only keeps the names.
+  struct DataBinding {
+    std::string database, table, key;
+  };
+  const std::optional<DataBinding>& dataBinding() const { return dataBinding_; }
+  void setDataBinding(std::optional<DataBinding> b) { dataBinding_ = std::move(b); }
 
   // -- Window ------------------------------------------------------------------------
   const std::string& title() const { return title_; }
@@ -107,6 +115,7 @@ class Form {
   std::filesystem::path path_;
   std::uint64_t serial_;
   std::string library_;
+  std::optional<DataBinding> dataBinding_;
   std::unique_ptr<Object> root_;
   std::string title_;
   bool titleBar_ = true;

@@ -153,6 +153,14 @@ class Object {
   // Whether Tab and a press can give this object the keyboard focus (fields, buttons).
   bool tabStop() const { return tabStop_; }
   void setTabStop(bool t) { tabStop_ = t; }
+  // The database column a field shows ("" for none), and how its value reads: "text",
+  // "integer", "real" or "date"; "" lets the column's declared type decide.
+  const std::string& column() const { return column_; }
+  const std::string& columnType() const { return columnType_; }
+  void setColumn(std::string name, std::string type) {
+    column_ = std::move(name);
+    columnType_ = std::move(type);
+  }
   // A button held down by the mouse, drawn pressed.
   bool pressed() const { return pressed_; }
   void setPressed(bool p);
@@ -224,6 +232,7 @@ class Object {
   std::shared_ptr<const Picture> picture_;
   LineShape line_;
   bool tabStop_ = false;
+  std::string column_, columnType_;
   bool pressed_ = false;
   std::size_t caret_ = 0;
   int scrollY_ = 0;

@@ -31,9 +31,9 @@ constexpr auto joinKeys(const std::array<std::string_view, N>&... parts) {
   return all;
 }
 
-constexpr std::array<std::string_view, 11> kFormKeys{
+constexpr std::array<std::string_view, 12> kFormKeys{
     "format",   "name", "title",    "library", "titleBar", "controlMenu", "verticalScrollBar",
-    "position", "size", "pictures", "pages"};
+    "position", "size", "pictures", "pages",   "data"};
 constexpr std::array<std::string_view, 7> kPageKeys{"name", "position", "size", "visible", "fill", "frame", "objects"};
 
 // Keys of every object, and of the kinds that show text.
@@ -45,12 +45,14 @@ constexpr std::array<std::string_view, 1> kRuns{"runs"};
 constexpr std::array<std::string_view, 1> kFit{"fit"};
 constexpr std::array<std::string_view, 1> kPicture{"picture"};
 constexpr std::array<std::string_view, 1> kLine{"line"};
+constexpr std::array<std::string_view, 2> kColumn{"column", "columnType"};
 
 constexpr auto kTextKeys = joinKeys(kCommonKeys, kLetteringKeys, kPlainText, kRuns, kFit);
-constexpr auto kFieldKeys = joinKeys(kCommonKeys, kLetteringKeys, kPlainText);
+constexpr auto kFieldKeys = joinKeys(kCommonKeys, kLetteringKeys, kPlainText, kColumn);
 constexpr auto kBitmapKeys = joinKeys(kCommonKeys, kPicture);
 constexpr auto kLineKeys = joinKeys(kCommonKeys, kLine);
-constexpr auto kAnyObjectKeys = joinKeys(kCommonKeys, kLetteringKeys, kPlainText, kRuns, kFit, kPicture, kLine);
+constexpr auto kAnyObjectKeys =
+    joinKeys(kCommonKeys, kLetteringKeys, kPlainText, kRuns, kFit, kPicture, kLine, kColumn);
 
 // The kinds an object may have, as the file spells them.
 struct KindEntry {
@@ -144,6 +146,8 @@ class FormReader {
     std::string library = f.string("library").value_or("");
     if (f.find("library") && library.empty()) top.fail(f.find("library")->value.at, "\"library\" is empty");
     if (const JsonNode* pictures = f.object("pictures")) pictures_.read(*pictures);
+    std::optional<Form::DataBinding> data;
+    if (const JsonNode* d = f.object("data")) data = readDataBinding(Fields(top / "data", *d, "\"data\"", kDataKeys));
 
     auto root = std::make_unique<Object>(form_, Kind::Form, name);
     root->setSourceLine(lines_.lineOf(document_.at));
@@ -163,9 +167,27 @@ class FormReader {
     form_.setTitle(title);
     form_.setVerticalScrollBar(verticalScrollBar);
     form_.setLibrary(std::move(library));
+    form_.setDataBinding(std::move(data));
   }
 
  private:
+  static constexpr std::array<std::string_view, 3> kDataKeys{"database", "table", "key"};
+
+  // The names are kept as written: only the data library, which opens the database, can
+  // check them against its schema.
+  static Form::DataBinding readDataBinding(const Fields& f) {
+    Form::DataBinding b{nonEmpty(f, "database"), nonEmpty(f, "table"), {}};
+    if (f.find("key")) b.key = nonEmpty(f, "key");
+    return b;
+  }
+
+  static std::string nonEmpty(const Fields& f, std::string_view key) {
+    const JsonMember& m = f.require(key);
+    std::string text = *f.string(key);
+    if (text.empty()) f.scope().fail(m.value.at, inQuotes(std::string(key)) + " is empty");
+    return text;
+  }
+
   std::unique_ptr<Object> readPage(const JsonNode& node, const Scope& outer, SiblingNames& siblings) {
     if (!node.is(Type::Object)) outer.fail(node.at, "must be an object, not " + std::string(typeName(node.type)));
     std::optional<std::string> given = givenName(outer, node);
@@ -214,6 +236,7 @@ class FormReader {
     readLooks(*object, f);
     object->setTabStop(f.boolean("tabStop").value_or(entry->tabStop));
     readLettering(*object, f);
+    if (f.find("column") || f.find("columnType")) readColumn(*object, f);
     if (const JsonMember* m = f.find("picture")) {
       std::shared_ptr<const Picture> picture = pictures_.find(*f.string("picture"));
       if (!picture) scope.fail(m->value.at, "unknown picture " + inQuotes(m->value.text));
@@ -225,6 +248,16 @@ class FormReader {
     }
     readChildren(*object, f, depth + 1);
     return object;
+  }
+
+  static void readColumn(Object& object, const Fields& f) {
+    static constexpr std::string_view kTypes[] = {"text", "integer", "real", "date"};
+    std::string type = f.string("columnType").value_or("");
+    if (const JsonMember* m = f.find("columnType");
+        m && std::find(std::begin(kTypes), std::end(kTypes), type) == std::end(kTypes))
+      f.scope().fail(m->value.at,
+                     "\"columnType\" must be \"text\", \"integer\", \"real\" or \"date\", not " + inQuotes(type));
+    object.setColumn(nonEmpty(f, "column"), std::move(type));
   }
 
   // What every page and object may carry.

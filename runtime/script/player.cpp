@@ -39,6 +39,7 @@ struct Perform {
   Runtime& rt;
   const SessionHooks& hooks;
   int line;
+  std::string& lastCalled;
 
   [[noreturn]] void fail(const std::string& subject, const std::string& expected, const std::string& actual) const {
     throw ExpectFailed{line, "expected " + subject + " " + inQuotes(expected) + ", got " + actual};
@@ -53,13 +54,15 @@ struct Perform {
     Form& form = formNamed(rt, a.form);
     std::vector<Value> args;
     if (a.arg) args.push_back(*a.arg);
+    Value result;
     if (!a.object) {
-      form.call(a.method, std::move(args));
+      result = form.call(a.method, std::move(args));
     } else if (a.objectOrArgument && objectsAt(form, *a.object).empty()) {
-      form.call(*a.object, {Value(a.method)});  // no such object: the form's method and its argument
+      result = form.call(*a.object, {Value(a.method)});  // no such object: the form's method and its argument
     } else {
-      objectAt(form, *a.object).call(a.method, std::move(args));
+      result = objectAt(form, *a.object).call(a.method, std::move(args));
     }
+    lastCalled = valueText(result);
   }
   void operator()(const SendAction& a) const {
     Form& form = formNamed(rt, a.target.form);
@@ -126,6 +129,7 @@ struct Perform {
     switch (a.what) {
       case Observed::Status: return check("status", a.expected, rt.status());
       case Observed::Bubble: return check("bubble", a.expected, rt.bubble());
+      case Observed::Called: return check("the last call's value", a.expected, lastCalled);
       case Observed::Message: {
         MessageBox* box = rt.openMessageBox();
         if (!box) fail("message", a.expected, "no message box");
@@ -165,7 +169,7 @@ void Player::perform(Runtime& runtime, const Step& step) {
   // A failure of the runtime on this line is a script error; it must not reach the form
   // code whose nested loop asked for this line.
   try {
-    std::visit(Perform{runtime, hooks_, step.line}, step.action);
+    std::visit(Perform{runtime, hooks_, step.line, lastCalled_}, step.action);
   } catch (const Error& e) {
     throw ScriptError{step.line, e.what()};
   } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 // each time any event loop, nested or not, asks for input.
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "runtime/screen.h"
@@ -29,6 +30,7 @@ class Player final : public InputSource {
   const SessionHooks& hooks_;
   std::size_t next_ = 0;
   int line_ = 0;
+  std::string lastCalled_;  // what the last `call` returned, in text form
 };
 
 }  // namespace rt::script

@@ -238,11 +238,12 @@ int actionId(Args& a) {
 
 Action parseExpect(Args& a) {
   std::string first = a.word("what to expect");
-  const std::array<std::pair<std::string_view, Observed>, 4> observed{{
+  const std::array<std::pair<std::string_view, Observed>, 5> observed{{
       {"status", Observed::Status},
       {"menu", Observed::Menu},
       {"message", Observed::Message},
       {"bubble", Observed::Bubble},
+      {"called", Observed::Called},
   }};
   for (const auto& [name, what] : observed)
     if (sameName(first, name)) return ExpectObserved{what, a.rest("TEXT")};

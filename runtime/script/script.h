@@ -112,7 +112,7 @@ struct ExpectReturned {
   std::string form;
   std::string expected;
 };
-enum class Observed { Status, Menu, Message, Bubble };
+enum class Observed { Status, Menu, Message, Bubble, Called };
 struct ExpectObserved {
   Observed what;
   std::string expected;

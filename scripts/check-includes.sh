@@ -2,7 +2,7 @@
 # Fails when a folder includes what its layer may not: the runtime no drawing, window or
 # form-library header; a form library no render/ or host/ header and no other form
 # library's (the demo and its folder make one library); render/ and a11y/ no host/ or form
-# library.
+# library; data/ only the runtime.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,13 +11,14 @@ forms='picker/|help/|folder/|demo/'
 
 # FOLDER  FORBIDDEN (an extended regex matched against the start of the included path)  WHY
 rules=(
-  "runtime|render/|host/|$forms|$drawing|the runtime draws nothing, opens no window and knows no form library"
+  "runtime|render/|host/|data/|sqlite|$forms|$drawing|the runtime draws nothing, opens no window, stores no data and knows no form library"
   "picker|render/|host/|help/|folder/|demo/|a form library meets others only through the runtime"
   "help|render/|host/|picker/|folder/|demo/|a form library meets others only through the runtime"
   "folder|render/|host/|picker/|help/|demo/|a form library meets others only through the runtime"
   "demo|render/|host/|picker/|help/|a form library meets others only through the runtime"
   "render|host/|$forms|render/ paints the runtime's state and knows no window or form library"
   "a11y|render/|host/|$forms|accessibility reads the runtime's state as render/ does and knows no window or form library"
+  "data|render/|host/|$forms|$drawing|bound forms stand on the runtime alone and know no drawing, window or form library"
 )
 
 failed=0

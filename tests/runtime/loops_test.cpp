@@ -270,7 +270,9 @@ TEST_F(Loops, HeldUpdatesPaintOnceWhenTheHandlerEnds) {
 // A screen whose paints fail, as one does whose display has just gone away.
 class FailingScreen final : public Screen {
  public:
-  void paint(const Runtime&, const std::vector<Rect>&) override { throw std::length_error("vector::_M_default_append"); }
+  void paint(const Runtime&, const std::vector<Rect>&) override {
+    throw std::length_error("vector::_M_default_append");
+  }
   int contentHeight(const Object&) const override { return 0; }
 };
 

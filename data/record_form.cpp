@@ -7,6 +7,7 @@
 #include "data/sqlite_source.h"
 #include "runtime/constants.h"
 #include "runtime/error.h"
+#include "runtime/field_entry.h"
 #include "runtime/form.h"
 #include "runtime/runtime.h"
 
@@ -85,14 +86,17 @@ void collectBound(rt::Object& o, std::vector<rt::Object*>& out) {
 RecordForm::RecordForm() = default;
 RecordForm::~RecordForm() = default;
 
+std::filesystem::path RecordForm::databaseFile() const {
+  std::filesystem::path file = form().dataBinding()->database;
+  return file.is_relative() ? form().path().parent_path() / file : file;
+}
+
 void RecordForm::attach() {
   rt::Form& f = form();
   const auto& binding = f.dataBinding();
   if (!binding) throw rt::Error(f.root(), "the form names no database (\"data\" in its form file)");
-  std::filesystem::path file = binding->database;
-  if (file.is_relative()) file = f.path().parent_path() / file;
   try {
-    db_ = std::make_shared<SqliteDatabase>(file);
+    db_ = std::make_shared<SqliteDatabase>(databaseFile());
     source_ = openSqliteSource(db_, binding->table, binding->key);
   } catch (const SourceError& e) {
     throw rt::Error(f.root(), e.what());
@@ -133,7 +137,7 @@ void RecordForm::show(std::optional<Record> record) {
   shown_.clear();
   for (std::size_t i = 0; i < fields_.size(); ++i) {
     const std::string text = current_ ? fieldText(current_->cells[i], fields_[i].type) : std::string();
-    fields_[i].field->setText(text);
+    fields_[i].field->setValue(text.empty() ? rt::Value() : rt::Value(text));
     shown_.push_back(text);
   }
 }
@@ -167,7 +171,23 @@ std::optional<std::vector<Cell>> RecordForm::cellsFromFields() {
   return cells;
 }
 
+const RecordForm::BoundField* RecordForm::boundField(const rt::Object& o) const {
+  for (const BoundField& b : fields_)
+    if (b.field == &o) return &b;
+  return nullptr;
+}
+
+void RecordForm::committed(rt::FieldEvent& e) {
+  const BoundField* b = e.isPreFilter() ? boundField(e.getTarget()) : nullptr;
+  if (!b) return e.passUp();
+  std::string why;
+  if (!cellFrom(rt::valueText(e.newValue()), b->type, why)) return e.refuse(b->field->column() + ": " + why);
+  e.passUp();
+}
+
 bool RecordForm::save() {
+  // The entry in the field being edited is the user's last word on it: it commits first.
+  if (rt::Object* focus = form().focus(); focus && boundField(*focus) && !rt::commitField(*focus)) return false;
   if (!edited()) return true;
   std::optional<std::vector<Cell>> cells = cellsFromFields();
   if (!cells) return false;
@@ -286,11 +306,13 @@ bool RecordForm::undo() {
   rt::Object* focus = form().focus();
   for (std::size_t i = 0; i < fields_.size(); ++i)
     if (fields_[i].field == focus && focus->text() != shown_[i]) {
-      focus->setText(shown_[i]);
+      rt::revertField(*focus);
+      if (focus->text() != shown_[i]) focus->setValue(shown_[i].empty() ? rt::Value() : rt::Value(shown_[i]));
       return true;
     }
   if (!edited()) return false;
-  for (std::size_t i = 0; i < fields_.size(); ++i) fields_[i].field->setText(shown_[i]);
+  for (std::size_t i = 0; i < fields_.size(); ++i)
+    fields_[i].field->setValue(shown_[i].empty() ? rt::Value() : rt::Value(shown_[i]));
   runtime().message("");
   return true;
 }
@@ -323,7 +345,8 @@ void RecordForm::keyPhysical(rt::KeyEvent& e) {
   } else if (vk == rt::VK_Delete) {
     for (const BoundField& b : fields_)
       if (b.field == form().focus() && b.type == "date") {
-        b.field->setText("");
+        // A date is cleared whole: half a date is no date.
+        rt::enterField(*b.field, rt::Value());
         return e.setErrorCode(rt::UserError);
       }
   }

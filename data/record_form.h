@@ -10,6 +10,7 @@
 // The same as custom methods, for form code and session scripts: First, Previous, Next,
 // Last, New, Delete, Save, Undo; Stored(COLUMN) reads the column's value as stored now.
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,8 @@ class RecordForm : public rt::Behavior {
   void open(rt::Event& e) override;
   void close(rt::Event& e) override;
   void keyPhysical(rt::KeyEvent& e) override;
+  // A bound field's entry that is no value of its column's type is refused at once.
+  void committed(rt::FieldEvent& e) override;
   rt::Value call(std::string_view method, std::vector<rt::Value>& args) override;
 
   // Writes the record when it was edited; false (with the reason on the status line and
@@ -47,6 +50,11 @@ class RecordForm : public rt::Behavior {
   bool edited() const;
   RecordSource& source() const { return *source_; }
 
+ protected:
+  // The database file: the form file's "database", relative to the form file's
+  // directory. A program whose forms are installed read-only puts it elsewhere.
+  virtual std::filesystem::path databaseFile() const;
+
  private:
   struct BoundField {
     rt::Object* field;
@@ -55,6 +63,7 @@ class RecordForm : public rt::Behavior {
   void attach();
   void show(std::optional<Record> record);
   bool moveTo(const std::optional<Key>& key, long long number);
+  const BoundField* boundField(const rt::Object& o) const;
   std::optional<std::vector<Cell>> cellsFromFields();
   bool resolveConflict(const std::vector<Cell>& mine);
   void showNumber();

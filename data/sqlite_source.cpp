@@ -149,13 +149,12 @@ class SqliteSource final : public RecordSource {
       if (!c) throw SourceError(missing(n), n);
       spelled.push_back(c->name);
     }
-    std::string list, assign, unchanged, placeholders;
+    std::string list, assign, unchanged;
     const int n = static_cast<int>(spelled.size());
     for (int i = 0; i < n; ++i) {
       const std::string q = quoteIdentifier(spelled[i]);
       const std::string sep = i ? ", " : "";
       list += sep + q;
-      placeholders += sep + "?" + std::to_string(i + 1);
       assign += sep + q + " = ?" + std::to_string(i + 1);
       // The originals follow the new values and the key: ?n+2 onwards.
       unchanged += " AND " + q + " IS ?" + std::to_string(n + 2 + i);
@@ -166,13 +165,9 @@ class SqliteSource final : public RecordSource {
     // The writes are prepared on first use: a view without triggers reads, and says it
     // cannot be changed only when a change is written.
     updateSql_ = n ? "UPDATE " + quotedTable_ + " SET " + assign + key + unchanged : std::string();
-    insertSql_ =
-        n ? "INSERT INTO " + quotedTable_ + " (" + list + ") VALUES (" + placeholders + ") RETURNING " + keyExpr_
-          : "INSERT INTO " + quotedTable_ + " DEFAULT VALUES RETURNING " + keyExpr_;
     // DELETE numbers its parameters as UPDATE does, leaving the new values' unused.
     removeSql_ = "DELETE FROM " + quotedTable_ + key + unchanged;
     update_.reset();
-    insert_.reset();
     remove_.reset();
     bound_ = std::move(spelled);
   }
@@ -217,14 +212,29 @@ class SqliteSource final : public RecordSource {
   Key insert(const std::vector<Cell>& cells) override {
     if (cells.size() != bound_.size())
       throw SourceError(where() + ": a new record needs one value for each bound column");
+    // A blank cell is left out, so that the column's DEFAULT applies (NULL where it has none).
+    std::string list, placeholders;
+    std::vector<const Cell*> given;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      if (isNull(cells[i])) continue;
+      const std::string sep = given.empty() ? "" : ", ";
+      list += sep + quoteIdentifier(bound_[i]);
+      placeholders += sep + "?" + std::to_string(given.size() + 1);
+      given.push_back(&cells[i]);
+    }
+    const std::string sql = "INSERT INTO " + quotedTable_ +
+                            (given.empty() ? " DEFAULT VALUES" : " (" + list + ") VALUES (" + placeholders + ")") +
+                            " RETURNING " + keyExpr_;
+    std::unique_ptr<Statement> insert;
+    Statement& s = writer(insert, sql);
     Transaction t(*this);
-    writer(insert_, insertSql_).start();
-    for (const Cell& c : cells) insert_->bind(c);
+    s.start();
+    for (const Cell* c : given) s.bind(*c);
     int rc = SQLITE_OK;
-    if (!insert_->step(&rc) && rc != SQLITE_DONE) fail(rc, cells);
-    Key key = insert_->cell(0);
-    while (insert_->step(&rc)) {}
-    insert_->finish();
+    if (!s.step(&rc)) fail(rc, cells);
+    Key key = s.cell(0);
+    while (s.step(&rc)) {}
+    s.finish();
     if (rc != SQLITE_DONE) fail(rc, cells);
     t.commit();
     return key;
@@ -342,8 +352,8 @@ class SqliteSource final : public RecordSource {
   std::string table_, quotedTable_, keyExpr_;
   std::vector<Column> columns_;
   std::vector<std::string> bound_;
-  std::string updateSql_, insertSql_, removeSql_;
-  std::unique_ptr<Statement> first_, last_, next_, previous_, count_, position_, read_, update_, insert_, remove_;
+  std::string updateSql_, removeSql_;
+  std::unique_ptr<Statement> first_, last_, next_, previous_, count_, position_, read_, update_, remove_;
 };
 
 }  // namespace

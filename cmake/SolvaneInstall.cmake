@@ -1,7 +1,7 @@
 # What `cmake --install` gives others to build on: the libraries, the public headers under
 # INCLUDEDIR/solvane (on the include path, so that "runtime/runtime.h" reads as in this
-# tree), the CMake package Solvane (Solvane::runtime, Solvane::app, Solvane::picker,
-# Solvane::help, Solvane::folder) and the pkg-config file solvane.pc.
+# tree), the CMake package Solvane (Solvane::runtime, Solvane::app, Solvane::data,
+# Solvane::picker, Solvane::help, Solvane::folder) and the pkg-config file solvane.pc.
 include(CMakePackageConfigHelpers)
 
 set(SOLVANE_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/solvane)
@@ -9,7 +9,7 @@ set(SOLVANE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Solvane)
 
 # The renderer (Solvane::render) is there for the app library, which loads it; its headers
 # are not installed.
-install(TARGETS runtime render launcher picker calhint folder EXPORT SolvaneTargets
+install(TARGETS runtime render launcher data picker calhint folder EXPORT SolvaneTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 
@@ -18,6 +18,8 @@ install(TARGETS runtime render launcher picker calhint folder EXPORT SolvaneTarg
 install(DIRECTORY runtime/ DESTINATION ${SOLVANE_INCLUDE_DIR}/runtime FILES_MATCHING PATTERN "*.h")
 install(FILES apps/launcher.h apps/options.h DESTINATION ${SOLVANE_INCLUDE_DIR}/apps)
 install(FILES host/desktop_rules.h DESTINATION ${SOLVANE_INCLUDE_DIR}/host)
+install(FILES data/cell.h data/record_form.h data/record_source.h data/sqlite_source.h
+        DESTINATION ${SOLVANE_INCLUDE_DIR}/data)
 install(FILES picker/library.h DESTINATION ${SOLVANE_INCLUDE_DIR}/picker)
 install(FILES help/library.h DESTINATION ${SOLVANE_INCLUDE_DIR}/help)
 install(DIRECTORY folder/ DESTINATION ${SOLVANE_INCLUDE_DIR}/folder FILES_MATCHING PATTERN "*.h")

@@ -5,7 +5,8 @@
 #     header that includes one that is not installed fails here, naming both;
 #  3. builds the example again with the flags of pkg-config's solvane.pc (whose paths must
 #     be the prefix's, normalised), and runs it.
-#   cmake -DBUILD=<build> -DSOURCE=<example> -DSCRATCH=<dir> -DCXX=<compiler>
+#  The examples of MORE (a list of folders) are built and tested as in 1 beside it.
+#   cmake -DBUILD=<build> -DSOURCE=<example> [-DMORE=<examples>] -DSCRATCH=<dir> -DCXX=<compiler>
 #         [-DCXX_FLAGS=...] [-DLINKER_FLAGS=...] [-DBUILD_TYPE=...] -P example.cmake
 set(prefix ${SCRATCH}/prefix)
 file(REMOVE_RECURSE ${SCRATCH})
@@ -27,6 +28,12 @@ set(configure ${CMAKE_COMMAND} -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILE
 run("configuring the example" ${configure} -S ${SOURCE} -B ${SCRATCH}/hello)
 run("building the example" ${CMAKE_COMMAND} --build ${SCRATCH}/hello -j 2)
 run("the example's session" ${CMAKE_COMMAND} -E chdir ${SCRATCH}/hello ${CMAKE_CTEST_COMMAND} --output-on-failure)
+foreach(example ${MORE})
+  get_filename_component(name ${example} NAME)
+  run("configuring ${name}" ${configure} -S ${example} -B ${SCRATCH}/${name})
+  run("building ${name}" ${CMAKE_COMMAND} --build ${SCRATCH}/${name} -j 2)
+  run("${name}'s tests" ${CMAKE_COMMAND} -E chdir ${SCRATCH}/${name} ${CMAKE_CTEST_COMMAND} --output-on-failure)
+endforeach()
 
 # 2. Each installed header on its own.
 set(headers_project ${SCRATCH}/headers)
@@ -42,7 +49,7 @@ project(headers LANGUAGES CXX)
 find_package(Solvane CONFIG REQUIRED)
 add_library(headers OBJECT ${sources})
 target_compile_features(headers PRIVATE cxx_std_20)
-target_link_libraries(headers PRIVATE Solvane::app Solvane::picker Solvane::help Solvane::folder)
+target_link_libraries(headers PRIVATE Solvane::app Solvane::data Solvane::picker Solvane::help Solvane::folder)
 ")
 run("configuring the header check" ${configure} -S ${headers_project} -B ${headers_project}/build)
 run("compiling each installed header alone" ${CMAKE_COMMAND} --build ${headers_project}/build -j 2)

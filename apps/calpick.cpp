@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   std::setlocale(LC_TIME, "");
   std::optional<apps::CalpickArgs> parsed;
   try {
-    parsed = apps::parseCalpickArgs({argv + 1, argv + argc}, apps::localToday(), apps::solvaneFormsDir());
+    parsed = apps::parseCalpickArgs({argv + 1, argv + argc}, rt::Date::localToday(), apps::solvaneFormsDir());
   } catch (const std::exception& e) {
     std::cerr << "calpick: " << e.what() << std::endl;
     return apps::CalpickCannotAsk;

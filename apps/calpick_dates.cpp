@@ -67,13 +67,6 @@ std::optional<rt::Date> withPattern(const std::string& text, const std::string& 
 
 }  // namespace
 
-rt::Date localToday() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (!localtime_r(&now, &local)) throw rt::Error("the local date is unknown");
-  return rt::Date::fromYmd(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-}
-
 std::optional<rt::Date> readDate(std::string_view text, const std::optional<std::string>& inputFormat, rt::Date today) {
   if (inputFormat) return withPattern(std::string(text), *inputFormat, today);
   if (auto d = monthDayYear(text, today)) return d;

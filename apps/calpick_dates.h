@@ -1,6 +1,6 @@
 #pragma once
-// Dates as calpick reads and prints them: today on the local calendar, a date given on
-// the command line, and a date put through a strftime pattern.
+// Dates as calpick reads and prints them: a date given on the command line, and a date
+// put through a strftime pattern.
 
 #include <optional>
 #include <string>
@@ -9,9 +9,6 @@
 #include "runtime/date.h"
 
 namespace apps {
-
-// Today in the local time zone: a person picking "today" means the date on their wall.
-rt::Date localToday();
 
 // A date as given on the command line: M/D/Y ("10/1/1994", leading zeros accepted) or
 // YYYY-MM-DD ("1994-10-01"); with `inputFormat`, a strptime pattern, that form alone. An

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <ctime>
 
 #include "runtime/error.h"
 
@@ -65,6 +66,13 @@ Date Date::fromDays(sys_days d) {
   int y = static_cast<int>(ymd.year());
   if (y < MinYear || y > MaxYear) throw Error("date out of the years 1 to 9999");
   return Date(d);
+}
+
+Date Date::localToday() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (!localtime_r(&now, &local)) throw Error("the local date is unknown");
+  return fromYmd(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
 int Date::day() const { return static_cast<int>(static_cast<unsigned>(year_month_day{days_}.day())); }

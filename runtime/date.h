@@ -20,6 +20,8 @@ class Date {
   // As tryParse, but throws rt::Error ("date \"2/30/1995\" does not exist").
   static Date parse(std::string_view text);
   static Date fromDays(std::chrono::sys_days d);
+  // Today in the local time zone: a person picking "today" means the date on their wall.
+  static Date localToday();
 
   int day() const;
   int month() const;

@@ -10,7 +10,6 @@
 // [SECTION] Dates and failures
 
 #include <algorithm>
-#include <ctime>
 #include <exception>
 #include <iostream>
 #include <utility>
@@ -455,11 +454,7 @@ void Runtime::setMouseShape(MouseShape s) { mouseShape_ = s; }
 
 Date Runtime::today() const {
   if (today_) return *today_;
-  // The user's calendar day, not UTC's: near midnight they differ.
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return Date::fromYmd(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  return Date::localToday();
 }
 
 void Runtime::reportError(const std::string& what) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "apps/calpick_dates.h"
 #include "process.h"
+#include "runtime/date.h"
 #include "solvane/version.h"
 
 namespace {
@@ -251,9 +251,12 @@ TEST(Calpick, TheEnvironmentsLocaleNamesTheMonths) {
 TEST(Calpick, StartsAtTodayOnTheLocalCalendar) {
   Scratch scratch;
   const std::string script = scratch.write("session.script", "key Return\n").string();
+  // On either side of a midnight the run may cross.
+  const rt::Date before = rt::Date::localToday();
   const Outcome o = runShell(scratch, commandLine({"--headless", "--script", script}));
+  const rt::Date since = rt::Date::localToday();
   EXPECT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(o.out, apps::localToday().text() + "\n");
+  EXPECT_TRUE(o.out == before.text() + "\n" || o.out == since.text() + "\n") << o.out << " is not " << before.text();
 }
 
 TEST(Calpick, SessionFileFromTheDocsPrintsTheDate) {

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -336,19 +335,18 @@ TEST_P(E2EWindow, InAWindowAButtonFetchesTodayFromThePicker) {
   const std::string at = pixelOf(first, *demo, button->second[0] + button->first["size"][0].get<int>() / 2,
                                  button->second[1] + button->first["size"][1].get<int>() / 2);
 
+  // Today as the runtime takes it, on either side of a midnight the run may cross.
+  const rt::Date before = rt::Date::localToday();
   const json after = runInWindow("mousemove --window WIN " + at + " click 1 sleep 0.3 key Return");
+  const rt::Date since = rt::Date::localToday();
   ASSERT_FALSE(after.is_null());
   EXPECT_TRUE(after["errors"].empty()) << after["errors"];
   demo = formIn(after, "Calshow");
   ASSERT_NE(demo, nullptr);
   auto field = objectAt(*demo, {"MainPage", "a_Tab1", "#Box58", "#Box34", "#Box36", "thedate"});
   ASSERT_TRUE(field);
-  // Today as the runtime takes it: the local calendar day.
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  const auto today = rt::Date::fromYmd(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-  EXPECT_EQ(field->first["value"], today.text());
+  const std::string value = field->first["value"];
+  EXPECT_TRUE(value == before.text() || value == since.text()) << value << " is not " << before.text();
   const json* picker = formIn(after, "Calpick");
   ASSERT_NE(picker, nullptr) << "the picker was never opened";
   EXPECT_FALSE((*picker)["visible"].get<bool>());

@@ -19,14 +19,14 @@ demo=(
   fonts-ipafont-gothic fonts-wqy-microhei fonts-thai-tlwg
 )
 # The test suites, the windows they open under Xvfb, the locales they show, the manual
-# pages, the screen reader's bus and client, the sanitizers and fuzzers (clang), and the
-# peak memory of scripts/bench.sh.
+# pages, the screen reader's bus and client, the sanitizers and fuzzers (clang), the
+# peak memory of scripts/bench.sh, and the faked clock of scripts/test-dates.sh.
 test=(
   libgtest-dev libgmock-dev libbenchmark-dev
   locales help2man
   at-spi2-core dbus-daemon libglib2.0-bin python3-pyatspi
   xvfb xdotool xauth x11-utils x11-xkb-utils x11-xserver-utils procps openbox
-  clang-14 libclang-rt-14-dev time
+  clang-14 libclang-rt-14-dev time faketime
   clang-format-14 clang-tidy-14
 )
 # The window benchmark's other programs: a bare Xlib client, a GTK 3 and a Qt 6 calendar

@@ -48,13 +48,15 @@ std::string dateString(const Selection& s) {
   return std::to_string(s.month) + "/" + std::to_string(s.day) + "/" + std::to_string(s.year);
 }
 
-rt::Date settle(Selection s, const DateRange& range) {
+rt::Date steppedBack(Selection s) {
   if (s.day < 1) s.day = 1;
   Selection first = s;
   for (; s.day >= 1; --s.day)
-    if (auto d = rt::Date::tryParse(dateString(s))) return range.clamp(*d);
+    if (auto d = rt::Date::tryParse(dateString(s))) return *d;
   throw rt::Error("date \"" + dateString(first) + "\" does not exist");
 }
+
+rt::Date settle(Selection s, const DateRange& range) { return range.clamp(steppedBack(s)); }
 
 std::optional<Selection> addMonth(Selection s, bool up) {
   if (up && s.month == 12) {

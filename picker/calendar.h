@@ -40,8 +40,9 @@ std::string dateString(const Selection& s);
 // The date the selection makes: a day of 0 or less counts as 1, and a day the month
 // lacks steps back one at a time until the conversion accepts it (31 February 1996 tries
 // 2/31, 2/30, then 2/29/1996). Throws rt::Error naming the text when no day converts,
-// which only a month or year out of range can cause. The date is then kept in `range`:
-// one outside lands on the nearest date inside.
+// which only a month or year out of range can cause.
+rt::Date steppedBack(Selection s);
+// The stepped-back date kept in `range`: one outside lands on the nearest date inside.
 rt::Date settle(Selection s, const DateRange& range = {});
 
 // One month or one year forward (up) or back, the day left as it is. nullopt when the

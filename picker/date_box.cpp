@@ -86,10 +86,11 @@ DateRange DateBox::rangeArgument(const std::vector<rt::Value>& args) const {
   return range;
 }
 
+// The date a click on `day` returns: a day the month lacks (a cell not yet refilled after
+// a month step) steps back as it does then.
 bool DateBox::inRange(int day) const {
   const Selection s = selection();
-  const auto d = rt::Date::tryParse(dateString({day, s.month, s.year}));
-  return d && range_.contains(*d);
+  return range_.contains(steppedBack({day, s.month, s.year}));
 }
 
 // [SECTION] Calendar state

@@ -35,7 +35,7 @@ class DateBox final : public rt::Behavior {
   Selection selection() const;
   // The dates this request may pick (StartDate's range; the picker's own limits without).
   const DateRange& range() const { return range_; }
-  // Whether `day` of the selected month lies in the range.
+  // Whether a click on `day` of the selected month returns a date in the range.
   bool inRange(int day) const;
   // TheDate: the last date that converted; nullopt before the first StartDate.
   const std::optional<rt::Date>& theDate() const { return theDate_; }

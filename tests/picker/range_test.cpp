@@ -212,6 +212,28 @@ TEST_F(RangeTest, DaysOutsideAreDimmedAndTakeNoClick) {
   EXPECT_NE(cellOfDay(31).fontColor(), rt::DarkGray);
 }
 
+// Before the grid refills after a month step, the last cell still shows October's 31; a
+// click on it returns 30 November, so the range decides on that date.
+TEST_F(RangeTest, ACellNotYetRefilledIsJudgedByTheDateItReturns) {
+  struct Case {
+    const char* last;
+    const char* returned;  // "" for no date handed back
+  };
+  for (const Case& c : {Case{"11/29/1994", ""}, Case{"11/30/1994", "11/30/1994"}}) {
+    SCOPED_TRACE(c.last);
+    startIn("10/15/1994", "1/1/1994", c.last);
+    advance(100);
+    key(rt::VK_Next);
+    ASSERT_EQ(cell(37).text(), "31");
+    runtime.pointerTo(centreOf("#s37"));
+    runtime.mouseButton(true);
+    EXPECT_EQ(cell(37).frame().style == rt::FrameStyle::Inside3DFrame, *c.returned != '\0');
+    runtime.mouseButton(false);
+    const auto& got = picker->lastReturned();
+    EXPECT_EQ(got ? rt::valueText(*got) : "", c.returned);
+  }
+}
+
 TEST_F(RangeTest, TheMenusOfferOnlyWhatLiesInIt) {
   startIn("3/10/2024", "11/5/2023", "3/20/2024");
   EXPECT_EQ(menuOf("month"), (std::vector<std::string>{"January", "February", "March"}));

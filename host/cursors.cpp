@@ -67,15 +67,17 @@ Cursors::~Cursors() {
 
 xcb_cursor_t Cursors::cursor(rt::MouseShape shape) {
   if (shape == rt::MouseShape::UpArrow) {
-    if (!upArrow_) upArrow_ = makeUpArrow();
+    if (!upArrow_ && !display_.lost()) upArrow_ = makeUpArrow();
     return upArrow_;
   }
-  if (!arrow_) {
+  // The theme reads replies it does not check: on a connection gone away, from before a
+  // step or during one, it would read through a null one.
+  if (!arrow_ && !display_.lost()) {
     // The theme's own arrow, as every other window shows; the X core arrow without one.
     if (!theme_ &&
         xcb_cursor_context_new(display_.connection(), const_cast<xcb_screen_t*>(&display_.screen()), &theme_) < 0)
       theme_ = nullptr;
-    if (theme_) arrow_ = xcb_cursor_load_cursor(theme_, "left_ptr");
+    if (theme_ && !display_.lost()) arrow_ = xcb_cursor_load_cursor(theme_, "left_ptr");
   }
   return arrow_;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/screen_geometry.h"
+#include "host/server_watch.h"
 #include "host/x_display.h"
 #include "runtime/form.h"
 #include "runtime/runtime.h"
@@ -50,6 +51,7 @@ void Desktop::paint(const rt::Runtime& runtime, const std::vector<rt::Rect>& dir
   std::vector<rt::Rect> shown;
   for (const Piece& piece : pieces(runtime)) shown.push_back(piece.screen);
   renderer_.paintShown(runtime, dirty, shown);
+  ServerWatch watch(display_);
   sync(runtime, false);
   upload(renderer_.painted());
 }
@@ -66,6 +68,7 @@ void Desktop::update(rt::Runtime& runtime) {
   }
   // Show the forms where they were placed, not where they were first painted.
   if (placed) runtime.flushPaint();
+  ServerWatch watch(display_);
   sync(runtime, true);
   upload({});
 }

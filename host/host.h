@@ -37,7 +37,8 @@ class Host {
   // without a display.
   virtual int desktopScale() = 0;
   // The application window, the size of the renderer's image of `runtime`. nullptr when
-  // there is no display, with the reason in `whyNot`.
+  // there is no display, with the reason in `whyNot`; rt::Error when there is one that
+  // cannot show it (a screen of 8-bit colour).
   virtual std::unique_ptr<Display> openWindow(const std::string& title, rt::Runtime& runtime,
                                               render::Renderer& renderer, rt::Clock& clock, std::string& whyNot) = 0;
   // A window of each form on the desktop (host::Desktop). The runtime's application area

@@ -10,18 +10,11 @@
 #include <vector>
 
 #include "host/x_display.h"
-#include "render/renderer.h"
 
 namespace host {
-namespace {
 
-// The most the segment grows to, unless one row needs more: a frame larger than this
-// waits for the server once for each segment's worth.
-constexpr std::size_t kSegmentLimit = std::size_t{256} * 1024;
-
-}  // namespace
-
-ImageTransfer::ImageTransfer(XDisplay& display) : display_(display) {
+ImageTransfer::ImageTransfer(XDisplay& display, std::size_t segmentLimit)
+    : display_(display), segmentLimit_(segmentLimit), pixelBytes_(display.pixelFormat().bytesPerPixel()) {
   xcb_connection_t* c = display_.connection();
   gc_ = xcb_generate_id(c);
   const std::uint32_t noExposures = 0;
@@ -31,7 +24,7 @@ ImageTransfer::ImageTransfer(XDisplay& display) : display_(display) {
 }
 
 ImageTransfer::~ImageTransfer() {
-  waitForServer();
+  // No wait for the server: it keeps its own mapping of the segment until it detaches it.
   releaseSegment();
   xcb_free_gc(display_.connection(), gc_);
 }
@@ -46,13 +39,14 @@ bool ImageTransfer::makeRoom(std::size_t bytes) {
     // the frames before this one, unless this one has put areas already.
     if (wroteSinceFinish_) finish();
     waitForServer();
+    if (display_.lost()) return false;
     used_ = 0;
     return true;
   }
   // The requests queued so far still name the old segment; the server detaches it after
   // them, and keeps its own mapping until then.
   releaseSegment();
-  return attachSegment(std::min(std::max(bytes, 2 * size_), std::max(bytes, kSegmentLimit)));
+  return attachSegment(std::min(std::max(bytes, 2 * size_), std::max(bytes, segmentLimit_)));
 }
 
 bool ImageTransfer::attachSegment(std::size_t bytes) {
@@ -67,8 +61,11 @@ bool ImageTransfer::attachSegment(std::size_t bytes) {
   xcb_connection_t* c = display_.connection();
   const std::uint32_t segment = xcb_generate_id(c);
   xcb_generic_error_t* error = nullptr;
-  if (memory != kNotAttached)
-    error = xcb_request_check(c, xcb_shm_attach_checked(c, segment, static_cast<std::uint32_t>(id), 1));
+  if (memory != kNotAttached) {
+    const xcb_void_cookie_t attach = xcb_shm_attach_checked(c, segment, static_cast<std::uint32_t>(id), 1);
+    // Once the server has answered, the check does not wait.
+    if (display_.sync()) error = xcb_request_check(c, attach);
+  }
   // Marked for removal now, the segment goes when both sides have let it go, even if
   // the process dies.
   shmctl(id, IPC_RMID, nullptr);
@@ -97,17 +94,18 @@ void ImageTransfer::releaseSegment() {
 
 void ImageTransfer::waitForServer() {
   if (!inFlight_) return;
-  std::free(xcb_get_input_focus_reply(display_.connection(), *inFlight_, nullptr));
+  ++waits_;
+  display_.awaitReply(inFlight_->sequence);
   inFlight_.reset();
 }
 
-void ImageTransfer::put(const render::Renderer& image, const render::PixelRect& area, xcb_drawable_t target, int x,
-                        int y) {
-  if (area.empty() || !image.pixels()) return;
-  const auto rowBytes = static_cast<std::size_t>(area.w) * 4;
+void ImageTransfer::put(ImageRows image, const render::PixelRect& area, xcb_drawable_t target, int x, int y) {
+  // A server gone away takes nothing; xcb answers for it with zeros (the request length).
+  if (area.empty() || !image.pixels || display_.lost()) return;
+  const std::size_t rowBytes = static_cast<std::size_t>(area.w) * pixelBytes_;
   // A large area (a whole window's first frame) goes in bands, so that the segment, which
   // stays, is not as large as the largest window.
-  const int band = static_cast<int>(std::max<std::size_t>(1, kSegmentLimit / rowBytes));
+  const int band = static_cast<int>(std::max<std::size_t>(1, segmentLimit_ / rowBytes));
   if (area.h > band) {
     for (int top = 0; top < area.h; top += band)
       put(image, {area.x, area.y + top, area.w, std::min(band, area.h - top)}, target, x, y + top);
@@ -119,12 +117,7 @@ void ImageTransfer::put(const render::Renderer& image, const render::PixelRect& 
     return;
   }
   wroteSinceFinish_ = true;
-  const auto* from = reinterpret_cast<const std::uint8_t*>(image.pixels());
-  const auto stride = static_cast<std::size_t>(image.stride());
-  for (int row = 0; row < area.h; ++row)
-    std::memcpy(memory_ + used_ + rowBytes * static_cast<std::size_t>(row),
-                from + static_cast<std::size_t>(area.y + row) * stride + static_cast<std::size_t>(area.x) * 4,
-                rowBytes);
+  copyRows(image, area, memory_ + used_);
   xcb_shm_put_image(display_.connection(), target, gc_, static_cast<std::uint16_t>(area.w),
                     static_cast<std::uint16_t>(area.h), 0, 0, static_cast<std::uint16_t>(area.w),
                     static_cast<std::uint16_t>(area.h), static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
@@ -133,23 +126,30 @@ void ImageTransfer::put(const render::Renderer& image, const render::PixelRect& 
   used_ += bytes;
 }
 
-void ImageTransfer::putPlain(const render::Renderer& image, const render::PixelRect& area, xcb_drawable_t target, int x,
-                             int y) {
+void ImageTransfer::copyRows(ImageRows image, const render::PixelRect& area, std::uint8_t* to) const {
+  const std::size_t rowBytes = static_cast<std::size_t>(area.w) * pixelBytes_;
+  const auto* from = reinterpret_cast<const std::uint8_t*>(image.pixels);
+  const auto stride = static_cast<std::size_t>(image.stride);
+  for (int row = 0; row < area.h; ++row)
+    convert(display_.pixelFormat(),
+            reinterpret_cast<const std::uint32_t*>(from + static_cast<std::size_t>(area.y + row) * stride +
+                                                   static_cast<std::size_t>(area.x) * 4),
+            static_cast<std::size_t>(area.w), to + rowBytes * static_cast<std::size_t>(row));
+}
+
+void ImageTransfer::putPlain(ImageRows image, const render::PixelRect& area, xcb_drawable_t target, int x, int y) {
   xcb_connection_t* c = display_.connection();
-  // In bytes; what one request may carry, less its header.
-  const std::size_t room = static_cast<std::size_t>(xcb_get_maximum_request_length(c)) * 4 - 64;
-  const std::size_t rowBytes = static_cast<std::size_t>(area.w) * 4;
-  const int band = static_cast<int>(std::max<std::size_t>(1, room / rowBytes));
-  const auto* from = reinterpret_cast<const std::uint8_t*>(image.pixels());
+  // In bytes; what one request may carry, less its header. 0 once the connection broke.
+  const std::size_t most = static_cast<std::size_t>(xcb_get_maximum_request_length(c)) * 4;
+  const std::size_t header = 64;
+  const std::size_t rowBytes = static_cast<std::size_t>(area.w) * pixelBytes_;
+  if (most < header + rowBytes) return;
+  const int band = static_cast<int>((most - header) / rowBytes);
   std::vector<std::uint8_t> rows;
   for (int top = area.y; top < area.bottom(); top += band) {
     const int h = std::min(band, area.bottom() - top);
     rows.resize(rowBytes * static_cast<std::size_t>(h));
-    for (int r = 0; r < h; ++r)
-      std::memcpy(rows.data() + rowBytes * static_cast<std::size_t>(r),
-                  from + static_cast<std::size_t>(top + r) * static_cast<std::size_t>(image.stride()) +
-                      static_cast<std::size_t>(area.x) * 4,
-                  rowBytes);
+    copyRows(image, {area.x, top, area.w, h}, rows.data());
     xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, target, gc_, static_cast<std::uint16_t>(area.w),
                   static_cast<std::uint16_t>(h), static_cast<std::int16_t>(x),
                   static_cast<std::int16_t>(y + top - area.y), 0, display_.screen().root_depth,

@@ -2,28 +2,32 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace host {
 namespace {
 
-// A signal handler can reach nothing but a global: the pipe's write end.
+// A signal handler can reach nothing but globals: the pipe's write end, the connection.
 volatile sig_atomic_t writeEnd = -1;
+volatile sig_atomic_t serverEnd = -1;
 
 void noteSignal(int) {
   const char byte = 1;
   if (writeEnd < 0) return;
   const ssize_t written = write(writeEnd, &byte, 1);
   (void)written;  // a full pipe has a byte in it already
+  if (serverEnd >= 0) shutdown(serverEnd, SHUT_RDWR);
 }
 
 }  // namespace
 
-Interrupts::Interrupts() {
+Interrupts::Interrupts(int serverFd) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
   readEnd_ = fds[0];
   writeEnd = fds[1];
+  serverEnd = serverFd;
   struct sigaction note {};
   note.sa_handler = noteSignal;
   sigemptyset(&note.sa_mask);
@@ -45,6 +49,7 @@ Interrupts::~Interrupts() {
     sigaction(SIGTERM, &oldTerm_, nullptr);
   }
   sigaction(SIGPIPE, &oldPipe_, nullptr);
+  serverEnd = -1;
   close(writeEnd);
   writeEnd = -1;
   close(readEnd_);

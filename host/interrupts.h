@@ -1,8 +1,10 @@
 #pragma once
 // Ctrl+C (SIGINT) and SIGTERM, which end a session in a window as closing it does, as a
-// file descriptor that the event loop waits on beside the server's. While it lives a
-// broken connection to the server is an error to report, not a SIGPIPE that kills the
-// process; the earlier dispositions come back when it goes.
+// file descriptor that the event loop waits on beside the server's. A signal also shuts
+// the connection to the server, so that a wait inside the X libraries for a server that
+// has stopped ends at once. While it lives a broken connection to the server is an error
+// to report, not a SIGPIPE that kills the process; the earlier dispositions come back
+// when it goes.
 
 #include <csignal>
 
@@ -10,7 +12,8 @@ namespace host {
 
 class Interrupts {
  public:
-  Interrupts();
+  // `serverFd`: the connection to shut when a signal comes.
+  explicit Interrupts(int serverFd);
   ~Interrupts();
   Interrupts(const Interrupts&) = delete;
   Interrupts& operator=(const Interrupts&) = delete;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "host/screen_geometry.h"
+#include "host/server_watch.h"
 #include "host/x_display.h"
 #include "render/chrome.h"
 
@@ -24,6 +25,7 @@ Window::Window(XDisplay& display, const std::string& title, const rt::Runtime& r
 
 void Window::paint(const rt::Runtime& runtime, const std::vector<rt::Rect>& dirty) {
   renderer_.paint(runtime, dirty);
+  ServerWatch watch(display_);
   if (renderer_.painted().empty() || !renderer_.pixels()) return;
   const render::PixelRect& at = window_->at();
   if (at.w != renderer_.width() || at.h != renderer_.height())
@@ -45,9 +47,9 @@ rt::Point Window::screenPoint(const rt::Runtime& runtime, xcb_window_t, int x, i
 
 rt::Point Window::imageOrigin() const {
   xcb_connection_t* c = display_.connection();
+  const xcb_translate_coordinates_cookie_t asked = xcb_translate_coordinates(c, window_->id(), display_.root(), 0, 0);
   std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> at(
-      xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window_->id(), display_.root(), 0, 0), nullptr),
-      std::free);
+      display_.sync() ? xcb_translate_coordinates_reply(c, asked, nullptr) : nullptr, std::free);
   if (!at) return {window_->at().x, window_->at().y};
   return {at->dst_x, at->dst_y};
 }

@@ -1,7 +1,18 @@
 #include "host/x_display.h"
 
+#include <poll.h>
+#include <xcb/randr.h>
+#include <xcb/shm.h>
+#include <xcb/xcbext.h>
+
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "host/server_watch.h"
 
 namespace host {
 namespace {
@@ -38,6 +49,80 @@ const char* connectionError(int code) {
   }
 }
 
+// The visual classes by their X names, for messages.
+const char* visualClassName(int c) {
+  switch (c) {
+    case XCB_VISUAL_CLASS_STATIC_GRAY: return "StaticGray";
+    case XCB_VISUAL_CLASS_GRAY_SCALE: return "GrayScale";
+    case XCB_VISUAL_CLASS_STATIC_COLOR: return "StaticColor";
+    case XCB_VISUAL_CLASS_PSEUDO_COLOR: return "PseudoColor";
+    case XCB_VISUAL_CLASS_DIRECT_COLOR: return "DirectColor";
+    default: return "TrueColor";
+  }
+}
+
+std::string silence() { return "it did not answer within " + std::to_string(AnswerBoundSeconds) + " seconds"; }
+
+// xcb_connect waits for the server's answer without a bound; it runs on a thread of its
+// own, and a connection that comes after the bound is closed by that thread. The
+// program does not wait for it: it goes on without a display.
+xcb_connection_t* connectWithin(const char* name, int& screenNumber, bool& timedOut) {
+  struct Attempt {
+    std::mutex m;
+    std::condition_variable done;
+    bool finished = false, abandoned = false;
+    xcb_connection_t* connection = nullptr;
+    int screen = 0;
+  };
+  auto attempt = std::make_shared<Attempt>();
+  std::thread worker([attempt, name = std::string(name)] {
+    int screen = 0;
+    xcb_connection_t* c = xcb_connect(name.c_str(), &screen);
+    std::lock_guard lock(attempt->m);
+    if (attempt->abandoned) {
+      xcb_disconnect(c);
+      return;
+    }
+    attempt->connection = c;
+    attempt->screen = screen;
+    attempt->finished = true;
+    attempt->done.notify_one();
+  });
+  std::unique_lock lock(attempt->m);
+  if (!attempt->done.wait_for(lock, std::chrono::seconds(AnswerBoundSeconds), [&] { return attempt->finished; })) {
+    attempt->abandoned = true;
+    lock.unlock();
+    worker.detach();
+    timedOut = true;
+    return nullptr;
+  }
+  lock.unlock();
+  worker.join();
+  screenNumber = attempt->screen;
+  return attempt->connection;
+}
+
+// The layout of the root visual's pixels, or why windows cannot show the renderer's.
+std::string pixelFormatOf(const xcb_setup_t& setup, const xcb_screen_t& screen, PixelFormat& format) {
+  const xcb_visualtype_t* visual = nullptr;
+  for (auto dp = xcb_screen_allowed_depths_iterator(&screen); dp.rem; xcb_depth_next(&dp))
+    for (auto v = xcb_depth_visuals_iterator(dp.data); v.rem; xcb_visualtype_next(&v))
+      if (v.data->visual_id == screen.root_visual) visual = v.data;
+  int bits = 0;
+  for (auto f = xcb_setup_pixmap_formats_iterator(&setup); f.rem; xcb_format_next(&f))
+    if (f.data->depth == screen.root_depth) bits = f.data->bits_per_pixel;
+  const std::string depth = std::to_string(screen.root_depth) + "-bit";
+  if (!visual || visual->_class != XCB_VISUAL_CLASS_TRUE_COLOR)
+    return "shows " + depth + " " + (visual ? visualClassName(visual->_class) : "colour") +
+           "; windows need a TrueColor screen";
+  format = {bits, visual->red_mask, visual->green_mask, visual->blue_mask};
+  if (!format.convertible())
+    return "lays out its " + depth + " pixels in " + std::to_string(bits) + " bits, which windows cannot fill";
+  if (setup.image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST && format.bitsPerPixel > 8)
+    return "takes pixels in the other byte order";
+  return "";
+}
+
 }  // namespace
 
 std::unique_ptr<XDisplay> XDisplay::open(std::string& whyNot) {
@@ -49,7 +134,12 @@ std::unique_ptr<XDisplay> XDisplay::open(std::string& whyNot) {
   std::unique_ptr<XDisplay> d(new XDisplay());
   d->name_ = name;
   int screenNumber = 0;
-  d->connection_ = xcb_connect(name, &screenNumber);
+  bool timedOut = false;
+  d->connection_ = connectWithin(name, screenNumber, timedOut);
+  if (timedOut) {
+    whyNot = "cannot open display " + d->name_ + ": " + silence();
+    return nullptr;
+  }
   if (int error = xcb_connection_has_error(d->connection_)) {
     whyNot = "cannot open display " + d->name_ + ": " + connectionError(error);
     return nullptr;
@@ -61,36 +151,28 @@ std::unique_ptr<XDisplay> XDisplay::open(std::string& whyNot) {
     return nullptr;
   }
   d->screen_ = it.data;
-  // The renderer's pixels go to the server as they are: 32-bit words, red in bits 16-23,
-  // in our byte order (little-endian).
-  bool truePixels = false;
-  const xcb_setup_t* setup = xcb_get_setup(d->connection_);
-  for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
-    if (f.data->depth == d->screen_->root_depth) truePixels = f.data->bits_per_pixel == 32;
-  for (auto dp = xcb_screen_allowed_depths_iterator(d->screen_); dp.rem; xcb_depth_next(&dp))
-    for (auto v = xcb_depth_visuals_iterator(dp.data); v.rem; xcb_visualtype_next(&v))
-      if (v.data->visual_id == d->screen_->root_visual)
-        truePixels = truePixels && v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR && v.data->red_mask == 0xff0000 &&
-                     v.data->green_mask == 0xff00 && v.data->blue_mask == 0xff;
-  if (!truePixels || d->screen_->root_depth != 24 || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) {
-    whyNot = "display " + d->name_ + " does not show 24-bit colour the way the renderer paints it";
-    return nullptr;
-  }
+  if (std::string why = pixelFormatOf(*xcb_get_setup(d->connection_), *d->screen_, d->format_); !why.empty())
+    d->unusable_ = "display " + d->name_ + " " + why;
 
-  // All requests first, then the replies: one round trip for every atom.
+  // All requests first, then one bounded wait for every answer. The extensions' answers
+  // are asked for here too, so that no later request waits for them without a bound.
+  xcb_prefetch_extension_data(d->connection_, &xcb_shm_id);
+  xcb_prefetch_extension_data(d->connection_, &xcb_randr_id);
   std::array<xcb_intern_atom_cookie_t, kAtomNames.size()> cookies;
   for (std::size_t i = 0; i < kAtomNames.size(); ++i)
     cookies[i] =
         xcb_intern_atom(d->connection_, 0, static_cast<std::uint16_t>(std::strlen(kAtomNames[i])), kAtomNames[i]);
+  if (!d->sync()) {
+    whyNot = "cannot open display " + d->name_ + ": " + d->failure();
+    return nullptr;
+  }
+  xcb_get_extension_data(d->connection_, &xcb_shm_id);
+  xcb_get_extension_data(d->connection_, &xcb_randr_id);
   for (std::size_t i = 0; i < kAtomNames.size(); ++i)
     if (xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(d->connection_, cookies[i], nullptr)) {
       d->atoms_[i] = r->atom;
       std::free(r);
     }
-  if (d->lost()) {
-    whyNot = d->lostReason();
-    return nullptr;
-  }
   return d;
 }
 
@@ -98,9 +180,45 @@ XDisplay::~XDisplay() {
   if (connection_) xcb_disconnect(connection_);
 }
 
-std::string XDisplay::lostReason() const {
-  return std::string("lost the connection to display ") + name_ + ": " +
-         connectionError(xcb_connection_has_error(connection_));
+bool XDisplay::lost() const { return xcb_connection_has_error(connection_) != 0 || serverStalled(); }
+
+bool XDisplay::sync() {
+  if (lost()) return false;
+  return awaitReply(xcb_get_input_focus(connection_).sequence);
 }
+
+bool XDisplay::awaitReply(unsigned int sequence) {
+  const int fd = xcb_get_file_descriptor(connection_);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(AnswerBoundSeconds);
+  {
+    // The flush itself waits when the server reads nothing.
+    ServerWatch watch(*this);
+    xcb_flush(connection_);
+  }
+  for (;;) {
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (xcb_poll_for_reply(connection_, sequence, &reply, &error)) {
+      std::free(reply);
+      std::free(error);
+      return !lost();
+    }
+    if (lost()) return false;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) {
+      giveUpOnServer(fd);
+      return false;
+    }
+    pollfd p{fd, POLLIN, 0};
+    poll(&p, 1, static_cast<int>(left));
+  }
+}
+
+std::string XDisplay::failure() const {
+  return serverStalled() ? silence() : connectionError(xcb_connection_has_error(connection_));
+}
+
+std::string XDisplay::lostReason() const { return "lost the connection to display " + name_ + ": " + failure(); }
 
 }  // namespace host

@@ -4,14 +4,18 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "host/desktop.h"
 #include "host/desktop_scale.h"
 #include "host/host.h"
+#include "host/interrupts.h"
+#include "host/server_watch.h"
 #include "host/window.h"
 #include "host/x_display.h"
 #include "host/x_input.h"
 #include "render/renderer.h"
+#include "runtime/error.h"
 #include "runtime/runtime.h"
 
 namespace host {
@@ -20,8 +24,9 @@ namespace {
 // The root window's RESOURCE_MANAGER text (the X resource database), or "".
 std::string resources(XDisplay& display) {
   xcb_connection_t* c = display.connection();
-  xcb_get_property_reply_t* r = xcb_get_property_reply(
-      c, xcb_get_property(c, 0, display.root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 20), nullptr);
+  const xcb_get_property_cookie_t asked =
+      xcb_get_property(c, 0, display.root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 20);
+  xcb_get_property_reply_t* r = display.sync() ? xcb_get_property_reply(c, asked, nullptr) : nullptr;
   std::string text;
   if (r && r->format == 8)
     text.assign(static_cast<const char*>(xcb_get_property_value(r)),
@@ -33,9 +38,9 @@ std::string resources(XDisplay& display) {
 // The one application window showing the renderer's whole image.
 class WindowDisplay final : public Display {
  public:
-  WindowDisplay(XDisplay& display, const std::string& title, rt::Runtime& runtime, render::Renderer& renderer,
-                rt::Clock& clock)
-      : window_(display, title, runtime, renderer), input_(display, window_, clock) {
+  WindowDisplay(XDisplay& display, const Interrupts& interrupts, const std::string& title, rt::Runtime& runtime,
+                render::Renderer& renderer, rt::Clock& clock)
+      : window_(display, title, runtime, renderer), input_(display, window_, clock, interrupts) {
     runtime.setScreen(&window_);
     runtime.setInput(&input_);
   }
@@ -49,9 +54,9 @@ class WindowDisplay final : public Display {
 
 class DesktopDisplay final : public Display {
  public:
-  DesktopDisplay(XDisplay& display, DesktopRules rules, rt::Runtime& runtime, render::Renderer& renderer,
-                 rt::Clock& clock)
-      : desktop_(display, renderer, std::move(rules)), input_(display, desktop_, clock) {
+  DesktopDisplay(XDisplay& display, const Interrupts& interrupts, DesktopRules rules, rt::Runtime& runtime,
+                 render::Renderer& renderer, rt::Clock& clock)
+      : desktop_(display, renderer, std::move(rules)), input_(display, desktop_, clock, interrupts) {
     runtime.setApplication(desktop_.usableArea());
     runtime.pointerTo(desktop_.pointer());
     runtime.setScreen(&desktop_);
@@ -75,27 +80,42 @@ class XHost final : public Host {
 
   std::unique_ptr<Display> openWindow(const std::string& title, rt::Runtime& runtime, render::Renderer& renderer,
                                       rt::Clock& clock, std::string& whyNot) override {
-    XDisplay* d = connect(whyNot);
+    XDisplay* d = usable(whyNot);
     if (!d) return nullptr;
-    return std::make_unique<WindowDisplay>(*d, title, runtime, renderer, clock);
+    ServerWatch watch(*d);
+    return std::make_unique<WindowDisplay>(*d, *interrupts_, title, runtime, renderer, clock);
   }
 
   std::unique_ptr<Display> openDesktop(DesktopRules rules, rt::Runtime& runtime, render::Renderer& renderer,
                                        rt::Clock& clock, std::string& whyNot) override {
-    XDisplay* d = connect(whyNot);
+    XDisplay* d = usable(whyNot);
     if (!d) return nullptr;
-    return std::make_unique<DesktopDisplay>(*d, std::move(rules), runtime, renderer, clock);
+    ServerWatch watch(*d);
+    return std::make_unique<DesktopDisplay>(*d, *interrupts_, std::move(rules), runtime, renderer, clock);
   }
 
  private:
   // The connection, made on first use; nullptr with the reason when there is none.
   XDisplay* connect(std::string& whyNot) {
-    if (!display_ && whyNot_.empty()) display_ = XDisplay::open(whyNot_);
+    if (!display_ && whyNot_.empty()) {
+      display_ = XDisplay::open(whyNot_);
+      // From now on a signal also ends a wait for the server.
+      if (display_) interrupts_.emplace(xcb_get_file_descriptor(display_->connection()));
+    }
     whyNot = whyNot_;
     return display_.get();
   }
 
+  // The connection, when windows can show on its screen. A screen they cannot show on is
+  // no missing display: it is an error (rt::Error), with the reason.
+  XDisplay* usable(std::string& whyNot) {
+    XDisplay* d = connect(whyNot);
+    if (d && !d->unusable().empty()) throw rt::Error(d->unusable());
+    return d;
+  }
+
   std::unique_ptr<XDisplay> display_;
+  std::optional<Interrupts> interrupts_;
   std::string whyNot_;
 };
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "host/server_watch.h"
 #include "host/x_display.h"
 #include "render/chrome.h"
 #include "runtime/form.h"
@@ -29,14 +30,22 @@ struct FreeEvent {
 
 }  // namespace
 
-XInput::XInput(XDisplay& display, WindowSet& windows, rt::Clock& clock)
-    : display_(display), windows_(windows), clock_(clock) {}
+XInput::XInput(XDisplay& display, WindowSet& windows, rt::Clock& clock, const Interrupts& interrupts)
+    : display_(display), windows_(windows), clock_(clock), interrupts_(interrupts) {}
 
 xcb_generic_event_t* XInput::next(int timeout, const std::vector<int>& alsoWatched) {
   xcb_connection_t* c = display_.connection();
-  xcb_flush(c);
+  {
+    ServerWatch watch(display_);
+    xcb_flush(c);
+  }
   if (xcb_generic_event_t* e = xcb_poll_for_event(c)) return e;
   for (;;) {
+    // An interrupt shuts the connection too: it is no lost server.
+    if (interrupts_.came()) {
+      closed_ = true;
+      return nullptr;
+    }
     if (display_.lost()) {
       lost_ = display_.lostReason();
       closed_ = true;
@@ -66,9 +75,12 @@ xcb_generic_event_t* XInput::next(int timeout, const std::vector<int>& alsoWatch
 
 bool XInput::deliverNext(rt::Runtime& runtime) {
   if (closed_) return false;
-  windows_.update(runtime);
-  // The keymap waits until the first frame is on screen: the first key needs it.
-  if (!keyboard_) keyboard_.emplace(display_);
+  {
+    // The keymap waits until the first frame is on screen: the first key needs it.
+    ServerWatch watch(display_);
+    windows_.update(runtime);
+    if (!keyboard_) keyboard_.emplace(display_);
+  }
   int timeout = -1;
   if (auto due = runtime.nextWakeUp(true))
     timeout = static_cast<int>(std::clamp<rt::Millis>(*due - clock_.now(), 0, INT_MAX));
@@ -87,12 +99,13 @@ bool XInput::deliverNext(rt::Runtime& runtime) {
   }
   runtime.advanceTo(clock_.now());
   runtime.flushPaint();
+  ServerWatch watch(display_);
   windows_.setPointer(runtime.mouseShape());
   return true;
 }
 
 bool XInput::handle(rt::Runtime& runtime, const xcb_generic_event_t& e) {
-  if (keyboard_->handle(e)) {
+  if (ServerWatch watch(display_); keyboard_->handle(e)) {
     runtime.setModifiers(keyboard_->keys().modifiers());
     return true;
   }

@@ -25,7 +25,7 @@ class XDisplay;
 
 class XInput final : public rt::InputSource {
  public:
-  XInput(XDisplay& display, WindowSet& windows, rt::Clock& clock);
+  XInput(XDisplay& display, WindowSet& windows, rt::Clock& clock, const Interrupts& interrupts);
 
   // False once the session has ended: the window closed, an interrupt, the server gone.
   bool deliverNext(rt::Runtime& runtime) override;
@@ -52,7 +52,7 @@ class XInput final : public rt::InputSource {
   XDisplay& display_;
   WindowSet& windows_;
   rt::Clock& clock_;
-  Interrupts interrupts_;
+  const Interrupts& interrupts_;
   // Read once the first frame is on screen, before the first event is handled.
   std::optional<ServerKeyboard> keyboard_;
   std::optional<Drag> drag_;

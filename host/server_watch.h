@@ -1,0 +1,30 @@
+#pragma once
+// A bound on the time the host spends blocked on the X server: a server that is stopped
+// or hangs must not hang the program with it. Waits of the host's own poll the
+// connection with a deadline (XDisplay::sync); a watch bounds the calls it cannot (the
+// keyboard library's and the cursor theme's round trips, a flush to a server that stops
+// reading). Past the bound the connection is shut down, so that the call returns at once
+// and the session ends as when the server has gone.
+
+namespace host {
+
+class XDisplay;
+
+inline constexpr int AnswerBoundSeconds = 5;
+
+class ServerWatch {
+ public:
+  // Arms the bound on `display`'s connection while it lives; a watch inside another
+  // shares the outer one's bound.
+  explicit ServerWatch(const XDisplay& display);
+  ~ServerWatch();
+  ServerWatch(const ServerWatch&) = delete;
+  ServerWatch& operator=(const ServerWatch&) = delete;
+};
+
+// Shuts the connection on `fd` because the server did not answer within the bound.
+void giveUpOnServer(int fd);
+// True once the bound has passed and the connection was shut.
+bool serverStalled();
+
+}  // namespace host

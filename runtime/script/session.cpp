@@ -109,6 +109,9 @@ int runSessionText(Runtime& runtime, const std::string& text, const SessionHooks
     tell(hooks, atLine(e.line, e.reason));
     return SessionScriptError;
   } catch (const std::exception& e) {
+    // Before the first line it is the program that failed (its request could not start),
+    // not the script: its caller reports it as it reports the program's other failures.
+    if (player.currentLine() == 0) throw;
     // The runtime itself failed between lines; name the line that ran last.
     tell(hooks, atLine(player.currentLine(), e.what()));
     return SessionScriptError;

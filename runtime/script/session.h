@@ -33,7 +33,8 @@ enum SessionStatus : int { SessionOk = 0, SessionExpectFailed = 1, SessionScript
 // Runs a whole session against `runtime` (which should use a VirtualClock) and returns
 // its status. Reads the whole script first; a script it cannot read returns
 // SessionScriptError before any line runs. The script is the runtime's input source for
-// the session's length, and the runtime has none afterwards.
+// the session's length, and the runtime has none afterwards. A failure of the runtime or
+// the request before the first line is performed is thrown, as it is without a script.
 int runSession(Runtime& runtime, const std::filesystem::path& script, const SessionHooks& hooks);
 int runSessionText(Runtime& runtime, const std::string& script, const SessionHooks& hooks);
 

@@ -1,5 +1,7 @@
 #include "apps/calpick_args.h"
 
+#include <locale.h>
+
 #include <algorithm>
 #include <array>
 #include <clocale>
@@ -23,8 +25,8 @@ int numberIn(const std::string& option, const std::string& text, int low, int hi
   const bool digits = !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
   const int v = digits ? std::stoi(text) : 0;
   if (!digits || v < low || v > high)
-    throw std::invalid_argument(option + " " + text + ": not " + what + " (" + std::to_string(low) + " to " +
-                                std::to_string(high) + ")");
+    throw std::invalid_argument(option + " " + shownArgument(text) + ": not " + what + " (" + std::to_string(low) +
+                                " to " + std::to_string(high) + ")");
   return v;
 }
 
@@ -52,7 +54,7 @@ int weekdayNamed(const std::string& text) {
     const std::string_view name = kDayNames[d];
     if (folded == name || (folded.size() == 3 && name.starts_with(folded))) return static_cast<int>(d);
   }
-  throw std::invalid_argument("--week-start " + text + ": not a day of the week (sunday to saturday)");
+  throw std::invalid_argument("--week-start " + shownArgument(text) + ": not a day of the week (sunday to saturday)");
 }
 
 // Timers count milliseconds in an int.
@@ -90,7 +92,8 @@ std::vector<OptionSpec> calpickOptions(Given& g) {
            installed = false;
          }
          if (!installed)
-           throw std::invalid_argument("--locale " + v + ": not an installed locale (locale -a lists them)");
+           throw std::invalid_argument("--locale " + shownArgument(v) +
+                                       ": not an installed locale (locale -a lists them)");
          g.args.locale = v;
        }},
       {"--timeout", 0, "SECONDS", "give up after that long without a choice: exit status 5",
@@ -107,12 +110,41 @@ std::vector<OptionSpec> calpickOptions(Given& g) {
   };
 }
 
+// The LC_TIME of --locale on this thread while the dates are read, as --date-format
+// prints with it: the program takes it for good only once the arguments hold.
+class ReadingLocale {
+ public:
+  explicit ReadingLocale(const std::optional<std::string>& name) {
+    if (!name) return;
+    const locale_t base = duplocale(LC_GLOBAL_LOCALE);
+    if (!base) return;
+    own_ = newlocale(LC_TIME_MASK, name->c_str(), base);
+    if (!own_) {
+      freelocale(base);
+      return;
+    }
+    previous_ = uselocale(own_);
+  }
+  ~ReadingLocale() {
+    if (!own_) return;
+    uselocale(previous_);
+    freelocale(own_);
+  }
+  ReadingLocale(const ReadingLocale&) = delete;
+  ReadingLocale& operator=(const ReadingLocale&) = delete;
+
+ private:
+  locale_t own_{};
+  locale_t previous_{};
+};
+
 std::optional<rt::Date> dateOption(const char* option, const std::optional<std::string>& text, const Given& g,
                                    rt::Date today) {
   if (!text) return std::nullopt;
   if (auto d = readDate(*text, g.inputFormat, today)) return d;
-  throw std::invalid_argument(std::string(option) + " " + *text + ": not a date (" + acceptedForms(g.inputFormat) +
-                              ")");
+  const auto format = g.inputFormat ? std::optional(shownArgument(*g.inputFormat)) : std::nullopt;
+  throw std::invalid_argument(std::string(option) + " " + shownArgument(*text) + ": not a date (" +
+                              acceptedForms(format) + ")");
 }
 
 // The start date the options give; nullopt when they give none.
@@ -148,10 +180,11 @@ CalpickArgs parseCalpickArgs(const std::vector<std::string>& args, rt::Date toda
   CalpickArgs& a = g.args;
   if (a.run.help || a.run.version) return a;
   if (!a.run.open) throw std::invalid_argument("--no-open: calpick always opens its picker");
+  const ReadingLocale locale(a.locale);
   a.minDate = dateOption("--min-date", g.minDate, g, today);
   a.maxDate = dateOption("--max-date", g.maxDate, g, today);
   if (a.minDate && a.maxDate && *a.maxDate < *a.minDate)
-    throw std::invalid_argument("--min-date " + *g.minDate + " --max-date " + *g.maxDate +
+    throw std::invalid_argument("--min-date " + shownArgument(*g.minDate) + " --max-date " + shownArgument(*g.maxDate) +
                                 ": the range ends before it begins");
   const std::optional<rt::Date> start = givenStart(g, today);
   const rt::Date low = a.minDate.value_or(rt::Date::fromYmd(rt::Date::MinYear, 1, 1));

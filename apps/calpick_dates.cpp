@@ -1,5 +1,7 @@
 #include "apps/calpick_dates.h"
 
+#include <langinfo.h>
+
 #include <charconv>
 #include <ctime>
 #include <vector>
@@ -54,14 +56,42 @@ std::optional<rt::Date> iso(std::string_view text) {
   return dateOf(number(parts[0], 4), number(parts[1], 2), number(parts[2], 2));
 }
 
-std::optional<rt::Date> withPattern(const std::string& text, const std::string& pattern, rt::Date today) {
+// The pattern with %x spelled out as the LC_TIME locale writes a date ("%d/%m/%y" in
+// en_GB) and %D as %m/%d/%y, so that a short year inside them is seen.
+std::string spelledOut(std::string_view pattern) {
+  std::string out;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '%' || i + 1 == pattern.size()) {
+      out += pattern[i];
+    } else if (const char d = pattern[++i]; d == 'x' || d == 'D') {
+      out += d == 'x' ? nl_langinfo(D_FMT) : "%m/%d/%y";
+    } else {
+      out += {'%', d};
+    }
+  }
+  return out;
+}
+
+// Whether the pattern holds the conversion %`c` (or %Ec, %Oc).
+bool converts(std::string_view pattern, char c) {
+  for (std::size_t i = 0; i + 1 < pattern.size(); ++i) {
+    if (pattern[i] != '%') continue;
+    std::size_t at = i + 1;
+    if ((pattern[at] == 'E' || pattern[at] == 'O') && at + 1 < pattern.size()) ++at;
+    if (pattern[at] == c) return true;
+    i = at;
+  }
+  return false;
+}
+
+std::optional<rt::Date> withPattern(const std::string& text, const std::string& given, rt::Date today) {
+  const std::string pattern = spelledOut(given);
   std::tm tm{};
   const char* end = strptime(text.c_str(), pattern.c_str(), &tm);
   if (!end || *end != '\0') return std::nullopt;
   int year = tm.tm_year + 1900;
   // strptime reads %y by its own window (69 to 99 as 19xx); the dates here share one.
-  if (pattern.find("%y") != std::string::npos && pattern.find("%C") == std::string::npos)
-    year = rt::fullYear(year % 100, today.year());
+  if (converts(pattern, 'y') && !converts(pattern, 'C')) year = rt::fullYear(year % 100, today.year());
   return dateOf(year, tm.tm_mon + 1, tm.tm_mday);
 }
 

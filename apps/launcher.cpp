@@ -1,6 +1,7 @@
 #include "apps/launcher.h"
 
 #include <dlfcn.h>
+#include <limits.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -244,21 +245,33 @@ int runInteractive(const Program& program, const Options& o) {
 }  // namespace
 
 std::vector<OptionSpec> commonOptions(Options& o) {
-  auto path = [](std::optional<std::filesystem::path>& to) { return [&to](const std::string& v) { to = v; }; };
+  // A path the system would refuse as too long is refused here, before it is echoed whole
+  // in the error of whatever would open it.
+  auto checkedPath = [](const char* option, const std::string& v) {
+    if (v.size() >= PATH_MAX)
+      throw std::invalid_argument(std::string(option) + " " + shownArgument(v) + ": too long for a path (at most " +
+                                  std::to_string(PATH_MAX - 1) + " bytes)");
+    return std::filesystem::path(v);
+  };
+  auto path = [&](std::optional<std::filesystem::path>& to, const char* option) {
+    return [&to, option, checkedPath](const std::string& v) { to = checkedPath(option, v); };
+  };
   return {
       {"--headless", 0, "", "no window: open the form, run what is pending, write what is asked",
        [&o](const std::string&) { o.headless = true; }},
-      {"--script", 0, "FILE", "run a session script headless; the exit status is the session's", path(o.script)},
-      {"--forms", 0, "DIR", "where the form files are", [&o](const std::string& v) { o.formsDir = v; }},
+      {"--script", 0, "FILE", "run a session script headless; the exit status is the session's",
+       path(o.script, "--script")},
+      {"--forms", 0, "DIR", "where the form files are",
+       [&o, checkedPath](const std::string& v) { o.formsDir = checkedPath("--forms", v); }},
       {"--no-open", 0, "", "open no form first (a script can open its own)",
        [&o](const std::string&) { o.open = false; }},
-      {"--screenshot", 0, "FILE", "write a PNG of the screen at the end", path(o.screenshot)},
+      {"--screenshot", 0, "FILE", "write a PNG of the screen at the end", path(o.screenshot, "--screenshot")},
       {"--scale", 0, "1|2", "paint at that size",
        [&o](const std::string& v) {
-         if (v != "1" && v != "2") throw std::invalid_argument("--scale " + v + ": the scale is 1 or 2");
+         if (v != "1" && v != "2") throw std::invalid_argument("--scale " + shownArgument(v) + ": the scale is 1 or 2");
          o.scale = v == "2" ? 2 : 1;
        }},
-      {"--dump", 0, "FILE", "write the whole state as JSON at the end", path(o.dump)},
+      {"--dump", 0, "FILE", "write the whole state as JSON at the end", path(o.dump, "--dump")},
       {"--verbose", 0, "", "say on stderr why accessibility is on or off",
        [&o](const std::string&) { o.verbose = true; }},
       {"--help", 'h', "", "print this help and exit", [&o](const std::string&) { o.help = true; }},
@@ -273,7 +286,8 @@ Options parseOptions(const std::vector<std::string>& args, std::filesystem::path
   std::vector<OptionSpec> table = own;
   for (OptionSpec& common : commonOptions(o)) table.push_back(std::move(common));
   const std::vector<std::string> operands = parseCommandLine(args, table);
-  if (!operands.empty()) throw std::invalid_argument(operands.front() + ": not an option (options only are taken)");
+  if (!operands.empty())
+    throw std::invalid_argument(shownArgument(operands.front()) + ": not an option (options only are taken)");
   // A script is a user on the virtual clock; it cannot drive a real window.
   if (o.script) o.headless = true;
   return o;

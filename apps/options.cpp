@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "runtime/utf8.h"
+
 namespace apps {
 namespace {
 
@@ -39,7 +41,7 @@ std::vector<std::string> parseCommandLine(const std::vector<std::string>& args,
     const std::size_t eq = word.starts_with("--") ? word.find('=') : std::string::npos;
     const std::string name = word.substr(0, eq);
     const OptionSpec* o = find(options, name);
-    if (!o) throw std::invalid_argument(name + ": unknown option");
+    if (!o) throw std::invalid_argument(shownArgument(name) + ": unknown option");
     if (o->valueName.empty()) {
       if (eq != std::string::npos) throw std::invalid_argument(name + " takes no value");
       o->apply("");
@@ -51,6 +53,27 @@ std::vector<std::string> parseCommandLine(const std::vector<std::string>& args,
     }
   }
   return operands;
+}
+
+std::string shownArgument(std::string_view word) {
+  constexpr std::size_t shownBytes = 64;
+  std::size_t cut = word.size();
+  if (cut > shownBytes) {
+    cut = shownBytes;
+    while (cut > 0 && rt::continuationByte(word[cut])) --cut;
+  }
+  std::string shown;
+  for (const char c : word.substr(0, cut)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      constexpr std::string_view hex = "0123456789abcdef";
+      shown += {'\\', 'x', hex[byte >> 4], hex[byte & 0xf]};
+    } else {
+      shown += c;
+    }
+  }
+  if (cut < word.size()) shown += "... (" + std::to_string(word.size()) + " bytes)";
+  return shown;
 }
 
 std::string optionList(const std::vector<OptionSpec>& options) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace apps {
@@ -25,5 +26,10 @@ std::vector<std::string> parseCommandLine(const std::vector<std::string>& args, 
 
 // The options with their help lines, one per line, the help aligned after the names.
 std::string optionList(const std::vector<OptionSpec>& options);
+
+// A word of the command line as an error shows it, so that the error stays one short
+// line: control characters as \xNN, and past 64 bytes cut at a character's start with
+// its length said ("aaa... (100000 bytes)").
+std::string shownArgument(std::string_view word);
 
 }  // namespace apps

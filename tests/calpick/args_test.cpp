@@ -36,8 +36,17 @@ INSTANTIATE_TEST_SUITE_P(
                     Good{{"--date", "10/1/94"}, "10/1/1994"}, Good{{"--date", "02/09/0994"}, "2/9/994"},
                     Good{{"--date", "01.10.1994", "--input-format", "%d.%m.%Y"}, "10/1/1994"},
                     Good{{"--input-format=%d.%m.%y", "--date=01.10.94"}, "10/1/1994"},
-                    Good{{"--day", "05"}, "3/5/2025"}, Good{{"--day=05"}, "3/5/2025"},
-                    Good{{"--month", "2"}, "2/28/2025"}, Good{{"--month", "2", "--year", "2024"}, "2/29/2024"},
+                    // --input-format reads in the locale --date-format prints in: %x as
+                    // the locale writes a date, its two-digit year by the same rule.
+                    Good{{"--locale", "en_GB.UTF-8", "--input-format", "%x", "--date", "05/03/26"}, "3/5/2026"},
+                    Good{{"--input-format", "%x", "--date", "05/03/50", "--locale=en_GB.UTF-8"}, "3/5/1950"},
+                    Good{{"--locale", "de_DE.UTF-8", "--input-format", "%x", "--date", "05.03.2026"}, "3/5/2026"},
+                    Good{{"--locale", "de_DE.UTF-8", "--input-format", "%d. %B %Y", "--date", "5. März 2026"},
+                         "3/5/2026"},
+                    Good{{"--input-format", "%x", "--date", "03/05/26"}, "3/5/2026"},
+                    Good{{"--input-format", "%D", "--date", "03/05/50"}, "3/5/1950"}, Good{{"--day", "05"}, "3/5/2025"},
+                    Good{{"--day=05"}, "3/5/2025"}, Good{{"--month", "2"}, "2/28/2025"},
+                    Good{{"--month", "2", "--year", "2024"}, "2/29/2024"},
                     Good{{"--year", "1996", "--month", "02", "--day", "29"}, "2/29/1996"},
                     Good{{"--year", "0001", "--month", "1", "--day", "1"}, "1/1/1"},
                     Good{{"--day", "3", "--day", "4"}, "3/4/2025"},
@@ -106,7 +115,27 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{{"--week-start=mo"}, "--week-start mo: not a day of the week (sunday to saturday)"},
         Bad{{"--week-start", "1"}, "--week-start 1: not a day of the week (sunday to saturday)"},
         Bad{{"--locale", "xx_YY.UTF-8"}, "--locale xx_YY.UTF-8: not an installed locale (locale -a lists them)"},
-        Bad{{"--locale="}, "--locale : not an installed locale (locale -a lists them)"}));
+        Bad{{"--locale="}, "--locale : not an installed locale (locale -a lists them)"},
+        // Outside the locale named, its own form is no date.
+        Bad{{"--locale", "en_US.UTF-8", "--input-format", "%x", "--date", "05.03.2026"},
+            "--date 05.03.2026: not a date (give it in the form --input-format %x sets)"},
+        // A long word is cut, a control character escaped: the error stays one short line.
+        Bad{{"--locale", std::string(100'000, 'x')},
+            "--locale " + std::string(64, 'x') + "... (100000 bytes): not an installed locale (locale -a lists them)"},
+        Bad{{"--date", std::string(30, 'x') + "\xc3\xa4\xc3\xa4" + std::string(40, 'x')},
+            "--date " + std::string(30, 'x') + "\xc3\xa4\xc3\xa4" + std::string(30, 'x') +
+                "... (74 bytes): not a date (" + kForms + ")"},
+        Bad{{"--date", std::string(63, 'x') + "\xc3\xa4"},
+            "--date " + std::string(63, 'x') + "... (65 bytes): not a date (" + kForms + ")"},
+        Bad{{"--date", "1/1\n\x1b[2J"}, "--date 1/1\\x0a\\x1b[2J: not a date (" + std::string(kForms) + ")"},
+        Bad{{"--" + std::string(100'000, 'x')}, "--" + std::string(62, 'x') + "... (100002 bytes): unknown option"},
+        Bad{{std::string(100'000, '1')},
+            std::string(64, '1') + "... (100000 bytes): not an option (options only are taken)"},
+        Bad{{"--script", std::string(5000, 's')},
+            "--script " + std::string(64, 's') + "... (5000 bytes): too long for a path (at most 4095 bytes)"},
+        Bad{{"--input-format", std::string(100, '%'), "--date", "1"},
+            "--date 1: not a date (give it in the form --input-format " + std::string(64, '%') +
+                "... (100 bytes) sets)"}));
 
 TEST(CalpickArgs, TheWeekStartsOnTheDayNamedInAnyCase) {
   struct Row {

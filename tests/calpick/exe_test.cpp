@@ -146,6 +146,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "calpick: --date 2/30/1995: not a date (give it as M/D/Y, e.g. 10/1/1994, or as YYYY-MM-DD, or "
                    "set its form with --input-format)\n"},
         Invocation{"AnUnknownOption", {"--colour", "red"}, std::nullopt, "", 2, "calpick: --colour: unknown option\n"},
+        // A failure before the script's first line is the program's, said as its others are.
+        Invocation{"APromptLongerThanTheTextLimit",
+                   {"--text", std::string(65'537, 'a')},
+                   kPick,
+                   "",
+                   2,
+                   "calpick: Calpick.form: object \"calpickPromptText\": a text of 65537 bytes is longer than the "
+                   "65536 bytes an object holds\n"},
         Invocation{"NoFormFiles",
                    {"--headless", "--forms", "/nonexistent/forms"},
                    std::nullopt,
@@ -224,6 +232,23 @@ INSTANTIATE_TEST_SUITE_P(
                                2,
                                "calpick: --week-start someday: not a day of the week (sunday to saturday)\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What calpick prints with --date-format %x reads back with --input-format %x, in the
+// locale of each: the day and the month are never swapped.
+TEST(Calpick, ItsOwnLocalDateReadsBack) {
+  for (const char* locale : {"de_DE.UTF-8", "ja_JP.UTF-8", "en_US.UTF-8", "en_GB.UTF-8"}) {
+    Scratch scratch;
+    const std::string script = scratch.write("session.script", "key Return\n").string();
+    const Outcome printed = runShell(scratch, commandLine({"--locale", locale, "--date", "3/5/2026", "--date-format",
+                                                           "%x", "--headless", "--script", script}));
+    ASSERT_EQ(printed.status, 0) << locale << ": " << printed.err;
+    const std::string local = printed.out.substr(0, printed.out.find('\n'));
+    const Outcome read = runShell(scratch, commandLine({"--locale", locale, "--input-format", "%x", "--date", local,
+                                                        "--headless", "--script", script}));
+    EXPECT_EQ(read.out, "3/5/2026\n") << locale << ": " << local;
+    EXPECT_EQ(read.err, "") << locale;
+  }
+}
 
 // As the C library does, an environment locale that is not installed is the C locale.
 TEST(Calpick, AnEnvironmentLocaleNotInstalledIsC) {

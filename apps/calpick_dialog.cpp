@@ -73,13 +73,8 @@ void addPrompt(rt::Form& picker, const std::string& text) {
   picker.setPosition({at.x, at.y, at.w, at.h + shift});
 }
 
-DialogKeys::DialogKeys(rt::Runtime& runtime, rt::Form& picker, std::optional<int> timeoutSeconds)
+DialogTimeLimit::DialogTimeLimit(rt::Runtime& runtime, rt::Form& picker, std::optional<int> timeoutSeconds)
     : runtime_(runtime), pickerSerial_(picker.serial()) {
-  runtime.setKeyHook([ref = rt::FormRef(picker)](rt::Form& form, const rt::KeyInput& k) {
-    if (&form != ref.get() || k.vk != rt::VK_Escape || k.mods.ctrl || k.mods.alt) return false;
-    form.close();
-    return true;
-  });
   if (!timeoutSeconds) return;
   auto clock = std::make_unique<rt::Object>(picker, rt::Kind::Box, "calpickTimeLimit");
   clock->setVisible(false);
@@ -88,8 +83,7 @@ DialogKeys::DialogKeys(rt::Runtime& runtime, rt::Form& picker, std::optional<int
   limit_->setTimer(*timeoutSeconds * 1000);
 }
 
-DialogKeys::~DialogKeys() {
-  runtime_.setKeyHook(nullptr);
+DialogTimeLimit::~DialogTimeLimit() {
   // Gone with its form when the picker closed.
   if (limit_ && runtime_.formBySerial(pickerSerial_)) limit_->killTimer();
 }

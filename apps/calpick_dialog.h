@@ -1,8 +1,8 @@
 #pragma once
 // What calpick adds to the open picker to make it a dialog: a prompt strip above the
-// calendar, in the same window, so that it moves and stays on the screen with it; Escape
-// to close it without a date; and a time limit. The picker form's behaviour is untouched:
-// form code that calls the picker still sees Escape do nothing.
+// calendar, in the same window, so that it moves and stays on the screen with it, and a
+// time limit. The picker form's behaviour is untouched: Escape cancels the request as it
+// does for every caller that waits on the picker as a drop-down.
 
 #include <cstdint>
 #include <memory>
@@ -25,16 +25,15 @@ inline constexpr int PromptMargin = 60;
 // after the picker has opened and before it is shown.
 void addPrompt(rt::Form& picker, const std::string& text);
 
-// While it lives: Escape on the picker closes it, as the window manager's close does,
-// and after `timeoutSeconds` (if set) the picker closes with timedOut() true. The timer
-// is the runtime's, so a headless session counts it on its own clock; it stops with the
-// request, so the lines a script runs after a choice never see it fire.
-class DialogKeys {
+// While it lives: after `timeoutSeconds` (if set) the picker closes with timedOut() true.
+// The timer is the runtime's, so a headless session counts it on its own clock; it stops
+// with the request, so the lines a script runs after a choice never see it fire.
+class DialogTimeLimit {
  public:
-  DialogKeys(rt::Runtime& runtime, rt::Form& picker, std::optional<int> timeoutSeconds);
-  ~DialogKeys();
-  DialogKeys(const DialogKeys&) = delete;
-  DialogKeys& operator=(const DialogKeys&) = delete;
+  DialogTimeLimit(rt::Runtime& runtime, rt::Form& picker, std::optional<int> timeoutSeconds);
+  ~DialogTimeLimit();
+  DialogTimeLimit(const DialogTimeLimit&) = delete;
+  DialogTimeLimit& operator=(const DialogTimeLimit&) = delete;
 
   bool timedOut() const { return *timedOut_; }
 

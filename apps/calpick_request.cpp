@@ -11,16 +11,16 @@ DateAnswer askForDate(rt::Runtime& runtime, const DateRequest& request) {
   rt::Form* picker = runtime.attach(PickerTitle);
   if (!picker) throw rt::Error(std::string("no form \"") + PickerTitle + "\" is open");
   if (request.prompt) addPrompt(*picker, *request.prompt);
-  DialogKeys keys(runtime, *picker, request.timeoutSeconds);
+  DialogTimeLimit limit(runtime, *picker, request.timeoutSeconds);
   auto end = [](const std::optional<rt::Date>& d) { return d ? rt::Value(*d) : rt::Value(); };
   picker->call("StartDate", {rt::Value(request.start), end(request.minDate), end(request.maxDate)});
   // StartDate stops silently at a failure; waiting on a hidden picker would never end.
   if (!picker->visible()) throw rt::Error("the picker did not show itself for " + request.start.text());
   rt::Value chosen;
   try {
-    chosen = picker->wait();
+    chosen = picker->wait(rt::Form::WaitStyle::DropDown);
   } catch (const rt::Error&) {
-    return {std::nullopt, keys.timedOut()};  // closed while waited on
+    return {std::nullopt, limit.timedOut()};  // cancelled, or closed while waited on
   }
   // As every caller does; the rest of a session then sees the picker as the person did.
   picker->hide();

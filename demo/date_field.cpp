@@ -106,11 +106,12 @@ std::optional<rt::Date> DateButton::GetSolvane(std::optional<rt::Date> d) {
     return start;
   }
   try {
-    rt::Value picked = picker->wait();
+    // As a drop-down: Escape or a press outside it hides the picker and fails the wait.
+    rt::Value picked = picker->wait(rt::Form::WaitStyle::DropDown);
     picker->hide();
     if (auto* date = std::get_if<rt::Date>(&picked)) return *date;
   } catch (const rt::WaitEnded&) {
-    // The picker closed before it gave a date: the field gets the date it was handed.
+    // Cancelled, or closed before it gave a date: the field gets the date it was handed.
   } catch (const rt::Error& e) {
     runtime().reportError(e.what());
   }

@@ -22,6 +22,13 @@ void CalhintForm::action(rt::ActionEvent& e) {
   form().show();
 }
 
+void CalhintForm::keyPhysical(rt::KeyEvent& e) {
+  // Seen first whichever object has the focus: Escape closes a help window everywhere.
+  if (e.vCharCode() != rt::VK_Escape || e.isControlKeyDown() || e.isAltKeyDown()) return e.passUp();
+  e.setErrorCode(rt::UserError);
+  form().close();
+}
+
 void CloseButton::pushButton(rt::Event&) { form().close(); }
 
 }  // namespace help

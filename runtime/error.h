@@ -30,6 +30,13 @@ class WaitEnded : public Error {
   using Error::Error;
 };
 
+// A Wait that the user cancelled (Escape, a press outside a drop-down): the form is
+// hidden and still open.
+class WaitCancelled : public WaitEnded {
+ public:
+  using WaitEnded::WaitEnded;
+};
+
 // A custom method called on an object whose behaviour does not have it.
 class NoSuchMethod : public Error {
  public:

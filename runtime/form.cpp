@@ -152,12 +152,13 @@ void Form::markClosed() {
   focus_ = nullptr;
 }
 
-Value Form::wait() {
+Value Form::wait(WaitStyle style) {
   if (waiting_) throw Error(*root_, "the form is already waited on");
   if (!open_) throw Error(*root_, "the form is closed");
   waiting_ = true;
   returnPending_ = false;
-  runtime_.waitBegan(*this);
+  cancelPending_ = false;
+  runtime_.waitBegan(*this, style == WaitStyle::DropDown);
   struct End {
     Form& f;
     ~End() {
@@ -165,10 +166,18 @@ Value Form::wait() {
       f.runtime_.waitEnded(f);
     }
   } end{*this};
-  runtime_.runUntil([this] { return returnPending_ || !open_; });
+  runtime_.runUntil([this] { return returnPending_ || cancelPending_ || !open_; });
+  lastWaitCancelled_ = std::exchange(cancelPending_, false) && !returnPending_;
+  if (lastWaitCancelled_) throw WaitCancelled(*root_, "the wait was cancelled");
   if (!returnPending_) throw WaitEnded(*root_, "the form closed while waited on");
   returnPending_ = false;
   return *lastReturned_;
+}
+
+void Form::cancelWait() {
+  if (!waiting_) return;
+  cancelPending_ = true;
+  hide();
 }
 
 void Form::formReturn(Value v) {

@@ -75,8 +75,17 @@ class Form {
   bool isOpen() const { return open_; }
   // Sends `close` to the form; its built-in response closes the objects and the window.
   void close();
-  // Runs a nested event loop until FormReturn; throws rt::Error when the form closes first.
-  Value wait();
+  // How a Wait may end without FormReturn. Modal: only by the form closing. DropDown: as
+  // a drop-down, also by Escape or by a press outside the form (cancelWait).
+  enum class WaitStyle { Modal, DropDown };
+  // Runs a nested event loop until FormReturn; throws WaitEnded when the form closes
+  // first, WaitCancelled when the wait is cancelled.
+  Value wait(WaitStyle style = WaitStyle::Modal);
+  // Ends a Wait on this form without a value and hides the form, which stays open for the
+  // next request; nothing when nobody waits on it.
+  void cancelWait();
+  // Whether the last Wait on the form ended by cancelWait.
+  bool lastWaitCancelled() const { return lastWaitCancelled_; }
   // Ends a Wait on this form with `v`; with nobody waiting the value is only kept.
   void formReturn(Value v);
   const std::optional<Value>& lastReturned() const { return lastReturned_; }
@@ -130,6 +139,8 @@ class Form {
   std::optional<Value> lastReturned_;
   bool waiting_ = false;
   bool returnPending_ = false;
+  bool cancelPending_ = false;
+  bool lastWaitCancelled_ = false;
   bool closing_ = false;
   Object* focus_ = nullptr;
 };

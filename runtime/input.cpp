@@ -126,6 +126,16 @@ void Runtime::pointerTo(Point screen) {
   if (Object* target = captured_ ? captured_ : hovered_) deliverMouse(EventKind::MouseMove, *target);
 }
 
+bool Runtime::pressCancelsDropDown() const {
+  const Form* d = dropDown();
+  if (!d || d->windowRect().contains(pointer_)) return false;
+  // Forms opened since the wait began (the help form) are the drop-down's own.
+  const std::uint64_t since = modals_.back().serialAtStart;
+  return std::none_of(forms_.begin(), forms_.end(), [&](const auto& f) {
+    return f->visible() && f->serial() > since && f->windowRect().contains(pointer_);
+  });
+}
+
 void Runtime::mouseButton(bool down, bool right) {
   if (MessageBox* box = openMessageBox()) {
     if (!down && !right && box->okRect.contains(pointer_)) box->closed = true;
@@ -140,6 +150,12 @@ void Runtime::mouseButton(bool down, bool right) {
     int item = m->itemAt(pointer_);
     if (down && !m->rect.contains(pointer_)) m->result = "";
     else if (!down && item >= 0) m->result = m->items[static_cast<std::size_t>(item)];
+    return;
+  }
+  // A press outside a drop-down closes it, as menus and pickers do everywhere; the press
+  // does nothing else, so a click meant to dismiss presses no button behind it.
+  if (down && pressCancelsDropDown()) {
+    dropDown()->cancelWait();
     return;
   }
   if (right) {
@@ -186,7 +202,12 @@ void Runtime::key(const KeyInput& k) {
     return;
   }
   Form* form = activeForm();
-  if (!form || (keyHook_ && keyHook_(*form, k))) return;
+  if (!form) return;
+  if (form == dropDown() && k.vk == VK_Escape && !k.mods.ctrl && !k.mods.alt) {
+    form->cancelWait();
+    return;
+  }
+  if (keyHook_ && keyHook_(*form, k)) return;
   Object& target = form->focus() ? *form->focus() : form->root();
   KeyEvent e(target, k.vk, k.text, k.mods);
   e.setBuiltIn([this, form, &target, k] { keyBuiltIn(*form, target, k); });

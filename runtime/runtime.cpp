@@ -249,7 +249,9 @@ void Runtime::collectGarbage() {
   std::erase_if(closed_, [](const auto& f) { return f->handlersRunning == 0; });
 }
 
-void Runtime::waitBegan(Form& f) { modals_.push_back({&f, nextSerial_ - 1}); }
+void Runtime::waitBegan(Form& f, bool dropDown) { modals_.push_back({&f, nextSerial_ - 1, dropDown}); }
+
+Form* Runtime::dropDown() const { return !modals_.empty() && modals_.back().dropDown ? modals_.back().form : nullptr; }
 
 void Runtime::waitEnded(Form& f) {
   auto it = std::find_if(modals_.rbegin(), modals_.rend(), [&](const Modal& m) { return m.form == &f; });

@@ -149,6 +149,8 @@ class Runtime {
   bool acceptsInput(const Form& f) const;
   // The object under a screen point, with its form (nullptr when none).
   Object* objectAt(Point screen) const;
+  // The form waited on as a drop-down by the innermost Wait, if that Wait is one.
+  Form* dropDown() const;
 
   // -- Timers and actions -----------------------------------------------------------------
   void setTimer(Object& o, int ms);
@@ -206,14 +208,16 @@ class Runtime {
   // -- For forms --
   void formClosed(Form& f);
   void formHidden(Form& f);
-  // Marks a Wait on `f` begun or ended (input goes only to it and to forms opened later).
-  void waitBegan(Form& f);
+  // Marks a Wait on `f` begun or ended (input goes only to it and to forms opened later);
+  // a drop-down's wait is cancelled by Escape and by a press outside it.
+  void waitBegan(Form& f, bool dropDown = false);
   void waitEnded(Form& f);
 
  private:
   struct Modal {
     Form* form;
     std::uint64_t serialAtStart;
+    bool dropDown;
   };
   class LoopScope;
 
@@ -222,6 +226,7 @@ class Runtime {
   void updateHover();
   void collectGarbage();
   void fireTimer(const Object& o);
+  bool pressCancelsDropDown() const;
   void keyBuiltIn(Form& form, Object& target, const KeyInput& k);
   void windowCommand(Form& form, int id);
   void menuKey(PopupMenu& m, const KeyInput& k);

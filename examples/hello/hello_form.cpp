@@ -18,9 +18,12 @@ void pickDate(rt::Form& form) {
     rt::Form* picker = runtime.attach("DoveDuzi");
     if (!picker) picker = &runtime.open("Calpick");
     picker->call("StartDate", {rt::Value(runtime.today())});
-    rt::Value picked = picker->wait();
+    // As a drop-down: Escape or a press outside the picker cancels the request.
+    rt::Value picked = picker->wait(rt::Form::WaitStyle::DropDown);
     picker->hide();
     if (const auto* date = std::get_if<rt::Date>(&picked)) greeting.setText("You picked " + date->text());
+  } catch (const rt::WaitCancelled&) {
+    // The person changed their mind: the greeting stays as it was.
   } catch (const rt::Error& e) {
     // No picker to be had, or it was closed without a date: say so, keep the program.
     runtime.message(std::string("No date: ") + e.what());

@@ -1,7 +1,11 @@
 // calpick's request on the real picker: the chosen date, a picker closed before a choice
-// (by the desktop, Escape or the time limit), input that ends first.
+// (by the desktop or the time limit), a request cancelled (Escape, a press outside the
+// picker), input that ends first.
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 #include "apps/calpick_request.h"
 #include "picker/library.h"
@@ -46,16 +50,27 @@ TEST_F(CalpickRequest, APickerClosedBeforeAChoiceGivesNoDate) {
   EXPECT_FALSE(a.timedOut);
 }
 
-TEST_F(CalpickRequest, EscapeClosesThePickerWithoutADate) {
-  rt::Form& picker = openPicker();
-  const rt::FormRef ref(picker);
-  input.then([](rt::Runtime& r) { r.key(keyOf(rt::VK_Right)); });
-  input.then([](rt::Runtime& r) { r.key(keyOf(rt::VK_Escape)); });
-  const apps::DateAnswer a =
-      apps::askForDate(runtime, {rt::Date::parse("10/1/1994"), std::nullopt, std::nullopt, std::nullopt, 60});
-  EXPECT_EQ(a.date, std::nullopt);
-  EXPECT_FALSE(a.timedOut);
-  EXPECT_FALSE(ref) << "Escape closes the picker, as the desktop's close does";
+TEST_F(CalpickRequest, EscapeOrAPressOutsideEndsTheRequestWithoutADate) {
+  const std::vector<std::function<void(rt::Runtime&)>> cancels{
+      [](rt::Runtime& r) { r.key(keyOf(rt::VK_Escape)); },
+      [](rt::Runtime& r) {
+        r.pointerTo({r.application().right() - 15, r.application().bottom() - 15});
+        r.mouseButton(true);
+      },
+  };
+  for (const auto& cancel : cancels) {
+    rt::Form& picker = openPicker();
+    picker.setPosition({1000, 1000, picker.position().w, picker.position().h});
+    runtime.pointerTo({1000, 1000});
+    input.then([](rt::Runtime& r) { r.key(keyOf(rt::VK_Right)); });
+    input.then(cancel);
+    const apps::DateAnswer a =
+        apps::askForDate(runtime, {rt::Date::parse("10/1/1994"), std::nullopt, std::nullopt, std::nullopt, 60});
+    EXPECT_EQ(a.date, std::nullopt);
+    EXPECT_FALSE(a.timedOut);
+    EXPECT_FALSE(picker.visible());
+    picker.close();
+  }
 }
 
 // Outside calpick's request the picker keeps its own rule: Escape does nothing.

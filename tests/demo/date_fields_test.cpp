@@ -2,6 +2,8 @@
 // it into its own field; typed dates are checked first; the right button shows a bubble.
 
 #include <array>
+#include <functional>
+#include <vector>
 
 #include "demo/date_field.h"
 #include "demo_fixture.h"
@@ -69,6 +71,62 @@ TEST_F(DateFields, PickerClosedDuringTheWaitGivesTheStartDateAndIsOpenedAgain) {
   click(obj("#Button43"));
   EXPECT_EQ(pickersOpen(), 1);
   EXPECT_EQ(fieldOf("Box3").text(), today.plusDays(1).text());
+}
+
+// As every drop-down: Escape or a press outside the picker ends the request, the field
+// gets the date it handed over, and the press does nothing else (the Close button behind
+// it does not close the window).
+TEST_F(DateFields, EscapeOrAPressOutsideCancelsTheRequest) {
+  auto pressOn = [](const char* name, bool right) {
+    return [name, right](rt::Runtime& r) {
+      rt::Form* demo = r.formNamed("Calshow");
+      const rt::Rect at = demo->get(name).screenRect();
+      r.pointerTo({at.x + at.w / 2, at.y + at.h / 2});
+      r.mouseButton(true, right);
+      r.mouseButton(false, right);
+    };
+  };
+  struct Way {
+    const char* name;
+    std::function<void(rt::Runtime&)> act;
+  };
+  const std::vector<Way> ways = {
+      {"Escape",
+       [](rt::Runtime& r) {
+         r.key({rt::VK_Escape, "", {}});
+       }},
+      {"Shift+Escape",
+       [](rt::Runtime& r) {
+         r.key({rt::VK_Escape, "", {true, false, false}});
+       }},
+      {"a click on the window's Close button", pressOn("#Button59", false)},
+      {"a right click on another date button", pressOn("#Button47", true)},
+  };
+  for (const auto& way : ways) {
+    fieldOf("#Box34").setText("");
+    user.then([](rt::Runtime& r) { r.key({rt::VK_Right, "", {}}); });
+    user.then(way.act);
+    click(obj("#Button35"));
+    EXPECT_EQ(fieldOf("#Box34").text(), today.text()) << way.name;
+    EXPECT_EQ(fieldOf("Box1").text(), "") << way.name;
+    rt::Form* calpick = runtime.attach("DoveDuzi");
+    ASSERT_NE(calpick, nullptr) << way.name << ": the picker stays open for the next request";
+    EXPECT_FALSE(calpick->visible()) << way.name;
+    EXPECT_TRUE(form->visible()) << way.name;
+    EXPECT_EQ(runtime.activeForm(), form) << way.name << ": the keys go back to the demo";
+  }
+  // Ctrl+Escape and a press inside the picker are the picker's: the request goes on.
+  user.then([](rt::Runtime& r) { r.key({rt::VK_Escape, "", {false, true, false}}); });
+  user.then([](rt::Runtime& r) {
+    const rt::Rect at = r.attach("DoveDuzi")->position();
+    r.pointerTo({at.x + 15, at.y + 15});
+    r.mouseButton(true);
+    r.mouseButton(false);
+  });
+  whenPickerWaits(3);
+  click(obj("#Button35"));
+  EXPECT_EQ(fieldOf("#Box34").text(), today.plusDays(3).text());
+  EXPECT_EQ(picker()->starts.size(), ways.size() + 1);
 }
 
 // Waiting on a picker that StartDate left hidden would wait for ever: no user can reach it.

@@ -236,8 +236,8 @@ TEST_F(HelpForm, WindowAndCloseLabel) {
   EXPECT_LE(std::abs(2 * label.position().y + label.size().h - button.size().h), 1);
 }
 
-// Every way a user closes the window: the button by mouse and by keyboard, and the
-// control menu's Close.
+// Every way a user closes the window: the button by mouse and by keyboard, Escape
+// wherever the focus is, and the control menu's Close.
 TEST_F(HelpForm, ClosesByItsButtonAndByTheControlMenu) {
   struct Way {
     const char* name;
@@ -254,6 +254,11 @@ TEST_F(HelpForm, ClosesByItsButtonAndByTheControlMenu) {
       {"click on its label", [this](rt::Runtime&, rt::Form& f) { clickOn(f.get("#Text7")); }},
       {"Tab, Space", tabThen(rt::VK_Space)},
       {"Tab, Return", tabThen(rt::VK_Return)},
+      {"Escape",
+       [](rt::Runtime& r, rt::Form&) {
+         r.key({rt::VK_Escape, "", {}});
+       }},
+      {"Tab, Escape", tabThen(rt::VK_Escape)},
       {"control menu Close",
        [](rt::Runtime& r, rt::Form&) {
          testing_support::QueuedInput user(r);

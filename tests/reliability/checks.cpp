@@ -207,6 +207,8 @@ std::optional<Violation> Checks::pickerPlace(const rt::Runtime& runtime, rt::For
 // The caller hid the picker: its Wait ended, with the date the texts show, and that date
 // went into a field.
 std::optional<Violation> Checks::waitEnded(const rt::Runtime& runtime, rt::Form& picker) const {
+  // Escape or a press outside: the request ends without a date, the field keeps its own.
+  if (picker.lastWaitCancelled()) return std::nullopt;
   const auto& returned = picker.lastReturned();
   const rt::Date* date = returned ? std::get_if<rt::Date>(&*returned) : nullptr;
   if (!date) return Violation{"wait ends with a date", "the picker was hidden without handing back a date"};

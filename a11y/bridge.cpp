@@ -36,11 +36,48 @@ AtkObject* utilRoot() { return theRoot; }
 const gchar* utilToolkitName() { return "Solvane"; }
 const gchar* utilToolkitVersion() { return SOLVANE_VERSION; }
 
+// Who hears the keys before the forms: the AT-SPI bridge, which asks the screen reader
+// whether it takes each one.
+struct KeyListener {
+  guint id;
+  AtkKeySnoopFunc listen;
+  gpointer data;
+};
+std::vector<KeyListener> theKeyListeners;
+guint theLastKeyListener = 0;
+
+guint utilAddKeyListener(AtkKeySnoopFunc listen, gpointer data) {
+  theKeyListeners.push_back({++theLastKeyListener, listen, data});
+  return theLastKeyListener;
+}
+
+void utilRemoveKeyListener(guint id) {
+  std::erase_if(theKeyListeners, [id](const KeyListener& l) { return l.id == id; });
+}
+
+// True when a listener takes the key. Each one hears it, as ATK's own dispatch does.
+bool keyTaken(const rt::KeyStroke& k) {
+  AtkKeyEventStruct event{};
+  event.type = k.pressed ? ATK_KEY_EVENT_PRESS : ATK_KEY_EVENT_RELEASE;
+  event.state = k.state;
+  event.keyval = k.keysym;
+  event.length = static_cast<gint>(k.text.size());
+  event.string = const_cast<gchar*>(k.text.c_str());
+  event.keycode = static_cast<guint16>(k.keycode);
+  event.timestamp = k.time;
+  bool taken = false;
+  // A copy: a listener may remove itself while it hears the key.
+  for (const KeyListener& l : std::vector<KeyListener>(theKeyListeners)) taken = l.listen(&event, l.data) != 0 || taken;
+  return taken;
+}
+
 void installUtil() {
   auto* klass = ATK_UTIL_CLASS(g_type_class_ref(ATK_TYPE_UTIL));
   klass->get_root = utilRoot;
   klass->get_toolkit_name = utilToolkitName;
   klass->get_toolkit_version = utilToolkitVersion;
+  klass->add_key_event_listener = utilAddKeyListener;
+  klass->remove_key_event_listener = utilRemoveKeyListener;
 }
 
 // The libraries' messages: kept as the reason when the bridge fails, printed only when
@@ -104,6 +141,12 @@ class AtSpiBridge final : public Bridge, public rt::Attendant, public NodeOwner 
     return true;
   }
   std::vector<int> descriptors() const override { return descriptors_; }
+  bool takesKeyStroke(const rt::KeyStroke& stroke) override {
+    // What the screen reader asks about while it decides is answered from a reading
+    // that has every change before this key.
+    sync();
+    return keyTaken(stroke);
+  }
   std::optional<rt::Millis> timeout(bool watchingDescriptors) const override {
     if (!watchingDescriptors) return PollPeriod;
     if (glibTimeout_ < 0) return std::nullopt;

@@ -194,6 +194,21 @@ std::optional<rt::KeyInput> Keyboard::press(std::uint32_t keycode) {
   return rt::KeyInput{vk, text, modifiers()};
 }
 
+rt::KeyStroke Keyboard::stroke(std::uint32_t keycode, bool pressed) const {
+  rt::KeyStroke k;
+  k.pressed = pressed;
+  k.keycode = keycode;
+  if (!state_) return k;
+  k.keysym = xkb_state_key_get_one_sym(state_, keycode);
+  k.text = typedText(keycode);
+  // A key that types nothing is told by its name, as toolkits tell it to a screen reader.
+  if (k.text.empty() || k.text == " ") {
+    std::array<char, 64> name{};
+    if (xkb_keysym_get_name(k.keysym, name.data(), name.size()) > 0) k.text = name.data();
+  }
+  return k;
+}
+
 std::string Keyboard::typedText(std::uint32_t keycode) const {
   std::array<char, 64> buf{};
   const int n = xkb_state_key_get_utf8(state_, keycode, buf.data(), buf.size());

@@ -46,6 +46,9 @@ class Keyboard {
   // What a press of `keycode` means to the forms; nullopt for a key they never see (a
   // modifier alone, a dead key or a key inside an unfinished compose sequence).
   std::optional<rt::KeyInput> press(std::uint32_t keycode);
+  // `keycode` going down or up as assistive technology hears it, with the layout's
+  // keysym; the caller fills in the state and time it came with.
+  rt::KeyStroke stroke(std::uint32_t keycode, bool pressed) const;
   rt::Modifiers modifiers() const;
 
  private:

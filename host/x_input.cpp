@@ -111,7 +111,12 @@ bool XInput::handle(rt::Runtime& runtime, const xcb_generic_event_t& e) {
   }
   switch (e.response_type & 0x7f) {
     case XCB_KEY_PRESS: typed(runtime, reinterpret_cast<const xcb_key_press_event_t&>(e)); return true;
-    case XCB_KEY_RELEASE: runtime.setModifiers(keyboard_->keys().modifiers()); return true;
+    case XCB_KEY_RELEASE: {
+      const auto& k = reinterpret_cast<const xcb_key_release_event_t&>(e);
+      heard(runtime, keyboard_->keys().stroke(k.detail, false), k.state, k.time);
+      runtime.setModifiers(keyboard_->keys().modifiers());
+      return true;
+    }
     case XCB_BUTTON_PRESS: pressed(runtime, reinterpret_cast<const xcb_button_press_event_t&>(e)); return true;
     case XCB_BUTTON_RELEASE: released(runtime, reinterpret_cast<const xcb_button_release_event_t&>(e)); return true;
     case XCB_MOTION_NOTIFY: {
@@ -185,10 +190,21 @@ void XInput::released(rt::Runtime& runtime, const xcb_button_release_event_t& b)
   runtime.mouseButton(false, !left);
 }
 
+bool XInput::heard(rt::Runtime& runtime, rt::KeyStroke stroke, std::uint32_t state, std::uint32_t time) {
+  rt::Attendant* attendant = runtime.attendant();
+  if (!attendant) return false;
+  stroke.state = state;
+  stroke.time = time;
+  return attendant->takesKeyStroke(stroke);
+}
+
 void XInput::typed(rt::Runtime& runtime, const xcb_key_press_event_t& k) {
   Keyboard& keys = keyboard_->keys();
+  // Before the press moves a compose sequence on, so that the keysym is the key's own.
+  const rt::KeyStroke stroke = keys.stroke(k.detail, true);
   std::optional<rt::KeyInput> input = keys.press(k.detail);
   runtime.setModifiers(input ? input->mods : keys.modifiers());
+  if (heard(runtime, stroke, k.state, k.time)) return;
   if (input) runtime.key(*input);
 }
 

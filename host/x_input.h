@@ -42,6 +42,8 @@ class XInput final : public rt::InputSource {
   void released(rt::Runtime& runtime, const xcb_button_release_event_t& b);
   void moved(rt::Runtime& runtime, rt::Point screen);
   void typed(rt::Runtime& runtime, const xcb_key_press_event_t& k);
+  // Offers a key to the runtime's attendant (a screen reader); true when it took the key.
+  static bool heard(rt::Runtime& runtime, rt::KeyStroke stroke, std::uint32_t state, std::uint32_t time);
 
   // A form being dragged by its title bar: where the pointer grabbed its client area.
   struct Drag {

@@ -9,6 +9,7 @@
 #include "runtime/clock.h"
 
 #include "runtime/geometry.h"
+#include "runtime/key_input.h"
 
 namespace rt {
 
@@ -57,6 +58,12 @@ class Attendant {
   // How long after a service it must be served again at the latest: for a source that
   // watches the descriptors, nullopt when never; for one that cannot, a short period.
   virtual std::optional<Millis> timeout(bool watchingDescriptors) const = 0;
+  // Hears every key before the forms do; true takes it, and no form sees it (a screen
+  // reader's command key).
+  virtual bool takesKeyStroke(const KeyStroke& stroke) {
+    (void)stroke;
+    return false;
+  }
 };
 
 }  // namespace rt

@@ -387,5 +387,48 @@ class CalpickRangeEnd(unittest.TestCase):
             process.terminate()
             process.wait(timeout=20)
 
+class KeysToTheScreenReader(unittest.TestCase):
+    """The screen reader hears every key before the program does, presses and releases,
+    and a key it takes is not acted on as well."""
+
+    @classmethod
+    def setUpClass(cls):
+        switch_assistive_technology(True)
+
+    def test_a_taken_key_is_not_acted_on(self):
+        heard = []
+
+        def listener(event):
+            heard.append((event.type == pyatspi.KEY_PRESSED_EVENT, event.event_string))
+            return event.event_string == "Right"
+
+        pyatspi.Registry.registerKeystrokeListener(
+            listener, mask=pyatspi.allModifiers(), kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT),
+            synchronous=True, preemptive=True)
+        process = subprocess.Popen([CALPICK, "--date", "10/19/1994", "--title", "Keys heard"],
+                                   stdout=subprocess.DEVNULL)
+        try:
+            app = wait_for("calpick on the bus", lambda: next(
+                (a for a in pyatspi.Registry.getDesktop(0)
+                 if a is not None and a.name == "calpick" and a.get_process_id() == process.pid), None))
+            calendar = wait_for("the calendar", lambda: next(iter(find_all(app, pyatspi.ROLE_CALENDAR)), None))
+            window_id = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Keys heard$"],
+                                       check=True, capture_output=True, text=True, timeout=20).stdout.split()[0]
+            xdotool("windowfocus", "--sync", window_id)
+            xdotool("key", "Right")
+            xdotool("key", "ctrl+Left")
+            wait_for("the calendar a month back, Right taken",
+                     lambda: calendar.name == "Monday 19 September 1994")
+            wait_for("each key heard going down and up", lambda: len(heard) >= 6)
+            # xdotool lets go of the modifier first or last, as it likes.
+            self.assertEqual([key for down, key in heard if down], ["Right", "Control_L", "Left"])
+            self.assertEqual(sorted(key for down, key in heard if not down), ["Control_L", "Left", "Right"])
+        finally:
+            pyatspi.Registry.deregisterKeystrokeListener(
+                listener, mask=pyatspi.allModifiers(), kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT))
+            process.terminate()
+            process.wait(timeout=20)
+
+
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=2)

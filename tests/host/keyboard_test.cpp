@@ -93,6 +93,33 @@ INSTANTIATE_TEST_SUITE_P(
              rt::KeyInput{rt::VK_A + 4, "e", None}}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// What a screen reader hears of a key: the layout's keysym and what it types, or the
+// keysym's name for a key the forms never see as text.
+TEST(Keyboard, StrokeSaysTheKeysymAndItsTextOrName) {
+  setenv("LC_ALL", "C.UTF-8", 1);
+  constexpr std::uint32_t KeyShiftL = 50, KeySpace = 65;
+  struct StrokeCase {
+    const char* layout;
+    std::uint32_t key;
+    std::uint32_t keysym;
+    const char* text;
+  };
+  for (const StrokeCase& c :
+       {StrokeCase{"us", KeyA, XKB_KEY_a, "a"}, StrokeCase{"us", KeyReturn, XKB_KEY_Return, "Return"},
+        StrokeCase{"us", KeyShiftL, XKB_KEY_Shift_L, "Shift_L"}, StrokeCase{"us", KeySpace, XKB_KEY_space, "space"},
+        StrokeCase{"de", KeyEqualsOfUs, XKB_KEY_dead_acute, "dead_acute"},
+        StrokeCase{"de", KeyYOfUs, XKB_KEY_z, "z"}}) {
+    SCOPED_TRACE(c.text);
+    std::optional<host::Keyboard> k = host::Keyboard::fromNames(c.layout);
+    ASSERT_TRUE(k);
+    const rt::KeyStroke s = k->stroke(c.key, false);
+    EXPECT_FALSE(s.pressed);
+    EXPECT_EQ(s.keycode, c.key);
+    EXPECT_EQ(s.keysym, c.keysym);
+    EXPECT_EQ(s.text, c.text);
+  }
+}
+
 TEST(Keyboard, WithoutAKeymapItHasNoKeys) {
   host::Keyboard k;
   EXPECT_FALSE(k.press(KeyA));

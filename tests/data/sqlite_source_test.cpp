@@ -47,7 +47,7 @@ class SqliteSourceTest : public ::testing::Test {
   std::shared_ptr<data::SqliteDatabase> connect(bool create = false) {
     return std::make_shared<data::SqliteDatabase>(file_, data::SqliteOptions{.create = create, .busyTimeoutMs = 2000});
   }
-  std::unique_ptr<data::RecordSource> tasks(std::shared_ptr<data::SqliteDatabase> db = nullptr) {
+  std::unique_ptr<data::RecordSource> tasks(const std::shared_ptr<data::SqliteDatabase>& db = nullptr) {
     auto s = data::openSqliteSource(db ? db : db_, "tasks");
     s->bind({"title", "due", "done", "owner"});
     return s;

@@ -121,8 +121,9 @@ TEST_F(FieldEvents, TheUserEndingAnEntryCommitsItOnce) {
     type("z");
     log.clear();
     end();
-    EXPECT_EQ(boxLog(), (Log{"group committed " + before + ">" + before + "z"})) << how;
-    before += "z";
+    const std::string after = before + "z";
+    EXPECT_EQ(boxLog(), (Log{std::string("group committed ").append(before).append(">").append(after)})) << how;
+    before = after;
     EXPECT_EQ(obj("first").committedValue(), Value(before)) << how;
     EXPECT_EQ(obj("first").pendingValue(), nullptr) << how;
     log.clear();

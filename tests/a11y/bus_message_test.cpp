@@ -17,6 +17,8 @@
 namespace a11y::bus {
 namespace {
 
+using namespace std::string_literals;
+
 using DBusMessagePtr = std::unique_ptr<DBusMessage, decltype(&dbus_message_unref)>;
 
 // libdbus's bytes for `m`, with the serial it is to carry.
@@ -229,15 +231,15 @@ TEST(BodyReaderEnds, AValueEndingAtTheEndIsReadAndOneByteMoreIsNot) {
     std::optional<std::string_view> read;
   };
   const std::vector<Case> cases = {
-      {"string", le32(3) + std::string("abc", 4), true, "abc"},
+      {"string", le32(3) + "abc\0"s, true, "abc"},
       {"empty string", le32(0) + std::string(1, '\0'), true, ""},
       {"string one past", le32(4) + "abcd", true, std::nullopt},
-      {"string far past", le32(0xffffffff) + std::string("abc", 4), true, std::nullopt},
-      {"string with a NUL inside", le32(3) + std::string("a\0c", 4), true, std::nullopt},
-      {"signature", std::string("\x02sv", 4), false, "sv"},
+      {"string far past", le32(0xffffffff) + "abc\0"s, true, std::nullopt},
+      {"string with a NUL inside", le32(3) + "a\0c\0"s, true, std::nullopt},
+      {"signature", "\x02sv\0"s, false, "sv"},
       {"empty signature", std::string(2, '\0'), false, ""},
       {"signature one past", "\x03svs", false, std::nullopt},
-      {"signature far past", std::string("\xffsv", 4), false, std::nullopt},
+      {"signature far past", "\xffsv\0"s, false, std::nullopt},
   };
   for (const Case& c : cases) {
     const std::string buffer = c.bytes + std::string(8, '\0');
@@ -268,11 +270,9 @@ TEST(BodyReaderEnds, AMessageWhoseLastStringClaimsOneByteMoreIsRejected) {
 // Values whose lengths or contents lie, passed over by type: each one refused.
 TEST(BodyReaderLies, ArraysPastTheirLengthAndBadValuesAreRefused) {
   // {sv} entry "IsEnabled" -> b true, 8-aligned from the start.
-  const std::string entry = le32(9) + std::string("IsEnabled", 10) +
-                            std::string(
-                                "\x01"
-                                "b\0\0\0\0",
-                                6) +
+  const std::string entry = le32(9) + "IsEnabled\0"s +
+                            "\x01"
+                            "b\0\0\0\0"s +
                             le32(1);
   struct Case {
     const char* name;
@@ -289,7 +289,7 @@ TEST(BodyReaderLies, ArraysPastTheirLengthAndBadValuesAreRefused) {
       {"ab holding 2", "ab", le32(4) + le32(2), false},
       {"b of 1", "b", le32(1), true},
       {"b of 2", "b", le32(2), false},
-      {"as with a string past the array", "as", le32(4) + le32(3) + std::string("abc", 4), false},
+      {"as with a string past the array", "as", le32(4) + le32(3) + "abc\0"s, false},
   };
   for (const Case& c : cases) {
     BodyReader reader(c.bytes, false);

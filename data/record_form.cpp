@@ -91,13 +91,16 @@ std::filesystem::path RecordForm::databaseFile() const {
   return file.is_relative() ? form().path().parent_path() / file : file;
 }
 
+std::unique_ptr<RecordSource> RecordForm::openSource(const rt::Form::DataBinding& binding) {
+  return openSqliteSource(std::make_shared<SqliteDatabase>(databaseFile()), binding.table, binding.key);
+}
+
 void RecordForm::attach() {
   rt::Form& f = form();
   const auto& binding = f.dataBinding();
   if (!binding) throw rt::Error(f.root(), "the form names no database (\"data\" in its form file)");
   try {
-    db_ = std::make_shared<SqliteDatabase>(databaseFile());
-    source_ = openSqliteSource(db_, binding->table, binding->key);
+    source_ = openSource(*binding);
   } catch (const SourceError& e) {
     throw rt::Error(f.root(), e.what());
   }

@@ -18,10 +18,9 @@
 
 #include "data/record_source.h"
 #include "runtime/behavior.h"
+#include "runtime/form.h"
 
 namespace data {
-
-class SqliteDatabase;
 
 class RecordForm : public rt::Behavior {
  public:
@@ -54,6 +53,9 @@ class RecordForm : public rt::Behavior {
   // The database file: the form file's "database", relative to the form file's
   // directory. A program whose forms are installed read-only puts it elsewhere.
   virtual std::filesystem::path databaseFile() const;
+  // The table the form names, in SQLite's file databaseFile(); another database stands
+  // behind the same interface here. Throws SourceError.
+  virtual std::unique_ptr<RecordSource> openSource(const rt::Form::DataBinding& binding);
 
  private:
   struct BoundField {
@@ -70,7 +72,6 @@ class RecordForm : public rt::Behavior {
   void blame(const std::string& column, const std::string& reason);
   bool undo();
 
-  std::shared_ptr<SqliteDatabase> db_;
   std::unique_ptr<RecordSource> source_;
   std::vector<BoundField> fields_;
   std::optional<Record> current_;   // nullopt: a new record, not yet written

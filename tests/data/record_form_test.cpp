@@ -128,6 +128,21 @@ expect called 2028-02-29
   EXPECT_EQ(r.cells[1], data::Cell("2028-02-29"));
 }
 
+TEST_F(RecordFormTest, ClosingTheFormWritesTheRecordOrStaysOpenWithIt) {
+  EXPECT_EQ(run("open Tasks\nclick Tasks title\nkey End\ntype !\nclose Tasks\n"), 0) << printed();
+  EXPECT_EQ(runtime_.formNamed("Tasks"), nullptr);
+  auto s = data::openSqliteSource(db_, "tasks");
+  s->bind({"title"});
+  EXPECT_EQ(s->read(*s->first())->cells[0], data::Cell("first!"));
+
+  EXPECT_EQ(run("open Tasks\nclick Tasks title\nkey End\nkey Backspace\nkey Backspace\nkey Backspace\n"
+                "key Backspace\nkey Backspace\nkey Backspace\nclose Tasks\nexpect Tasks title text \"\"\n"),
+            0)
+      << printed();
+  ASSERT_NE(runtime_.formNamed("Tasks"), nullptr) << "a record that cannot be written keeps its form open";
+  EXPECT_EQ(s->read(*s->first())->cells[0], data::Cell("first!"));
+}
+
 TEST_F(RecordFormTest, ABlankDateIsNullNeverToday) {
   EXPECT_EQ(run(R"(open Tasks
 today 12/25/2026

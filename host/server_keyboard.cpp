@@ -13,12 +13,32 @@
 #endif
 #include <xkbcommon/xkbcommon-x11.h>
 
+#include <cstdarg>
+#include <cstdio>
+
 #include "host/x_display.h"
 
 namespace host {
+namespace {
+
+// xkbcommon's messages, but for those of a connection that has gone: its reads fail
+// then, and the lost server is said once, by the launcher.
+void logUnlessLost(xkb_context* context, xkb_log_level, const char* format, va_list args) {
+  const auto* display = static_cast<const XDisplay*>(xkb_context_get_user_data(context));
+  if (display && display->lost()) return;
+  std::fputs("xkbcommon: ", stderr);
+  std::vfprintf(stderr, format, args);
+}
+
+}  // namespace
 
 ServerKeyboard::ServerKeyboard(XDisplay& display) : display_(display) {
   xcb_connection_t* c = display_.connection();
+  if (xkb_context* context = keys_.context()) {
+    xkb_context_set_user_data(context, &display_);
+    xkb_context_set_log_fn(context, logUnlessLost);
+  }
+  if (display_.lost()) return;
   std::uint8_t base = 0;
   if (!xkb_x11_setup_xkb_extension(c, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
                                    XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &base, nullptr))
@@ -42,6 +62,7 @@ ServerKeyboard::ServerKeyboard(XDisplay& display) : display_(display) {
 }
 
 void ServerKeyboard::loadKeymap() {
+  if (display_.lost()) return;
   xcb_connection_t* c = display_.connection();
   xkb_context* context = keys_.context();
   xkb_keymap* keymap =

@@ -1,6 +1,7 @@
 #include "host/desktop.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "host/screen_geometry.h"
 #include "host/server_watch.h"
@@ -62,7 +63,9 @@ int Desktop::menuItemWidth(const std::string& item) const { return renderer_.men
 void Desktop::update(rt::Runtime& runtime) {
   bool placed = false;
   for (rt::Form* f : runtime.forms()) {
-    if (!f->visible() || hasWindow(Kind::Form, f->serial()) || !rules_.place) continue;
+    if (!f->visible() || hasWindow(Kind::Form, f->serial())) continue;
+    refuseIfTooLarge(runtime, *f);
+    if (!rules_.place) continue;
     rules_.place(runtime, *f);
     placed = true;
   }
@@ -71,6 +74,14 @@ void Desktop::update(rt::Runtime& runtime) {
   ServerWatch watch(display_);
   sync(runtime, true);
   upload({});
+}
+
+void Desktop::refuseIfTooLarge(const rt::Runtime& runtime, const rt::Form& form) const {
+  const render::PixelRect window = renderer_.pixelMap(runtime).rect(form.windowRect());
+  if (window.w <= usable_.w && window.h <= usable_.h) return;
+  throw std::runtime_error("the screen's usable area of " + std::to_string(usable_.w) + "x" +
+                           std::to_string(usable_.h) + " pixels is too small for the window of " + form.fileName() +
+                           " (" + std::to_string(window.w) + "x" + std::to_string(window.h) + ")");
 }
 
 std::vector<Desktop::Piece> Desktop::pieces(const rt::Runtime& runtime) const {

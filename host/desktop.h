@@ -74,6 +74,10 @@ class Desktop final : public rt::Screen, public WindowSet {
     std::unique_ptr<ImageWindow> window;
   };
 
+  // A form whose window the usable area cannot hold whole is refused: a window cut at the
+  // screen's edge would hide part of what it asks. A std::runtime_error, not an
+  // rt::Error, so that it ends the program and not only the form's wait.
+  void refuseIfTooLarge(const rt::Runtime& runtime, const rt::Form& form) const;
   std::vector<Piece> pieces(const rt::Runtime& runtime) const;
   // Brings the windows in line with the pieces; opens windows only when `open` is true.
   void sync(const rt::Runtime& runtime, bool open);

@@ -78,8 +78,10 @@ render::PixelRect usableArea(XDisplay& display, PointerAt pointer) {
   if (area.size() < 4) return monitor;
   const render::PixelRect work{static_cast<int>(area[at]), static_cast<int>(area[at + 1]),
                                static_cast<int>(area[at + 2]), static_cast<int>(area[at + 3])};
+  // Panels and docks take an edge of the screen, never half of it: a work area that
+  // leaves less is a window manager's mistake, and would cut every window to it.
   const render::PixelRect usable = monitor.intersected(work);
-  return usable.empty() ? monitor : usable;
+  return 2 * usable.w < monitor.w || 2 * usable.h < monitor.h ? monitor : usable;
 }
 
 }  // namespace host

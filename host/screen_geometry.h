@@ -19,7 +19,7 @@ PointerAt pointerPosition(XDisplay& display);
 // The monitors, the primary one first; the whole screen where RandR cannot say.
 std::vector<render::PixelRect> monitors(XDisplay& display);
 // The usable area of the monitor that holds `pointer` (else the primary monitor): the
-// monitor cut to the work area, where the two meet.
+// monitor cut to the work area, unless that leaves less than half of it either way.
 render::PixelRect usableArea(XDisplay& display, PointerAt pointer);
 
 }  // namespace host

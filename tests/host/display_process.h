@@ -1,6 +1,7 @@
 #pragma once
 // Processes that serve a display to the window tests: Xvfb, or a fault server.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -27,6 +28,8 @@ class DisplayProcess {
     for (auto& a : args)
       if (a == "FD") a = std::to_string(fds[1]), toStdout = false;
     if (toStdout) posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    // Xvfb's complaints about display numbers taken by other servers are no concern here.
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

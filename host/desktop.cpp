@@ -63,9 +63,10 @@ int Desktop::menuItemWidth(const std::string& item) const { return renderer_.men
 void Desktop::update(rt::Runtime& runtime) {
   bool placed = false;
   for (rt::Form* f : runtime.forms()) {
-    if (!f->visible() || hasWindow(Kind::Form, f->serial())) continue;
+    if (!f->visible()) continue;
+    // Also a form that grew after its window opened (calpick's prompt).
     refuseIfTooLarge(runtime, *f);
-    if (!rules_.place) continue;
+    if (hasWindow(Kind::Form, f->serial()) || !rules_.place) continue;
     rules_.place(runtime, *f);
     placed = true;
   }

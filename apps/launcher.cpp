@@ -136,8 +136,11 @@ int runHeadless(const Program& program, const Options& o, const UnaskedScreensho
 std::filesystem::path libraryDir() {
   Dl_info info{};
   if (!dladdr(reinterpret_cast<const void*>(&libraryDir), &info) || !info.dli_fname) return {};
+  // Where the file really is: the loader may have found it through a link (/lib to
+  // usr/lib on a merged /usr), and the installed files' places beside it are read with
+  // ".." (LIBDIR/../../share), which would climb out of the link instead of /usr.
   std::error_code ec;
-  const std::filesystem::path self = std::filesystem::absolute(info.dli_fname, ec);
+  const std::filesystem::path self = std::filesystem::weakly_canonical(info.dli_fname, ec);
   return ec ? std::filesystem::path() : self.parent_path();
 }
 

@@ -1,6 +1,7 @@
 # Installs the build into a scratch prefix and runs the installed calpick from elsewhere:
 # it prints the picked date, and it reads the form files installed beside it (without the
-# installed picker form it names that file as missing, though the build's forms are there);
+# installed picker form it names that file as missing, though the build's forms are there),
+# also when the loader found its libraries through a link;
 # without the installed window host, while a display is named, both executables name that
 # file in one line and exit 2.
 #   cmake -DBUILD=<build dir> -DPREFIX=<scratch> -DSCRIPT=<session> -P installed.cmake
@@ -50,6 +51,16 @@ execute_process(COMMAND ${calpick} WORKING_DIRECTORY ${PREFIX} RESULT_VARIABLE s
                 ERROR_VARIABLE err)
 if(NOT status EQUAL 0 OR NOT out STREQUAL "11/1/1994\n")
   message(FATAL_ERROR "installed calpick: status ${status}, printed \"${out}\", said \"${err}\"")
+endif()
+
+# Found by the loader through a link to its library directory (as a merged /usr gives
+# /lib/ARCH for /usr/lib/ARCH), the launcher still finds the forms installed beside it.
+file(MAKE_DIRECTORY ${PREFIX}/linked)
+file(CREATE_LINK ../lib ${PREFIX}/linked/lib SYMBOLIC)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${PREFIX}/linked/lib ${calpick}
+                WORKING_DIRECTORY ${PREFIX} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0 OR NOT out STREQUAL "11/1/1994\n")
+  message(FATAL_ERROR "installed calpick through a link: status ${status}, printed \"${out}\", said \"${err}\"")
 endif()
 
 set(form ${PREFIX}/share/solvane/forms/Calpick.form)

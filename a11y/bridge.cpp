@@ -123,6 +123,7 @@ class AtSpiBridge final : public Bridge, public rt::Attendant, public NodeOwner 
       return false;
     }
     started_ = true;
+    startedAt_ = runtime_.clock().now();
     runtime_.setAttendant(this);
     sync();
     return true;
@@ -133,6 +134,7 @@ class AtSpiBridge final : public Bridge, public rt::Attendant, public NodeOwner 
     sync();
     // What the bus has for us now, never waiting for more.
     for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {}
+    if (!announced_ && runtime_.clock().now() >= startedAt_ + AnnounceAfter) announce();
     watchNext();
     if (presses_.empty()) return false;
     const Key key = presses_.front();
@@ -149,8 +151,10 @@ class AtSpiBridge final : public Bridge, public rt::Attendant, public NodeOwner 
   }
   std::optional<rt::Millis> timeout(bool watchingDescriptors) const override {
     if (!watchingDescriptors) return PollPeriod;
-    if (glibTimeout_ < 0) return std::nullopt;
-    return glibTimeout_;
+    std::optional<rt::Millis> wake;
+    if (glibTimeout_ >= 0) wake = glibTimeout_;
+    if (!announced_) wake = std::min<rt::Millis>(wake.value_or(AnnounceAfter), AnnounceAfter);
+    return wake;
   }
 
   // -- NodeOwner ----------------------------------------------------------------------------
@@ -161,6 +165,9 @@ class AtSpiBridge final : public Bridge, public rt::Attendant, public NodeOwner 
   // An input source that cannot watch the bus answers it this often: a screen reader asks
   // many questions in a row, each waiting for its answer.
   static constexpr rt::Millis PollPeriod = 2;
+  // Long past the registry's answer to the bridge, even on a loaded machine, and still
+  // before a person expects to hear the window.
+  static constexpr rt::Millis AnnounceAfter = 300;
 
   // GLib's side of a wait that someone else does: what its sources wait on and for how
   // long, then the check that nothing is ready yet (dispatched at the next service).
@@ -185,7 +192,30 @@ class AtSpiBridge final : public Bridge, public rt::Attendant, public NodeOwner 
   void sync() {
     std::vector<Node> windows = reader_.read(runtime_);
     reconcile(root_, windows);
-    AtkObject* focused = findFocused(root_);
+    std::vector<AtkObject*> activated = std::move(activated_);
+    for (AtkObject* w : activated) {
+      g_signal_emit_by_name(w, "activate");
+      g_object_unref(w);
+    }
+    moveFocus(findFocused(root_));
+    // A screen reader drops a caret move on what it does not yet know as focused.
+    std::vector<std::pair<AtkObject*, gint>> carets = std::move(carets_);
+    for (auto& [o, offset] : carets) {
+      if (!dataOf(o).defunct) g_signal_emit_by_name(o, "text-caret-moved", offset);
+      g_object_unref(o);
+    }
+  }
+
+  // What was shown before the bridge started, said again once screen readers know the
+  // application: events sent while the registry is still taking it in reach no one.
+  void announce() {
+    announced_ = true;
+    for (AtkObject* w : dataOf(root_).children)
+      if (isWindow(dataOf(w).node) && dataOf(w).node.states.active) g_signal_emit_by_name(w, "activate");
+    if (focused_) atk_object_notify_state_change(focused_, ATK_STATE_FOCUSED, TRUE);
+  }
+
+  void moveFocus(AtkObject* focused) {
     if (focused == focused_) return;
     if (focused_ && !dataOf(focused_).defunct) atk_object_notify_state_change(focused_, ATK_STATE_FOCUSED, FALSE);
     if (focused_) g_object_unref(focused_);
@@ -214,6 +244,15 @@ class AtSpiBridge final : public Bridge, public rt::Attendant, public NodeOwner 
     std::vector<AtkObject*> old = pd.children;
     std::vector<AtkObject*> now;
     std::vector<std::size_t> added;
+    // A window going is deactivated before the one taking its place is activated.
+    for (AtkObject* o : old) {
+      Node& gone = dataOf(o).node;
+      const bool stays = std::any_of(fresh.begin(), fresh.end(), [&](const Node& n) { return n.key == gone.key; });
+      if (!stays && isWindow(gone) && gone.states.active) {
+        gone.states.active = false;
+        g_signal_emit_by_name(o, "deactivate");
+      }
+    }
     for (Node& n : fresh) {
       auto same = std::find_if(old.begin(), old.end(), [&](AtkObject* o) { return o && dataOf(o).node.key == n.key; });
       if (same != old.end()) {
@@ -232,6 +271,7 @@ class AtSpiBridge final : public Bridge, public rt::Attendant, public NodeOwner 
     for (std::size_t i = 0; i < old.size(); ++i) {
       if (!old[i]) continue;
       showing(old[i], false);
+      if (focused_ && isInside(focused_, old[i])) moveFocus(nullptr);
       pd.children.erase(std::find(pd.children.begin(), pd.children.end(), old[i]));
       g_signal_emit_by_name(parent, "children-changed::remove", static_cast<guint>(i), old[i]);
       if (isWindow(dataOf(old[i]).node)) g_signal_emit_by_name(old[i], "destroy");
@@ -241,7 +281,9 @@ class AtSpiBridge final : public Bridge, public rt::Attendant, public NodeOwner 
     pd.children = now;
     for (std::size_t i : added) {
       g_signal_emit_by_name(parent, "children-changed::add", static_cast<guint>(i), now[i]);
-      if (isWindow(dataOf(now[i]).node)) g_signal_emit_by_name(now[i], "create");
+      const Node& shown = dataOf(now[i]).node;
+      if (isWindow(shown)) g_signal_emit_by_name(now[i], "create");
+      if (isWindow(shown) && shown.states.active) activated_.push_back(ATK_OBJECT(g_object_ref(now[i])));
       showing(now[i], true);
     }
   }
@@ -271,7 +313,7 @@ class AtSpiBridge final : public Bridge, public rt::Attendant, public NodeOwner 
                               n.text.c_str());
     }
     if (n.caret != old.caret && n.caret >= 0)
-      g_signal_emit_by_name(o, "text-caret-moved", atk_text_get_caret_offset(ATK_TEXT(o)));
+      carets_.emplace_back(ATK_OBJECT(g_object_ref(o)), atk_text_get_caret_offset(ATK_TEXT(o)));
     const std::array<std::tuple<bool, bool, AtkStateType>, 7> flags{{
         {n.states.enabled, old.states.enabled, ATK_STATE_ENABLED},
         {n.states.enabled, old.states.enabled, ATK_STATE_SENSITIVE},
@@ -288,9 +330,15 @@ class AtSpiBridge final : public Bridge, public rt::Attendant, public NodeOwner 
         g_signal_emit_by_name(owner, "selection-changed");
         g_signal_emit_by_name(owner, "active-descendant-changed", o);
       }
-    if (isWindow(n) && n.states.active != old.states.active)
-      g_signal_emit_by_name(o, n.states.active ? "activate" : "deactivate");
+    if (isWindow(n) && n.states.active && !old.states.active) activated_.push_back(ATK_OBJECT(g_object_ref(o)));
+    if (isWindow(n) && !n.states.active && old.states.active) g_signal_emit_by_name(o, "deactivate");
     reconcile(o, children);
+  }
+
+  static bool isInside(AtkObject* o, AtkObject* container) {
+    for (; o; o = o->accessible_parent)
+      if (o == container) return true;
+    return false;
   }
 
   // Marks `o` and everything below it gone: assistive technology may still hold them.
@@ -321,10 +369,16 @@ class AtSpiBridge final : public Bridge, public rt::Attendant, public NodeOwner 
   TreeReader reader_;
   AtkObject* root_ = nullptr;
   AtkObject* focused_ = nullptr;  // one reference
+  // Windows activated in this reading, said once every deactivation has been; one reference each.
+  std::vector<AtkObject*> activated_;
+  // Caret moves of this reading, said once the focus has moved; one reference each.
+  std::vector<std::pair<AtkObject*, gint>> carets_;
   std::deque<Key> presses_;
   std::vector<int> descriptors_;
   gint glibTimeout_ = -1;
   bool started_ = false;
+  bool announced_ = false;
+  rt::Millis startedAt_ = 0;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "a11y/tree.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <functional>
@@ -112,6 +113,11 @@ void addObject(std::vector<Node>& out, const rt::Object& o, bool keys, const rt:
   out.push_back(std::move(n));
 }
 
+bool anyFocused(const std::vector<Node>& nodes) {
+  return std::any_of(nodes.begin(), nodes.end(),
+                     [](const Node& n) { return n.states.focused || anyFocused(n.children); });
+}
+
 // A text of the runtime's own (the status line, the bubble) as one node with its text.
 Node textNode(Key key, Role role, const std::string& text, const rt::Rect& area) {
   Node n;
@@ -143,6 +149,10 @@ Node TreeReader::formNode(const rt::Runtime& runtime, const rt::Form& f) const {
   w.states.active = runtime.activeForm() == &f;
   const bool keys = formHasKeys(runtime, f);
   for (const auto& c : f.page().children()) addObject(w.children, *c, keys, runtime.application());
+  // A form whose keys go to no object of its own (the help form, the demo before the
+  // first Tab) is itself what has the focus, so that a screen reader has something to say.
+  w.states.focusable = true;
+  w.states.focused = keys && !anyFocused(w.children);
   return w;
 }
 

@@ -74,7 +74,7 @@ class Events:
         for kind in ("object:state-changed:selected", "object:state-changed:focused",
                      "object:property-change:accessible-name", "object:text-changed:insert",
                      "object:state-changed:showing", "object:state-changed:sensitive", "window:create",
-                     "window:destroy"):
+                     "window:destroy", "window:activate", "window:deactivate", "object:text-caret-moved"):
             pyatspi.Registry.registerEventListener(self._record, kind)
 
     def _record(self, event):
@@ -386,6 +386,63 @@ class CalpickRangeEnd(unittest.TestCase):
         finally:
             process.terminate()
             process.wait(timeout=20)
+
+def started_calpick(args, title):
+    """calpick started with `args`, on the bus, its window shown as `title`."""
+    process = subprocess.Popen([CALPICK, *args, "--title", title], stdout=subprocess.DEVNULL)
+    app = wait_for("calpick on the bus", lambda: next(
+        (a for a in pyatspi.Registry.getDesktop(0)
+         if a is not None and a.name == "calpick" and a.get_process_id() == process.pid), None))
+    window_id = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", f"^{title}$"],
+                               check=True, capture_output=True, text=True, timeout=20).stdout.split()[0]
+    return process, app, window_id
+
+
+class WindowsAndFocus(unittest.TestCase):
+    """Each window that shows is activated with something focused in it, and deactivated
+    when it goes: a screen reader says the window, then what has the focus."""
+
+    @classmethod
+    def setUpClass(cls):
+        switch_assistive_technology(True)
+
+    def test_picker_then_help_then_picker(self):
+        events = Events()
+        process, app, window_id = started_calpick(["--date", "10/19/1994"], "Focus")
+        try:
+            wait_for("the picker's window activated", lambda: [e for e in events.any("window:activate")
+                                                               if e[2] == "Focus"])
+            calendar = wait_for("the calendar", lambda: next(iter(find_all(app, pyatspi.ROLE_CALENDAR)), None))
+            self.assertIn(pyatspi.STATE_FOCUSED, states(calendar))
+
+            events.clear()
+            xdotool("windowfocus", "--sync", window_id)
+            xdotool("key", "F1")
+            help_window = wait_for("the help window", lambda: next(
+                (w for w in app if w is not None and w.name == "Calpick V2.0"), None))
+            wait_for("the help window activated, the picker's not",
+                     lambda: [e[2] for e in events.seen if e[0] in ("window:activate", "window:deactivate")]
+                     == ["Focus", "Calpick V2.0"])
+            self.assertEqual([e[0] for e in events.seen if e[0].startswith("window:") and e[2] == "Focus"],
+                             ["window:deactivate"])
+            # The help form has no control that takes keys: the window is what is focused.
+            self.assertIn(pyatspi.STATE_FOCUSED, states(help_window))
+            wait_for("the focus on the help window",
+                     lambda: [e for e in events.any("object:state-changed:focused", pyatspi.ROLE_WINDOW)
+                              if e[2] == "Calpick V2.0" and e[3] == 1])
+
+            events.clear()
+            button = find_all(help_window, pyatspi.ROLE_PUSH_BUTTON)[0]
+            button.queryAction().doAction(0)
+            windows = lambda: [(e[0], e[2]) for e in events.seen if e[0] in ("window:activate", "window:deactivate")]
+            wait_for("the help window gone and the picker active again", lambda: len(windows()) >= 2)
+            self.assertEqual(windows(), [("window:deactivate", "Calpick V2.0"), ("window:activate", "Focus")])
+            wait_for("the focus back on the calendar",
+                     lambda: events.any("object:state-changed:focused", pyatspi.ROLE_CALENDAR))
+        finally:
+            process.terminate()
+            process.wait(timeout=20)
+
 
 class KeysToTheScreenReader(unittest.TestCase):
     """The screen reader hears every key before the program does, presses and releases,

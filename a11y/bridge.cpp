@@ -136,6 +136,12 @@ class AtSpiBridge final : public Bridge, public rt::Attendant, public NodeOwner 
     for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {}
     if (!announced_ && runtime_.clock().now() >= startedAt_ + AnnounceAfter) announce();
     watchNext();
+    if (!texts_.empty()) {
+      auto [key, text] = std::move(texts_.front());
+      texts_.pop_front();
+      write(key, std::move(text));
+      return true;
+    }
     if (presses_.empty()) return false;
     const Key key = presses_.front();
     presses_.pop_front();
@@ -160,6 +166,7 @@ class AtSpiBridge final : public Bridge, public rt::Attendant, public NodeOwner 
   // -- NodeOwner ----------------------------------------------------------------------------
   rt::Rect toScreen(const rt::Rect& area) const override { return setup_.toScreen(area); }
   void requestPress(const Key& key) override { presses_.push_back(key); }
+  void requestText(const Key& key, std::string text) override { texts_.emplace_back(key, std::move(text)); }
 
  private:
   // An input source that cannot watch the bus answers it this often: a screen reader asks
@@ -254,7 +261,9 @@ class AtSpiBridge final : public Bridge, public rt::Attendant, public NodeOwner 
       }
     }
     for (Node& n : fresh) {
-      auto same = std::find_if(old.begin(), old.end(), [&](AtkObject* o) { return o && dataOf(o).node.key == n.key; });
+      auto same = std::find_if(old.begin(), old.end(), [&](AtkObject* o) {
+        return o && dataOf(o).node.key == n.key && interfacesOf(dataOf(o).node) == interfacesOf(n);
+      });
       if (same != old.end()) {
         now.push_back(*same);
         *same = nullptr;
@@ -348,6 +357,16 @@ class AtSpiBridge final : public Bridge, public rt::Attendant, public NodeOwner 
     for (AtkObject* c : d.children) retire(c);
   }
 
+  // A field's new content from the bus, with the caret at its end; text past what the
+  // field holds is refused as typing it would be.
+  void write(const Key& key, std::string text) {
+    rt::Object* o = objectOf(runtime_, key);
+    if (!o || o->kind() != rt::Kind::Field || text.size() > o->maxTextBytes()) return;
+    const std::size_t end = text.size();
+    o->setText(std::move(text));
+    o->setCaret(end);
+  }
+
   // A press as the mouse makes it, at the middle of what the key names.
   void press(const Key& key) {
     std::optional<rt::Rect> area;
@@ -374,6 +393,7 @@ class AtSpiBridge final : public Bridge, public rt::Attendant, public NodeOwner 
   // Caret moves of this reading, said once the focus has moved; one reference each.
   std::vector<std::pair<AtkObject*, gint>> carets_;
   std::deque<Key> presses_;
+  std::deque<std::pair<Key, std::string>> texts_;
   std::vector<int> descriptors_;
   gint glibTimeout_ = -1;
   bool started_ = false;

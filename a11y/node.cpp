@@ -17,27 +17,10 @@ struct DpNodeClass {
   AtkObjectClass parent;
 };
 
-void nodeComponentInit(AtkComponentIface* iface);
-void nodeActionInit(AtkActionIface* iface);
-void nodeTextInit(AtkTextIface* iface);
-
-G_DEFINE_TYPE_WITH_CODE(DpNode, dp_node, ATK_TYPE_OBJECT,
-                        G_IMPLEMENT_INTERFACE(ATK_TYPE_COMPONENT, nodeComponentInit)
-                            G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, nodeActionInit)
-                                G_IMPLEMENT_INTERFACE(ATK_TYPE_TEXT, nodeTextInit))
-
-// A window adds nothing but the interface its events are emitted on.
-struct DpWindow {
-  DpNode parent;
-};
-struct DpWindowClass {
-  DpNodeClass parent;
-};
-void windowInit(AtkWindowIface*) {}
-G_DEFINE_TYPE_WITH_CODE(DpWindow, dp_window, dp_node_get_type(), G_IMPLEMENT_INTERFACE(ATK_TYPE_WINDOW, windowInit))
-
-void dp_window_init(DpWindow*) {}
-void dp_window_class_init(DpWindowClass*) {}
+// The base type implements no interface: each object is of a subtype with just the
+// interfaces its node has (see typeFor), so that a panel claims no text and the
+// application no place.
+G_DEFINE_TYPE(DpNode, dp_node, ATK_TYPE_OBJECT)
 
 NodeData& data(gpointer object) { return *reinterpret_cast<DpNode*>(object)->data; }
 const Node& nodeOf(gpointer object) { return data(object).node; }
@@ -101,6 +84,8 @@ AtkStateSet* nodeStates(AtkObject* object) {
   return set;
 }
 
+AtkRelationSet* nodeRelations(AtkObject* object);
+
 void dp_node_class_init(DpNodeClass* klass) {
   G_OBJECT_CLASS(klass)->finalize = nodeFinalize;
   AtkObjectClass* atk = ATK_OBJECT_CLASS(klass);
@@ -110,14 +95,17 @@ void dp_node_class_init(DpNodeClass* klass) {
   atk->ref_child = nodeChild;
   atk->get_index_in_parent = nodeIndexInParent;
   atk->ref_state_set = nodeStates;
+  atk->ref_relation_set = nodeRelations;
 }
 
 // -- [SECTION] Component: where it lies ----------------------------------------------------
 
+bool isNode(AtkObject* o) { return o && G_TYPE_CHECK_INSTANCE_TYPE(o, dp_node_get_type()); }
+
 // The node's window: the nearest window above it, or itself.
 AtkObject* windowOf(AtkObject* object) {
-  for (AtkObject* o = object; o && G_TYPE_CHECK_INSTANCE_TYPE(o, dp_node_get_type()); o = o->accessible_parent)
-    if (G_TYPE_CHECK_INSTANCE_TYPE(o, dp_window_get_type())) return o;
+  for (AtkObject* o = object; isNode(o); o = o->accessible_parent)
+    if (ATK_IS_WINDOW(o)) return o;
   return object;
 }
 
@@ -279,6 +267,163 @@ void nodeTextInit(AtkTextIface* iface) {
   iface->get_n_selections = textSelections;
 }
 
+// -- [SECTION] EditableText: a field's content, changed as typing would -----------------
+
+void editableSetContents(AtkEditableText* e, const gchar* text) {
+  NodeData& d = data(e);
+  if (!d.defunct && d.node.states.enabled) d.owner->requestText(d.node.key, text ? text : "");
+}
+
+void editableInsert(AtkEditableText* e, const gchar* text, gint length, gint* position) {
+  const std::string& s = textOf(e);
+  const std::size_t at = byteAt(s, position ? *position : charCount(s));
+  const std::string part =
+      length < 0 ? std::string(text ? text : "") : std::string(text, static_cast<std::size_t>(length));
+  std::string edited = s;
+  edited.insert(at, part);
+  if (position) *position += charCount(part);
+  editableSetContents(e, edited.c_str());
+}
+
+void editableDelete(AtkEditableText* e, gint start, gint end) {
+  const std::string& s = textOf(e);
+  const std::size_t from = byteAt(s, start), to = end < 0 ? s.size() : byteAt(s, end);
+  if (to <= from) return;
+  std::string edited = s;
+  edited.erase(from, to - from);
+  editableSetContents(e, edited.c_str());
+}
+
+void nodeEditableTextInit(AtkEditableTextIface* iface) {
+  iface->set_text_contents = editableSetContents;
+  iface->insert_text = editableInsert;
+  iface->delete_text = editableDelete;
+}
+
+// -- [SECTION] Selection: the selected day, tab or menu item among the descendants ------
+
+// The selectable descendants of `o` that are selected, depth first.
+void selectedBelow(AtkObject* o, std::vector<AtkObject*>& out) {
+  for (AtkObject* c : data(o).children) {
+    if (data(c).node.states.selectable && data(c).node.states.selected) out.push_back(c);
+    selectedBelow(c, out);
+  }
+}
+
+gint selectionCount(AtkSelection* s) {
+  std::vector<AtkObject*> selected;
+  selectedBelow(ATK_OBJECT(s), selected);
+  return static_cast<gint>(selected.size());
+}
+
+AtkObject* selectionRef(AtkSelection* s, gint i) {
+  std::vector<AtkObject*> selected;
+  selectedBelow(ATK_OBJECT(s), selected);
+  if (i < 0 || i >= static_cast<gint>(selected.size())) return nullptr;
+  return ATK_OBJECT(g_object_ref(selected[static_cast<std::size_t>(i)]));
+}
+
+gboolean selectionIsChildSelected(AtkSelection* s, gint i) {
+  const auto& children = data(s).children;
+  if (i < 0 || i >= static_cast<gint>(children.size())) return FALSE;
+  return data(children[static_cast<std::size_t>(i)]).node.states.selected;
+}
+
+// What is selected follows the keys and presses; the bus only reads it.
+gboolean selectionRefused(AtkSelection*, gint) { return FALSE; }
+
+void nodeSelectionInit(AtkSelectionIface* iface) {
+  iface->get_selection_count = selectionCount;
+  iface->ref_selection = selectionRef;
+  iface->is_child_selected = selectionIsChildSelected;
+  iface->add_selection = selectionRefused;
+  iface->remove_selection = selectionRefused;
+}
+
+// -- [SECTION] Relations: a control and what it acts on ------------------------------------
+
+// The object of `key` in the window of `from`.
+AtkObject* findByKey(AtkObject* o, const Key& key) {
+  if (data(o).node.key == key) return o;
+  for (AtkObject* c : data(o).children)
+    if (AtkObject* hit = findByKey(c, key)) return hit;
+  return nullptr;
+}
+
+// The objects of the window of `o` whose node `controls` it.
+void controllersOf(AtkObject* within, const Key& key, std::vector<AtkObject*>& out) {
+  for (AtkObject* c : data(within).children) {
+    const Node& n = data(c).node;
+    if (n.controls && *n.controls == key) out.push_back(c);
+    controllersOf(c, key, out);
+  }
+}
+
+void addRelation(AtkRelationSet* set, AtkRelationType type, std::vector<AtkObject*>& targets) {
+  if (targets.empty()) return;
+  AtkRelation* r = atk_relation_new(targets.data(), static_cast<gint>(targets.size()), type);
+  atk_relation_set_add(set, r);
+  g_object_unref(r);
+}
+
+AtkRelationSet* nodeRelations(AtkObject* object) {
+  AtkRelationSet* set = atk_relation_set_new();
+  const NodeData& d = data(object);
+  AtkObject* window = windowOf(object);
+  if (d.defunct || d.application || window == object) return set;
+  std::vector<AtkObject*> controlled;
+  if (d.node.controls)
+    if (AtkObject* target = findByKey(window, *d.node.controls)) controlled.push_back(target);
+  addRelation(set, ATK_RELATION_CONTROLLER_FOR, controlled);
+  std::vector<AtkObject*> controllers;
+  controllersOf(window, d.node.key, controllers);
+  addRelation(set, ATK_RELATION_CONTROLLED_BY, controllers);
+  return set;
+}
+
+// -- [SECTION] Types: one per set of interfaces -------------------------------------------
+
+enum Interface : unsigned {
+  ComponentInterface = 1,
+  ActionInterface = 2,
+  TextInterface = 4,
+  EditableTextInterface = 8,
+  SelectionInterface = 16,
+  WindowInterface = 32,
+};
+
+void windowInit(AtkWindowIface*) {}
+
+struct InterfaceSpec {
+  Interface bit;
+  GType (*type)();
+  GInterfaceInitFunc init;
+};
+const std::array<InterfaceSpec, 6> kInterfaces{{
+    {ComponentInterface, atk_component_get_type, reinterpret_cast<GInterfaceInitFunc>(nodeComponentInit)},
+    {ActionInterface, atk_action_get_type, reinterpret_cast<GInterfaceInitFunc>(nodeActionInit)},
+    {TextInterface, atk_text_get_type, reinterpret_cast<GInterfaceInitFunc>(nodeTextInit)},
+    {EditableTextInterface, atk_editable_text_get_type, reinterpret_cast<GInterfaceInitFunc>(nodeEditableTextInit)},
+    {SelectionInterface, atk_selection_get_type, reinterpret_cast<GInterfaceInitFunc>(nodeSelectionInit)},
+    {WindowInterface, atk_window_get_type, reinterpret_cast<GInterfaceInitFunc>(windowInit)},
+}};
+
+// The subtype of DpNode with the interfaces of `mask`, registered the first time it is asked for.
+GType typeFor(unsigned mask) {
+  static std::array<GType, 64> types{};
+  GType& t = types[mask];
+  if (t) return t;
+  const std::string name = "DpNode" + std::to_string(mask);
+  t = g_type_register_static_simple(dp_node_get_type(), g_intern_string(name.c_str()), sizeof(DpNodeClass), nullptr,
+                                    sizeof(DpNode), nullptr, GTypeFlags{});
+  for (const InterfaceSpec& i : kInterfaces)
+    if (mask & i.bit) {
+      const GInterfaceInfo info{i.init, nullptr, nullptr};
+      g_type_add_interface_static(t, i.type(), &info);
+    }
+  return t;
+}
+
 constexpr std::array<AtkRole, 15> kAtkRoles{
     ATK_ROLE_WINDOW,      ATK_ROLE_ALERT, ATK_ROLE_PANEL,         ATK_ROLE_LABEL,     ATK_ROLE_ENTRY,
     ATK_ROLE_PUSH_BUTTON, ATK_ROLE_IMAGE, ATK_ROLE_PAGE_TAB_LIST, ATK_ROLE_PAGE_TAB,  ATK_ROLE_CALENDAR,
@@ -290,9 +435,19 @@ AtkRole atkRole(Role role) { return kAtkRoles[static_cast<std::size_t>(role)]; }
 
 NodeData& dataOf(AtkObject* object) { return data(object); }
 
+unsigned interfacesOf(const Node& node) {
+  unsigned mask = ComponentInterface;
+  if (node.pressable) mask |= ActionInterface;
+  if (node.hasText) mask |= TextInterface;
+  if (node.role == Role::Entry) mask |= EditableTextInterface;
+  if (node.role == Role::Calendar || node.role == Role::Menu || node.role == Role::PageTabList)
+    mask |= SelectionInterface;
+  if (node.role == Role::Window || node.role == Role::Alert) mask |= WindowInterface;
+  return mask;
+}
+
 AtkObject* makeNodeObject(const Node& node, NodeOwner& owner) {
-  const bool window = node.role == Role::Window || node.role == Role::Alert;
-  auto* object = ATK_OBJECT(g_object_new(window ? dp_window_get_type() : dp_node_get_type(), nullptr));
+  auto* object = ATK_OBJECT(g_object_new(typeFor(interfacesOf(node)), nullptr));
   NodeData& d = data(object);
   d.node = node;
   d.node.children.clear();

@@ -5,6 +5,7 @@
 
 #include <atk/atk.h>
 
+#include <string>
 #include <vector>
 
 #include "a11y/tree.h"
@@ -19,6 +20,8 @@ class NodeOwner {
   virtual rt::Rect toScreen(const rt::Rect& area) const = 0;
   // Presses what `key` names once the bus has been served (never during a request).
   virtual void requestPress(const Key& key) = 0;
+  // Puts `text` into the field `key` names once the bus has been served, as typing would.
+  virtual void requestText(const Key& key, std::string text) = 0;
 };
 
 struct NodeData {
@@ -34,6 +37,9 @@ AtkObject* makeNodeObject(const Node& node, NodeOwner& owner);
 // The root object: the application named `name`.
 AtkObject* makeApplicationObject(const std::string& name, NodeOwner& owner);
 NodeData& dataOf(AtkObject* object);
+// Which ATK interfaces the object of `node` has (a bit each); an object whose node comes to
+// need others is made anew.
+unsigned interfacesOf(const Node& node);
 AtkRole atkRole(Role role);
 
 }  // namespace a11y

@@ -109,6 +109,7 @@ void addObject(std::vector<Node>& out, const rt::Object& o, bool keys, const rt:
   n.states.editable = n.role == Role::Entry;
   if (n.role == Role::Entry && focus == &o) n.caret = static_cast<int>(o.caret());
   n.pressable = n.role == Role::PushButton || n.role == Role::TableCell || n.role == Role::PageTab;
+  if (hint && hint->controls) n.controls = Key{Key::Of::Object, o.form().serial(), hint->controls, 0};
   for (const auto& c : o.children()) addObject(n.children, *c, keys, shownArea);
   out.push_back(std::move(n));
 }
@@ -144,7 +145,10 @@ Node TreeReader::formNode(const rt::Runtime& runtime, const rt::Form& f) const {
   Node w;
   w.key = {Key::Of::Form, f.serial(), &f, 0};
   w.role = Role::Window;
-  w.name = windowTitle_ ? windowTitle_(f) : f.title();
+  // A form that shows no title bar is said by the name its library gives it, if any.
+  const rt::Accessible* hint = f.root().accessible();
+  const bool named = !f.hasTitleBar() && hint && !hint->name.empty();
+  w.name = windowTitle_ ? windowTitle_(f) : named ? hint->name : f.title();
   w.area = f.windowRect().intersected(runtime.application());
   w.states.active = runtime.activeForm() == &f;
   const bool keys = formHasKeys(runtime, f);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,8 @@ struct Node {
   rt::Rect area;
   // A press works on it (a button, a day cell, a tab, a menu item).
   bool pressable = false;
+  // The object it acts on (a date field's button, its field).
+  std::optional<Key> controls;
   std::vector<Node> children;
 };
 

@@ -48,6 +48,8 @@ constexpr ArrowSpec kArrows[] = {
 // fails here, naming the form file and the object.
 void bindCalpick(rt::Form& form) {
   auto& pickerForm = rt::bind<PickerForm>(form, "#Form1", rt::Kind::Form);
+  // Its stored title is a name no person should hear; its window shows none.
+  form.root().setAccessibleName("Pick a date");
   auto& calendar = rt::bind<DateBox>(form, "DATEBOX", rt::Kind::Box);
   pickerForm.wire(calendar);
   calendar.wire(pickerForm);

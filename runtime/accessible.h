@@ -8,6 +8,8 @@
 
 namespace rt {
 
+class Object;
+
 enum class AccessibleRole {
   FromKind,     // what the object's kind says (a box a panel, a text a label, ...)
   Calendar,     // a month of days; its name says the selected date
@@ -31,6 +33,8 @@ struct Accessible {
   // The form's keys act on this object while no object of the form has the focus, so it
   // counts as focused then (a calendar driven by the arrow keys).
   bool takesKeys = false;
+  // The object of the same form that it acts on (a field's button, the field), if any.
+  const Object* controls = nullptr;
   friend bool operator==(const Accessible&, const Accessible&) = default;
 };
 

@@ -173,14 +173,25 @@ class ScreenReaderView(unittest.TestCase):
         self.assertEqual([t.name for t in tabs], ["Calshow", "Using Solvane", "New features", "About"])
         self.assertEqual([t.name for t in tabs if pyatspi.STATE_SELECTED in states(t)], ["Calshow"])
         self.assertEqual(len(find_all(demo, pyatspi.ROLE_PAGE_TAB_LIST)), 1)
-        entries = find_all(demo, pyatspi.ROLE_ENTRY, "Date")
-        self.assertEqual(len(entries), 4)
+        entries = find_all(demo, pyatspi.ROLE_ENTRY)
+        self.assertEqual(sorted(e.name for e in entries), [f"Date {n} of 4" for n in range(1, 5)])
         for entry in entries:
             self.assertTrue({pyatspi.STATE_EDITABLE, pyatspi.STATE_FOCUSABLE} <= states(entry))
             self.assertEqual(entry.queryText().getText(0, -1), "")
-        buttons = find_all(demo, pyatspi.ROLE_PUSH_BUTTON, "Choose a date")
-        self.assertEqual(len(buttons), 4)
-        self.assertEqual(buttons[0].queryAction().getName(0), "click")
+            # Its button fills it, and says so.
+            button, = [r.getTarget(0) for r in entry.getRelationSet()
+                       if r.getRelationType() == pyatspi.RELATION_CONTROLLED_BY]
+            self.assertEqual(button.name, "Choose d" + entry.name[1:])
+            self.assertEqual(button.queryAction().getName(0), "click")
+        # Only what an object has: a panel no text and no action, the application no place.
+        panel = find_all(demo, pyatspi.ROLE_PANEL)[0]
+        self.assertFalse({"Text", "Action"} & set(panel.get_interfaces()))
+        self.assertNotIn("Component", self.app.get_interfaces())
+        self.assertIn("Selection", find_all(demo, pyatspi.ROLE_PAGE_TAB_LIST)[0].get_interfaces())
+        # A field is written through the bus as typing would write it.
+        last = find_all(demo, pyatspi.ROLE_ENTRY, "Date 4 of 4")[0]
+        last.queryEditableText().setTextContents("1/2/2027")
+        wait_for("the field written", lambda: last.queryText().getText(0, -1) == "1/2/2027")
         # Hidden tabs (5 to 9) are not in the tree; every object lies in its window.
         self.assertFalse([n for n in walk(demo) if n.name.startswith("Tab ")])
         # On the screen where the X window shows it.
@@ -193,8 +204,8 @@ class ScreenReaderView(unittest.TestCase):
 
     def test_2_picker_by_keys_and_click(self):
         demo = self.window(DEMO_TITLE)
-        field = find_all(demo, pyatspi.ROLE_ENTRY, "Date")[0]
-        button = find_all(demo, pyatspi.ROLE_PUSH_BUTTON, "Choose a date")[0]
+        field = find_all(demo, pyatspi.ROLE_ENTRY, "Date 1 of 4")[0]
+        button = find_all(demo, pyatspi.ROLE_PUSH_BUTTON, "Choose date 1 of 4")[0]
         self.events.clear()
         button.queryAction().doAction(0)
 
@@ -262,7 +273,7 @@ class ScreenReaderView(unittest.TestCase):
         self.assertGreaterEqual(extents(bar)[1], extents(demo)[1] + extents(demo)[3], "below the forms")
 
         # A date the field cannot read: the complaint on the status line, and said.
-        field = find_all(demo, pyatspi.ROLE_ENTRY, "Date")[1]
+        field = find_all(demo, pyatspi.ROLE_ENTRY, "Date 2 of 4")[0]
         xdotool("mousemove", *middle(field), "click", "1")
         self.events.clear()
         xdotool("type", "zz")
@@ -277,7 +288,7 @@ class ScreenReaderView(unittest.TestCase):
 
         # The bubble shows while the right button is held on a date field.
         self.events.clear()
-        xdotool("mousemove", *middle(find_all(demo, pyatspi.ROLE_ENTRY, "Date")[2]), "mousedown", "3")
+        xdotool("mousemove", *middle(find_all(demo, pyatspi.ROLE_ENTRY, "Date 3 of 4")[0]), "mousedown", "3")
         try:
             tip = wait_for("the bubble as a tool tip", lambda: next(
                 (n for n in self.app if n is not None and n.getRole() == pyatspi.ROLE_TOOL_TIP), None))

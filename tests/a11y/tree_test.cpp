@@ -118,16 +118,28 @@ TEST_F(DemoTree, KindsAndHintsGiveRolesAndNames) {
   EXPECT_EQ(names(all(windows, Role::PageTab)),
             (std::vector<std::string>{"Calshow", "Using Solvane", "New features", "About"}));
   EXPECT_EQ(all(windows, Role::PageTabList).size(), 1u);
-  const auto entries = all(windows, Role::Entry);
-  EXPECT_EQ(names(entries), std::vector<std::string>(4, "Date"));
+  // The fields are numbered as a person reads the page, each button naming its field's
+  // number and related to it.
+  auto entries = all(windows, Role::Entry);
+  std::sort(entries.begin(), entries.end(), [](const Node* a, const Node* b) {
+    return std::pair(a->area.y, a->area.x) < std::pair(b->area.y, b->area.x);
+  });
+  EXPECT_EQ(names(entries), (std::vector<std::string>{"Date 1 of 4", "Date 2 of 4", "Date 3 of 4", "Date 4 of 4"}));
   for (const Node* e : entries) {
     EXPECT_TRUE(e->hasText);
     EXPECT_TRUE(e->states.editable && e->states.focusable);
   }
   auto buttons = names(all(windows, Role::PushButton));
   std::sort(buttons.begin(), buttons.end());
-  EXPECT_EQ(buttons,
-            (std::vector<std::string>{"Choose a date", "Choose a date", "Choose a date", "Choose a date", "Close"}));
+  EXPECT_EQ(buttons, (std::vector<std::string>{"Choose date 1 of 4", "Choose date 2 of 4", "Choose date 3 of 4",
+                                               "Choose date 4 of 4", "Close"}));
+  for (const Node* b : all(windows, Role::PushButton)) {
+    if (b->name == "Close") continue;
+    const auto field =
+        std::find_if(entries.begin(), entries.end(), [&](const Node* e) { return b->controls == e->key; });
+    ASSERT_NE(field, entries.end()) << b->name;
+    EXPECT_EQ("Choose d" + (*field)->name.substr(1), b->name);
+  }
   for (const Node* b : all(windows, Role::PushButton)) EXPECT_TRUE(b->pressable) << b->name;
   for (const Node* l : all(windows, Role::Label)) EXPECT_FALSE(l->pressable) << l->name;
 }
@@ -344,14 +356,15 @@ TEST_F(PickerTree, KeysToTheEndsOfTheRangeChangeWhatIsDisabled) {
 }
 
 // A program that titles a form's window apart from the form (calpick's --title) has the
-// window said by the title it shows; unset, the form's own title names it.
+// window said by the title it shows; unset, the picker, which shows no title bar, is said by
+// its library's name for it, never by its stored title.
 TEST_F(PickerTree, TheWindowIsNamedAsItIsTitled) {
   start("10/1/1994");
   a11y::TreeReader titled([](const rt::Form& f) { return f.title() == "DoveDuzi" ? "When?" : f.title(); }, false);
   const std::vector<Node> windows = titled.read(runtime);
   ASSERT_EQ(windows.size(), 1u);
   EXPECT_EQ(windows[0].name, "When?");
-  EXPECT_EQ(read().at(0).name, "DoveDuzi");
+  EXPECT_EQ(read().at(0).name, "Pick a date");
 }
 
 TEST_F(PickerTree, AHiddenPickerIsNoWindowAndItsObjectsAreGone) {

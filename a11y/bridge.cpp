@@ -294,6 +294,12 @@ class AtSpiBridge final : public Bridge, public rt::Attendant, public NodeOwner 
       if (isWindow(shown)) g_signal_emit_by_name(now[i], "create");
       if (isWindow(shown) && shown.states.active) activated_.push_back(ATK_OBJECT(g_object_ref(now[i])));
       showing(now[i], true);
+      // A cell shown already selected (the 31st, reached from a shorter month) is as much a
+      // new selection as one that turns selected.
+      if (shown.states.selectable && shown.states.selected && !dataOf(parent).application) {
+        atk_object_notify_state_change(now[i], ATK_STATE_SELECTED, TRUE);
+        selectionMoved(now[i]);
+      }
     }
   }
 
@@ -304,6 +310,14 @@ class AtSpiBridge final : public Bridge, public rt::Attendant, public NodeOwner 
       if (r == Role::Calendar || r == Role::Menu || r == Role::PageTabList) return p;
     }
     return nullptr;
+  }
+
+  // `o` has become the selected one of its calendar, menu or tab list.
+  static void selectionMoved(AtkObject* o) {
+    if (AtkObject* owner = selectionOwner(o)) {
+      g_signal_emit_by_name(owner, "selection-changed");
+      g_signal_emit_by_name(owner, "active-descendant-changed", o);
+    }
   }
 
   void update(AtkObject* o, Node& fresh) {
@@ -334,11 +348,7 @@ class AtSpiBridge final : public Bridge, public rt::Attendant, public NodeOwner 
     }};
     for (const auto& [now, before, state] : flags)
       if (now != before) atk_object_notify_state_change(o, state, now);
-    if (n.states.selected && !old.states.selected)
-      if (AtkObject* owner = selectionOwner(o)) {
-        g_signal_emit_by_name(owner, "selection-changed");
-        g_signal_emit_by_name(owner, "active-descendant-changed", o);
-      }
+    if (n.states.selected && !old.states.selected) selectionMoved(o);
     if (isWindow(n) && n.states.active && !old.states.active) activated_.push_back(ATK_OBJECT(g_object_ref(o)));
     if (isWindow(n) && !n.states.active && old.states.active) g_signal_emit_by_name(o, "deactivate");
     reconcile(o, children);

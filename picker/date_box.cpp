@@ -174,7 +174,7 @@ void DateBox::chooseYear(int year) {
 
 void DateBox::cpDoBoxes() {
   runtime().delayScreenUpdates(true);
-  cells_.fill(current(), runtime().calendarNames().firstWeekday, range_);
+  cells_.fill(current(), runtime().calendarNames(), range_);
   cpHiLiteToday();
 }
 

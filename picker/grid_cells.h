@@ -7,6 +7,7 @@
 
 #include "picker/calendar.h"
 #include "picker/month_grid.h"
+#include "runtime/calendar_names.h"
 #include "runtime/color.h"
 
 namespace rt {
@@ -19,11 +20,12 @@ class GridCells {
  public:
   // cpGetUiBoxes: cells "#s1" to "#s37" inside `dateBox`; throws naming a missing cell.
   void attach(rt::Object& dateBox);
-  // Shows the days of `date`'s month in their cells, the week starting on `firstWeekday`
-  // (0 Sunday), and hides the others. Days outside `range` are dimmed, and said to be
+  // Shows the days of `date`'s month in their cells, the week starting on the names' first
+  // weekday, and hides the others. Days outside `range` are dimmed, and said to be
   // unavailable to assistive technology; the others keep their colours, and the fill and
-  // frame belong to the highlight.
-  void fill(rt::Date date, int firstWeekday, const DateRange& range = {});
+  // frame belong to the highlight. Each cell is said by its full date, so that a move
+  // that reaches another cell is heard as the date it reaches.
+  void fill(rt::Date date, const rt::CalendarNames& names, const DateRange& range = {});
   // Returns the last highlighted cell to Gray and highlights the cell of `day` as the last
   // fill placed the month; no cell when that falls outside the grid.
   void highlight(int day);

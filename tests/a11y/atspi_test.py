@@ -42,6 +42,10 @@ def walk(node):
             yield from walk(child)
 
 
+def day_of(cell):
+    return cell.queryText().getText(0, -1)
+
+
 def find_all(node, role, name=None):
     return [n for n in walk(node) if n.getRole() == role and (name is None or n.name == name)]
 
@@ -74,7 +78,8 @@ class Events:
         for kind in ("object:state-changed:selected", "object:state-changed:focused",
                      "object:property-change:accessible-name", "object:text-changed:insert",
                      "object:state-changed:showing", "object:state-changed:sensitive", "window:create",
-                     "window:destroy", "window:activate", "window:deactivate", "object:text-caret-moved"):
+                     "window:destroy", "window:activate", "window:deactivate", "object:text-caret-moved",
+                     "object:selection-changed"):
             pyatspi.Registry.registerEventListener(self._record, kind)
 
     def _record(self, event):
@@ -163,7 +168,8 @@ class ScreenReaderView(unittest.TestCase):
         return wait_for("the picker's calendar", lambda: next(iter(find_all(self.app, pyatspi.ROLE_CALENDAR)), None))
 
     def selected_cells(self, calendar):
-        return [c.name for c in find_all(calendar, pyatspi.ROLE_TABLE_CELL) if pyatspi.STATE_SELECTED in states(c)]
+        """The days the selected cells show (a cell's name is its full date)."""
+        return [day_of(c) for c in find_all(calendar, pyatspi.ROLE_TABLE_CELL) if pyatspi.STATE_SELECTED in states(c)]
 
     def test_1_demo_window(self):
         demo = self.window(DEMO_TITLE)
@@ -240,12 +246,16 @@ class ScreenReaderView(unittest.TestCase):
                 continue
             wait_for("the name change event",
                      lambda: self.events.any("object:property-change:accessible-name", pyatspi.ROLE_CALENDAR))
-            wait_for("the selection event",
-                     lambda: self.events.any("object:state-changed:selected", pyatspi.ROLE_TABLE_CELL))
+            # The cell reached is said by its full date, on the calendar's own selection.
+            wait_for("the selection event, with the full date",
+                     lambda: [e for e in self.events.any("object:state-changed:selected", pyatspi.ROLE_TABLE_CELL)
+                              if e[2] == full_date(today) and e[3] == 1])
+            wait_for("the calendar's selection changed",
+                     lambda: self.events.any("object:selection-changed", pyatspi.ROLE_CALENDAR))
 
         # A day cell's click picks that day: the picker goes and the field holds the date.
         day = 15 if today.day != 15 else 16
-        cell = next(c for c in find_all(calendar, pyatspi.ROLE_TABLE_CELL) if c.name == str(day))
+        cell = next(c for c in find_all(calendar, pyatspi.ROLE_TABLE_CELL) if day_of(c) == str(day))
         self.events.clear()
         cell.queryAction().doAction(0)
         picked = today.replace(day=day)
@@ -368,7 +378,7 @@ class CalpickRangeEnd(unittest.TestCase):
             live = {pyatspi.STATE_ENABLED, pyatspi.STATE_SENSITIVE}
             wait_for("every arrow live a day before the end",
                      lambda: all(live <= states(b) for b in arrows.values()))
-            cells = {c.name: c for c in find_all(calendar, pyatspi.ROLE_TABLE_CELL)}
+            cells = {day_of(c): c for c in find_all(calendar, pyatspi.ROLE_TABLE_CELL)}
             self.assertEqual({d for d, c in cells.items() if not live & states(c)},
                              {str(d) for d in (*range(1, 5), *range(21, 32))})
 

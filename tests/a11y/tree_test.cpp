@@ -45,10 +45,13 @@ std::vector<std::string> names(const std::vector<const Node*>& nodes) {
   return out;
 }
 
+// A day cell by the day it shows (its name is the full date), anything else by its name.
+const std::string& shown(const Node* n) { return n->role == a11y::Role::TableCell ? n->text : n->name; }
+
 std::vector<std::string> selected(const std::vector<const Node*>& nodes) {
   std::vector<std::string> out;
   for (const Node* n : nodes)
-    if (n->states.selected) out.push_back(n->name);
+    if (n->states.selected) out.push_back(shown(n));
   return out;
 }
 
@@ -275,6 +278,9 @@ TEST_F(PickerTree, KeysMoveTheNameAndTheSelectedCell) {
     const std::vector<Node> windows = read();
     EXPECT_EQ(calendar(windows).name, c.name);
     EXPECT_EQ(selected(all(windows, Role::TableCell)), std::vector<std::string>{c.cell}) << c.name;
+    // The cell a move reaches is said by its full date, a new month's as much as the next day's.
+    for (const Node* cell : all(windows, Role::TableCell))
+      if (cell->states.selected) EXPECT_EQ(cell->name, c.name);
   }
 }
 
@@ -282,7 +288,7 @@ TEST_F(PickerTree, KeysMoveTheNameAndTheSelectedCell) {
 std::vector<std::string> disabled(const std::vector<const Node*>& nodes) {
   std::vector<std::string> out;
   for (const Node* n : nodes)
-    if (!n->states.enabled) out.push_back(n->name);
+    if (!n->states.enabled) out.push_back(shown(n));
   std::sort(out.begin(), out.end());
   return out;
 }

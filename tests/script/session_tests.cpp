@@ -363,26 +363,47 @@ expect Main day text 2/29/1996
   EXPECT_EQ(run(script), rt::SessionOk) << printed();
 }
 
+// A key spec against the code, text and modifiers it sends: the first and last letter
+// and digit, either case, Shift on a digit (whose symbol depends on the layout, so it
+// types nothing), and the named keys.
 TEST_F(SessionTest, KeysCarryTheirCodeCharacterAndModifiers) {
   KeyRecorder* recorder = nullptr;
   openForm("Keys", "Keys", [&](rt::Form& f, rt::Object&) { recorder = &behave<KeyRecorder>(f.root()); });
-  const char* script = R"(key A
-key Shift+A
-key ctrl+a
-key Shift+Ctrl+Home
-key Alt+F4
-key PageDown
-key 7
-type Hi 2
-type "a\tb\n"
-)";
-  ASSERT_EQ(run(script), rt::SessionOk) << printed();
-  std::vector<std::string> expected{
-      "65 'a'",      "65 'A' +shift", "65 '' +ctrl", "36 '' +shift +ctrl",
-      "115 '' +alt", "34 ''",         "55 '7'",      "72 'H' +shift",
-      "73 'i'",      "32 ' '",        "50 '2'",      "65 'a'",
-      "9 ''",        "66 'b'",        "13 ''",
+  struct Row {
+    const char* spec;
+    const char* sent;  // code, text, modifiers
   };
+  const Row rows[] = {
+      {"A", "65 'a'"},
+      {"Z", "90 'z'"},
+      {"Shift+A", "65 'A' +shift"},
+      {"Shift+z", "90 'Z' +shift"},
+      {"ctrl+a", "65 '' +ctrl"},
+      {"Ctrl+A", "65 '' +ctrl"},
+      {"Alt+z", "90 '' +alt"},
+      {"0", "48 '0'"},
+      {"7", "55 '7'"},
+      {"9", "57 '9'"},
+      {"Shift+9", "57 '' +shift"},
+      {"Space", "32 ' '"},
+      {"Shift+Space", "32 ' ' +shift"},
+      {"Backspace", "8 ''"},
+      {"Shift+Ctrl+Home", "36 '' +shift +ctrl"},
+      {"Alt+F4", "115 '' +alt"},
+      {"PageDown", "34 ''"},
+  };
+  std::string script;
+  for (const Row& r : rows) script += "key " + std::string(r.spec) + "\n";
+  ASSERT_EQ(run(script), rt::SessionOk) << printed();
+  ASSERT_EQ(recorder->seen.size(), std::size(rows));
+  for (std::size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(recorder->seen[i], rows[i].sent) << rows[i].spec;
+}
+
+TEST_F(SessionTest, TypedTextIsTheKeysOfItsCharacters) {
+  KeyRecorder* recorder = nullptr;
+  openForm("Keys", "Keys", [&](rt::Form& f, rt::Object&) { recorder = &behave<KeyRecorder>(f.root()); });
+  ASSERT_EQ(run("type Hi 2\ntype \"a\\tb\\n\"\n"), rt::SessionOk) << printed();
+  std::vector<std::string> expected{"72 'H' +shift", "73 'i'", "32 ' '", "50 '2'", "65 'a'", "9 ''", "66 'b'", "13 ''"};
   EXPECT_EQ(recorder->seen, expected);
 }
 

@@ -141,21 +141,29 @@ TEST(YearMenu, ListsTwentyYearsAroundTheShownOneThatExist) {
   EXPECT_EQ(picker::menuYears(9995).front(), 9985);
 }
 
+// Every first day of the week, for a month that starts on the week's last day and one
+// that starts on its first, so that the column of the 1st wraps both ways: 1 October
+// 1994 is a Saturday (31 days, the longest grid), 1 February 1998 a Sunday (28 days), 1
+// July 1994 a Friday.
 TEST(MonthGrid, PlacesEachMonthByTheWeekdayOfItsFirst) {
   struct Case {
     const char* month;
+    int firstWeekday;  // 0 Sunday .. 6 Saturday
     int firstCell, lastCell;
   } cases[] = {
-      {"10/1/1994", 7, 37},  // a Saturday, 31 days: the longest grid
-      {"2/1/1998", 1, 28},   // a Sunday, 28 days
-      {"7/1/1994", 6, 36},   // a Friday, 31 days
+      {"10/1/1994", 0, 7, 37}, {"10/1/1994", 1, 6, 36}, {"10/1/1994", 2, 5, 35}, {"10/1/1994", 3, 4, 34},
+      {"10/1/1994", 4, 3, 33}, {"10/1/1994", 5, 2, 32}, {"10/1/1994", 6, 1, 31}, {"2/1/1998", 0, 1, 28},
+      {"2/1/1998", 1, 7, 34},  {"2/1/1998", 2, 6, 33},  {"2/1/1998", 3, 5, 32},  {"2/1/1998", 4, 4, 31},
+      {"2/1/1998", 5, 3, 30},  {"2/1/1998", 6, 2, 29},  {"7/1/1994", 0, 6, 36},
   };
   for (const auto& c : cases) {
-    picker::MonthGrid g(date(c.month).plusDays(9));  // any day of the month
+    SCOPED_TRACE(std::string(c.month) + ", weeks from weekday " + std::to_string(c.firstWeekday));
+    picker::MonthGrid g(date(c.month).plusDays(9), c.firstWeekday);  // any day of the month
+    EXPECT_EQ(g.offset(), c.firstCell);
     for (int cell = 1; cell <= picker::CellCount; ++cell) {
       auto day = g.dayForCell(cell);
       bool inMonth = cell >= c.firstCell && cell <= c.lastCell;
-      ASSERT_EQ(day.has_value(), inMonth) << c.month << " cell " << cell;
+      ASSERT_EQ(day.has_value(), inMonth) << "cell " << cell;
       if (day) {
         EXPECT_EQ(g.cellForDay(*day), cell);
       }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,8 @@ TEST_F(XFaults, AServerGoneAtAnyRequestOfTheStartEndsCalshowInOneLine) {
       // Gone before the window (a run without a display), or never (the interrupt).
       if (!o.out.empty()) {
         EXPECT_EQ(o.out, "calshow: no display; wrote screenshot to calshow.png\n");
+        // Each such run writes a new file, never over the last one: start afresh.
+        std::filesystem::remove(scratch / "calshow.png");
       }
       continue;
     }

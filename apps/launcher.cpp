@@ -262,7 +262,8 @@ std::vector<OptionSpec> commonOptions(Options& o) {
   return {
       {"--headless", 0, "", "no window: open the form, run what is pending, write what is asked",
        [&o](const std::string&) { o.headless = true; }},
-      {"--script", 0, "FILE", "run a session script headless; the exit status is the session's",
+      {"--script", 0, "FILE",
+       "run a session script headless (- reads standard input); the exit status is the session's",
        path(o.script, "--script")},
       {"--forms", 0, "DIR", "where the form files are",
        [&o, checkedPath](const std::string& v) { o.formsDir = checkedPath("--forms", v); }},

@@ -3,7 +3,7 @@
 // clock (with a session script, or just a screenshot), and the interactive window.
 //
 //   --headless         no window: open the form, run what is pending, write what is asked
-//   --script FILE      run a session script headless; the exit status is the session's
+//   --script FILE      run a session script headless (- for standard input); the exit status is the session's
 //   --forms DIR        where the program's form files are (default: the program's own)
 //   --no-open          open no form first (a script can open its own)
 //   --screenshot FILE  write a PNG of the application window at the end

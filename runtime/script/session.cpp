@@ -1,15 +1,17 @@
 // Runs a session: reads the whole script, then lets the runtime's loops pull its lines.
 #include "runtime/script/session.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string_view>
 
 #include "runtime/error.h"
-#include "runtime/file_kind.h"
 #include "runtime/runtime.h"
 #include "runtime/script/player.h"
 #include "runtime/script/script.h"
@@ -31,42 +33,62 @@ struct InputGuard {
 
 std::string tooLarge() { return "it is larger than " + std::to_string(script::MaxScriptBytes) + " bytes"; }
 
-// The whole script, read from a regular file of at most MaxScriptBytes; the reason it
-// cannot be read otherwise. A device or a pipe could be endless or never end at all.
+// Closes a descriptor the reader opened itself; standard input stays open.
+struct Descriptor {
+  int fd = -1;
+  bool own = true;
+  Descriptor(int fd, bool own) : fd(fd), own(own) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (own && fd >= 0) ::close(fd);
+  }
+};
+
+// The whole script, from a file, a pipe, a device or standard input ("-"), read up to
+// MaxScriptBytes and MaxScriptLines as it arrives: a stream can be endless, so the limits
+// are kept while reading, never after. Past MaxScriptLines the text stops at the first
+// byte of the line too many, which the parser then refuses by its number. The reason it
+// cannot be read otherwise.
 std::optional<std::string> readScript(const std::filesystem::path& script, std::string& whyNot) {
-  std::error_code ec;
-  const std::filesystem::file_status status = std::filesystem::status(script, ec);
-  if (ec) {
-    whyNot = ec.message();
-    return std::nullopt;
-  }
-  if (status.type() != std::filesystem::file_type::regular) {
-    whyNot = "it is " + std::string(fileKind(status.type()));
-    return std::nullopt;
-  }
-  std::ifstream in(script, std::ios::binary);
-  if (!in) {
+  const bool standardInput = script == "-";
+  Descriptor in(standardInput ? STDIN_FILENO : ::open(script.c_str(), O_RDONLY | O_CLOEXEC), !standardInput);
+  if (in.fd < 0) {
     whyNot = std::strerror(errno);
     return std::nullopt;
   }
-  const std::uintmax_t size = std::filesystem::file_size(script, ec);
-  if (!ec && size > script::MaxScriptBytes) {
-    whyNot = tooLarge();
+  struct stat status {};
+  if (::fstat(in.fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    whyNot = "it is a directory";
     return std::nullopt;
   }
-  // One byte more than its size, so a file that grew since is still caught by the limit.
-  std::string text(static_cast<std::size_t>(ec ? script::MaxScriptBytes : size) + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) {
-    whyNot = "read error";
-    return std::nullopt;
+  std::string text;
+  std::size_t lines = 0;  // line ends read so far
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(in.fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      whyNot = std::strerror(errno);
+      return std::nullopt;
+    }
+    if (got == 0) return text;
+    for (std::string_view chunk(buffer, static_cast<std::size_t>(got)); !chunk.empty();) {
+      if (lines == static_cast<std::size_t>(script::MaxScriptLines)) {
+        text += chunk.front();
+        return text;
+      }
+      const std::size_t eol = chunk.find('\n');
+      const std::size_t take = eol == std::string_view::npos ? chunk.size() : eol + 1;
+      if (text.size() + take > script::MaxScriptBytes) {
+        whyNot = tooLarge();
+        return std::nullopt;
+      }
+      text.append(chunk.substr(0, take));
+      if (eol != std::string_view::npos) ++lines;
+      chunk.remove_prefix(take);
+    }
   }
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  if (text.size() > script::MaxScriptBytes) {
-    whyNot = tooLarge();
-    return std::nullopt;
-  }
-  return text;
 }
 
 }  // namespace
@@ -75,7 +97,7 @@ int runSession(Runtime& runtime, const std::filesystem::path& script, const Sess
   std::string whyNot;
   std::optional<std::string> text = readScript(script, whyNot);
   if (!text) {
-    tell(hooks, script.string() + ": cannot read the script: " + whyNot);
+    tell(hooks, (script == "-" ? "standard input" : script.string()) + ": cannot read the script: " + whyNot);
     return SessionScriptError;
   }
   return runSessionText(runtime, *text, hooks);

@@ -31,7 +31,8 @@ struct SessionHooks {
 enum SessionStatus : int { SessionOk = 0, SessionExpectFailed = 1, SessionScriptError = 2 };
 
 // Runs a whole session against `runtime` (which should use a VirtualClock) and returns
-// its status. Reads the whole script first; a script it cannot read returns
+// its status. Reads the whole script first, from a file, a pipe, or standard input for
+// "-", within the script limits; a script it cannot read returns
 // SessionScriptError before any line runs. The script is the runtime's input source for
 // the session's length, and the runtime has none afterwards. A failure of the runtime or
 // the request before the first line is performed is thrown, as it is without a script.

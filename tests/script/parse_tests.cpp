@@ -1,9 +1,11 @@
 // Scripts the session cannot read: status 2, "line N: reason", and nothing performed.
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
+#include <thread>
 
 #include "runtime/script/script.h"
 
@@ -76,13 +78,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"expect Main day visible yes", "line 4: \"yes\" is no visible (true or false)"},
         BadScript{"expect status", "line 4: missing TEXT"}));
 
-// Only a regular file of at most 16 MB is read: a device or a pipe may never end.
+// A file of more than 16 MB is refused, and so is a stream that goes on past it: the
+// limit holds as the script is read.
 TEST_F(SessionTest, ScriptFileThatCannotBeReadIsNamedWithTheReason) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("script_tests_unreadable_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
   std::ofstream(dir / "large.script").close();
   fs::resize_file(dir / "large.script", rt::script::MaxScriptBytes + 1);
   std::ofstream(dir / "largest.script") << "wait 5\n";
@@ -92,7 +94,7 @@ TEST_F(SessionTest, ScriptFileThatCannotBeReadIsNamedWithTheReason) {
     std::string reason;
   };
   for (const Case& c : {Case{dir / "missing.txt", "No such file or directory"}, Case{dir, "it is a directory"},
-                        Case{"/dev/zero", "it is a character device"}, Case{dir / "fifo", "it is a FIFO"},
+                        Case{"/dev/zero", "it is larger than 16777216 bytes"},
                         Case{dir / "large.script", "it is larger than 16777216 bytes"}}) {
     diagnostics.str("");
     EXPECT_EQ(rt::runSession(runtime, c.file, hooks), rt::SessionScriptError);
@@ -102,6 +104,80 @@ TEST_F(SessionTest, ScriptFileThatCannotBeReadIsNamedWithTheReason) {
   EXPECT_EQ(rt::runSession(runtime, dir / "largest.script", hooks), rt::SessionScriptError);
   EXPECT_EQ(printed().substr(0, 7), "line 2:") << "read whole, then refused at its line";
   fs::remove_all(dir);
+}
+
+// A pipe's write end fed from a thread until the reader goes; the read end is `fd`.
+class Feed {
+ public:
+  explicit Feed(std::string text, bool endless = false) {
+    EXPECT_EQ(::pipe(ends_), 0);
+    writer_ = std::thread([this, text = std::move(text), endless] {
+      do {
+        for (std::size_t at = 0; at < text.size();) {
+          const ssize_t put = ::write(ends_[1], text.data() + at, text.size() - at);
+          if (put <= 0) return;  // the reader closed its end
+          at += static_cast<std::size_t>(put);
+        }
+      } while (endless);
+    });
+  }
+  ~Feed() {
+    ::close(fd());
+    writer_.join();
+    ::close(ends_[1]);
+  }
+  int fd() const { return ends_[0]; }
+  // Closes the write end once the text is written, for a reader waiting for the end.
+  void finish() {
+    writer_.join();
+    ::close(ends_[1]);
+    ends_[1] = -1;
+    writer_ = std::thread([] {});
+  }
+
+ private:
+  int ends_[2] = {-1, -1};
+  std::thread writer_;
+};
+
+// Standard input as "-", as /dev/stdin, and a pipe as the shell names it (/dev/fd/N).
+TEST_F(SessionTest, AScriptFromAPipeRunsLikeItsText) {
+  for (const char* name : {"-", "/dev/stdin", "/dev/fd/N"}) {
+    SCOPED_TRACE(name);
+    diagnostics.str("");
+    Feed feed("wait 25\nexpect status \"\"\n");
+    feed.finish();
+    const int savedInput = ::dup(STDIN_FILENO);
+    ASSERT_EQ(::dup2(feed.fd(), STDIN_FILENO), STDIN_FILENO);
+    const std::string path = std::string_view(name) == "/dev/fd/N" ? "/dev/fd/" + std::to_string(feed.fd()) : name;
+    const rt::Millis before = clock.now();
+    EXPECT_EQ(rt::runSession(runtime, path, hooks), rt::SessionOk) << printed();
+    ::dup2(savedInput, STDIN_FILENO);
+    ::close(savedInput);
+    EXPECT_EQ(clock.now() - before, 25);
+  }
+}
+
+// A pipe that never ends is refused at the first line past the limit, or the first byte
+// past the size, without waiting for its end.
+TEST_F(SessionTest, AnEndlessPipeIsRefusedAtTheLimit) {
+  ::signal(SIGPIPE, SIG_IGN);
+  struct Case {
+    std::string repeated;
+    std::string printed;
+  };
+  for (const Case& c :
+       {Case{std::string(4096, '\n'), "line 1000001: a script has at most 1000000 lines\n"},
+        Case{std::string(4096, ' '), "/dev/fd/N: cannot read the script: it is larger than 16777216 bytes\n"}}) {
+    diagnostics.str("");
+    Feed feed(c.repeated, true);
+    const std::string path = "/dev/fd/" + std::to_string(feed.fd());
+    EXPECT_EQ(rt::runSession(runtime, path, hooks), rt::SessionScriptError);
+    std::string said = printed();
+    if (said.rfind(path, 0) == 0) said.replace(0, path.size(), "/dev/fd/N");
+    EXPECT_EQ(said, c.printed);
+    EXPECT_EQ(clock.now(), 0);
+  }
 }
 
 TEST_F(SessionTest, ScriptTextOverTheLimitsStopsBeforeAnythingRuns) {

@@ -8,7 +8,6 @@
 #include <stdexcept>
 
 #include "apps/calpick_dates.h"
-#include "runtime/error.h"
 
 namespace apps {
 namespace {
@@ -85,13 +84,7 @@ std::vector<OptionSpec> calpickOptions(Given& g) {
       {"--locale", 0, "NAME", "month and day names and the week of this locale (default: LC_TIME's)",
        [&g](const std::string& v) {
          // "" would be the environment's locale, which is what leaving the option out gives.
-         bool installed = !v.empty();
-         try {
-           if (installed) rt::CalendarNames::of(v);
-         } catch (const rt::Error&) {
-           installed = false;
-         }
-         if (!installed)
+         if (v.empty() || !rt::CalendarNames::tryOf(v))
            throw std::invalid_argument("--locale " + shownArgument(v) +
                                        ": not an installed locale (locale -a lists them)");
          g.args.locale = v;

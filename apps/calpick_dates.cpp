@@ -33,11 +33,7 @@ std::optional<int> number(std::string_view s, std::size_t maxDigits) {
 
 std::optional<rt::Date> dateOf(std::optional<int> year, std::optional<int> month, std::optional<int> day) {
   if (!year || !month || !day) return std::nullopt;
-  try {
-    return rt::Date::fromYmd(*year, *month, *day);
-  } catch (const rt::Error&) {
-    return std::nullopt;
-  }
+  return rt::Date::tryFromYmd(*year, *month, *day);
 }
 
 // M/D/Y as calpick prints it, and as the date fields take it.

@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include "runtime/error.h"
-
 namespace demo {
 namespace {
 
@@ -44,11 +42,7 @@ std::optional<rt::Date> readTypedDate(std::string_view text, rt::Date today) {
   auto year = number(parts[2], 4, yearDigits);
   if (!month || !day || !year || yearDigits == 3) return std::nullopt;
   if (yearDigits <= 2) year = rt::fullYear(*year, today.year());
-  try {
-    return rt::Date::fromYmd(*year, *month, *day);
-  } catch (const rt::Error&) {
-    return std::nullopt;
-  }
+  return rt::Date::tryFromYmd(*year, *month, *day);
 }
 
 std::string notADateMessage(std::string_view text, const std::optional<rt::Date>& lastGood) {

@@ -27,13 +27,14 @@ std::string trimmed(std::string_view s) {
   return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
 }
 
-// A locale object for LC_TIME that frees itself.
+// A locale object for LC_TIME that frees itself; false when the locale is not installed.
 class TimeLocale {
  public:
-  explicit TimeLocale(const std::string& name) : locale_(newlocale(LC_TIME_MASK, name.c_str(), locale_t{})) {
-    if (!locale_) throw Error("locale \"" + name + "\" is not installed");
+  explicit TimeLocale(const std::string& name) : locale_(newlocale(LC_TIME_MASK, name.c_str(), locale_t{})) {}
+  ~TimeLocale() {
+    if (locale_) freelocale(locale_);
   }
-  ~TimeLocale() { freelocale(locale_); }
+  explicit operator bool() const { return locale_ != locale_t{}; }
   TimeLocale(const TimeLocale&) = delete;
   TimeLocale& operator=(const TimeLocale&) = delete;
   std::string item(nl_item i) const { return trimmed(nl_langinfo_l(i, locale_)); }
@@ -80,10 +81,16 @@ CalendarNames CalendarNames::c() {
 }
 
 CalendarNames CalendarNames::of(const std::string& name) {
+  if (auto n = tryOf(name)) return *n;
+  throw Error("locale \"" + name + "\" is not installed");
+}
+
+std::optional<CalendarNames> CalendarNames::tryOf(const std::string& name) {
   CalendarNames n = c();
   n.locale = name;
   if (isC(name)) return n;
   TimeLocale l(name);
+  if (!l) return std::nullopt;
   for (int i = 0; i < 12; ++i) {
     // The names a month goes by on its own where the language has them (Russian
     // "январь", not "января" as in a date).

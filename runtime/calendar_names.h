@@ -3,6 +3,7 @@
 // read in, for a locale's LC_TIME, as the C library holds them: no translations of our own.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,8 @@ struct CalendarNames {
   // Those of the locale named `name` ("de_DE.UTF-8"); throws rt::Error naming it when it
   // is not installed.
   static CalendarNames of(const std::string& name);
+  // As `of`, but nullopt when the locale is not installed.
+  static std::optional<CalendarNames> tryOf(const std::string& name);
   // Those of the LC_TIME locale the program has set (setlocale), C unless it set one.
   static CalendarNames current();
 

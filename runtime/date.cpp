@@ -35,10 +35,13 @@ std::optional<int> number(std::string_view s) {
 }  // namespace
 
 Date Date::fromYmd(int y, int m, int d) {
+  if (auto date = tryFromYmd(y, m, d)) return *date;
+  throw Error("date \"" + std::to_string(m) + "/" + std::to_string(d) + "/" + std::to_string(y) + "\" does not exist");
+}
+
+std::optional<Date> Date::tryFromYmd(int y, int m, int d) {
   auto ymd = validYmd(y, m, d);
-  if (!ymd)
-    throw Error("date \"" + std::to_string(m) + "/" + std::to_string(d) + "/" + std::to_string(y) +
-                "\" does not exist");
+  if (!ymd) return std::nullopt;
   return Date(sys_days{*ymd});
 }
 
@@ -51,9 +54,7 @@ std::optional<Date> Date::tryParse(std::string_view text) {
   auto d = number(text.substr(first + 1, second - first - 1));
   auto y = number(text.substr(second + 1));
   if (!m || !d || !y) return std::nullopt;
-  auto ymd = validYmd(*y, *m, *d);
-  if (!ymd) return std::nullopt;
-  return Date(sys_days{*ymd});
+  return tryFromYmd(*y, *m, *d);
 }
 
 Date Date::parse(std::string_view text) {

@@ -15,6 +15,8 @@ class Date {
 
   // Throws rt::Error naming the text when the date does not exist or is out of range.
   static Date fromYmd(int year, int month, int day);
+  // As fromYmd, but nullopt for a date that does not exist or is out of range.
+  static std::optional<Date> tryFromYmd(int year, int month, int day);
   // Reads "m/d/y" strictly: plain decimal numbers (leading zeros allowed), nothing else.
   static std::optional<Date> tryParse(std::string_view text);
   // As tryParse, but throws rt::Error ("date \"2/30/1995\" does not exist").

@@ -14,7 +14,8 @@ DateAnswer askForDate(rt::Runtime& runtime, const DateRequest& request) {
   DialogTimeLimit limit(runtime, *picker, request.timeoutSeconds);
   auto end = [](const std::optional<rt::Date>& d) { return d ? rt::Value(*d) : rt::Value(); };
   picker->call("StartDate", {rt::Value(request.start), end(request.minDate), end(request.maxDate)});
-  // StartDate stops silently at a failure; waiting on a hidden picker would never end.
+  // A failed StartDate throws with its reason; a picker form of another make that stays
+  // hidden without one is still never waited on, as that wait would never end.
   if (!picker->visible()) throw rt::Error("the picker did not show itself for " + request.start.text());
   rt::Value chosen;
   try {

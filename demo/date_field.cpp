@@ -99,8 +99,14 @@ std::optional<rt::Date> DateButton::GetSolvane(std::optional<rt::Date> d) {
   const rt::Date start = d.value_or(runtime().today());
   if (!cpOpenCalpick()) return std::nullopt;
   rt::Form* picker = MainForm::of(form()).Calpick.get();
-  picker->call("StartDate", {rt::Value(start)});
-  // A picker that did not show itself could never be answered: no wait on it.
+  try {
+    picker->call("StartDate", {rt::Value(start)});
+  } catch (const rt::Error& e) {
+    runtime().reportError(e.what());
+    return start;
+  }
+  // A picker form that neither showed itself nor said why could never be answered: no
+  // wait on it.
   if (!picker->visible()) {
     runtime().reportError(rt::objectMessage(picker->root(), "StartDate did not show the picker"));
     return start;

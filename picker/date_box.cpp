@@ -186,8 +186,7 @@ void DateBox::cpHiLiteToday() {
 // [SECTION] Requests
 
 void DateBox::cpStartDate(rt::Date d) {
-  // A failure ends the start silently; what is done stays done, and a picker that fails
-  // before the end stays hidden.
+  rt::Form& picker = form();
   try {
     runtime().delayScreenUpdates(true);
     // A drag the last request left unfinished (its release went to a hidden picker)
@@ -195,7 +194,6 @@ void DateBox::cpStartDate(rt::Date d) {
     pickerForm_->stopDrag();
     d = range_.clamp(d);
     theDate_ = d;
-    rt::Form& picker = form();
     rt::Rect at = picker.position();
     rt::Point p = placeAtPointer(runtime().mouseScreenPosition(), at.size(), runtime().application());
     picker.setPosition({p.x, p.y, at.w, at.h});
@@ -203,7 +201,11 @@ void DateBox::cpStartDate(rt::Date d) {
     cpRecalcDay();
     cpDoBoxes();
     picker.show();
-  } catch (const rt::Error&) {}
+  } catch (const rt::Error& e) {
+    // Half loaded, the picker must not stay up for a caller that will not wait on it.
+    picker.hide();
+    throw rt::Error(self(), "StartDate " + d.text() + " failed: " + e.what());
+  }
 }
 
 void DateBox::cpReturnDate() {

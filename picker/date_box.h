@@ -67,6 +67,8 @@ class DateBox final : public rt::Behavior {
   void cpHiLiteToday();
 
   // -- Requests ----------------------------------------------------------------------------
+  // Places, loads and shows the picker at `d`. Throws rt::Error naming the picker and the
+  // date when that fails, the picker hidden.
   void cpStartDate(rt::Date d);
   // Hands TheDate to whoever waits on the picker; with nobody waiting it is only kept.
   void cpReturnDate();

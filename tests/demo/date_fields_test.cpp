@@ -130,13 +130,24 @@ TEST_F(DateFields, EscapeOrAPressOutsideCancelsTheRequest) {
 }
 
 // Waiting on a picker that StartDate left hidden would wait for ever: no user can reach it.
+// One that fails says why, and that reason is what the error report shows.
 TEST_F(DateFields, APickerThatDoesNotShowItselfIsReportedAndNotWaitedOn) {
-  runtime.open("Calpick");
-  picker()->showOnStart = false;
-  click(obj("#Button43"));
-  EXPECT_EQ(fieldOf("Box3").text(), today.text());
-  EXPECT_EQ(runtime.errors(),
-            (std::vector<std::string>{"Calpick.form:1: object \"#Form1\": StartDate did not show the picker"}));
+  struct Case {
+    bool fails;
+    const char* reported;
+  };
+  for (const Case& c :
+       {Case{false, "StartDate did not show the picker"}, Case{true, "StartDate failed: no grid to fill"}}) {
+    runtime.open("Calpick");
+    picker()->showOnStart = false;
+    picker()->failOnStart = c.fails;
+    const std::size_t reported = runtime.errors().size();
+    click(obj("#Button43"));
+    EXPECT_EQ(fieldOf("Box3").text(), today.text());
+    ASSERT_EQ(runtime.errors().size(), reported + 1);
+    EXPECT_EQ(runtime.errors().back(), "Calpick.form:1: object \"#Form1\": " + std::string(c.reported));
+    runtime.attach("DoveDuzi")->close();
+  }
 }
 
 TEST_F(DateFields, NoPickerToFindOrOpenIsReportedAndTheFieldKeepsItsValue) {

@@ -1,6 +1,7 @@
 #include "stub_picker.h"
 
 #include "runtime/constants.h"
+#include "runtime/error.h"
 #include "runtime/runtime.h"
 
 namespace demotest {
@@ -19,6 +20,7 @@ rt::Value StubPicker::call(std::string_view method, std::vector<rt::Value>& args
   if (!rt::sameName(method, "StartDate")) return Behavior::call(method, args);
   date = arg<rt::Date>(method, args, 0);
   starts.push_back(*date);
+  if (failOnStart) throw rt::Error(form().root(), "StartDate failed: no grid to fill");
   if (showOnStart) form().show();
   return {};
 }

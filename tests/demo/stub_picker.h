@@ -18,7 +18,8 @@ class StubPicker final : public rt::Behavior {
   rt::Value call(std::string_view method, std::vector<rt::Value>& args) override;
 
   std::vector<rt::Date> starts;
-  bool showOnStart = true;  // false: a StartDate that fails to show the picker
+  bool showOnStart = true;   // false: a StartDate that fails to show the picker
+  bool failOnStart = false;  // a StartDate that fails and says why
   std::optional<rt::Date> date;
 };
 

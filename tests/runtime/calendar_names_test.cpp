@@ -78,6 +78,8 @@ TEST(CalendarNames, ALocaleNotInstalledIsNamed) {
   } catch (const rt::Error& e) {
     EXPECT_STREQ(e.what(), "locale \"xx_YY.UTF-8\" is not installed");
   }
+  EXPECT_FALSE(CalendarNames::tryOf("xx_YY.UTF-8"));
+  EXPECT_EQ(CalendarNames::tryOf("C"), CalendarNames::c());
 }
 
 TEST(CalendarNames, CurrentFollowsTheLocaleTheProgramSet) {

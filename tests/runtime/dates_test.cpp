@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <ostream>
 
 #include "runtime/date.h"
@@ -60,6 +61,9 @@ TEST(Date, ArithmeticStaysInsideTheSupportedYears) {
   EXPECT_THROW(Date::parse("12/31/9999").plusDays(1), rt::Error);
   EXPECT_THROW(Date::parse("1/1/1").plusDays(-1), rt::Error);
   EXPECT_THROW(Date::fromYmd(1995, 2, 29), rt::Error);
+  for (auto [y, m, d] : {std::array{1995, 2, 29}, {0, 12, 31}, {10000, 1, 1}, {1995, 13, 1}, {1995, 4, 31}})
+    EXPECT_FALSE(Date::tryFromYmd(y, m, d)) << m << "/" << d << "/" << y;
+  EXPECT_EQ(Date::tryFromYmd(1996, 2, 29), Date::parse("2/29/1996"));
 }
 
 }  // namespace

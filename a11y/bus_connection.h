@@ -17,11 +17,11 @@ namespace a11y::bus {
 class Connection {
  public:
   // A login answer longer than this without its line's end is no bus's.
-  static constexpr std::size_t MaxLoginLine = 16 * 1024;
+  static constexpr std::size_t MaxLoginLine = std::size_t{16} * 1024;
   // Bytes written and not yet taken by the bus: the few calls a client makes take far less.
-  static constexpr std::size_t MaxQueued = 64 * 1024;
+  static constexpr std::size_t MaxQueued = std::size_t{64} * 1024;
   // Bytes read in one turn, so that a flood waits while the window gets its turn.
-  static constexpr std::size_t ReadTurn = 64 * 1024;
+  static constexpr std::size_t ReadTurn = std::size_t{64} * 1024;
 
   // Connects to the first local socket in `addresses` ("unix:path=..." or
   // "unix:abstract=...", several split by ';') and sends the login, without waiting for

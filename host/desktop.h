@@ -41,7 +41,8 @@ class Desktop final : public rt::Screen, public WindowSet {
   void paint(const rt::Runtime& runtime, const std::vector<rt::Rect>& dirty) override;
   int contentHeight(const rt::Object& text) const override;
   int menuItemWidth(const std::string& item) const override;
-  void checkApplication(const rt::Rect& app) const override { renderer_.checkApplication(app); }
+  // Only the windows are painted: the screen's size is no limit but for its sides.
+  void checkApplication(const rt::Rect& app) const override { renderer_.checkShownApplication(app); }
 
   // WindowSet. Points come from the desktop position of the event, which stays right
   // while a window moves under the pointer (a drag), when the window's own lags.

@@ -47,10 +47,11 @@ std::vector<PixelRect> disjoint(const std::vector<PixelRect>& areas) {
 
 }  // namespace
 
-PixelRect checkedImageSize(const rt::Rect& app, int scale) {
+PixelRect checkedImageSize(const rt::Rect& app, int scale, bool paintedWhole) {
   const rt::Rect area = app.united({app.x, app.bottom(), app.w, rt::Runtime::StatusLineHeight});
   const PixelRect image = PixelMap(scale, app.origin()).rect(area);
-  if (image.w > MaxImageSide || image.h > MaxImageSide || std::int64_t{image.w} * image.h > MaxImagePixels)
+  if (image.w > MaxImageSide || image.h > MaxImageSide ||
+      (paintedWhole && std::int64_t{image.w} * image.h > MaxImagePixels))
     throw rt::Error("an application window of " + std::to_string(app.w) + "x" + std::to_string(app.h) +
                     " twips needs an image of " + pixelSize(image.w, image.h) + " at scale " + std::to_string(scale) +
                     "; the largest is " + std::to_string(MaxImageSide) + " pixels a side and " +
@@ -156,7 +157,7 @@ void Renderer::paintParts(const rt::Runtime& runtime, const std::vector<rt::Rect
                           const std::vector<rt::Rect>* shown) {
   Impl& m = *impl_;
   const PixelMap px = pixelMap(runtime);
-  const PixelRect whole = checkedImageSize(runtime.application(), m.scale);
+  const PixelRect whole = checkedImageSize(runtime.application(), m.scale, shown == nullptr);
   std::vector<PixelRect> areas;
   areas.reserve(dirty.size());
   for (const auto& d : dirty) areas.push_back(px.covering(d));
@@ -168,9 +169,16 @@ void Renderer::paintParts(const rt::Runtime& runtime, const std::vector<rt::Rect
   });
   if (shown) {
     std::vector<PixelRect> seen;
-    for (const rt::Rect& part : *shown)
+    std::int64_t shownPixels = 0;
+    for (const rt::Rect& part : *shown) {
+      const PixelRect p = px.covering(part).intersected(whole);
+      shownPixels += std::int64_t{p.w} * p.h;
       for (const PixelRect& a : areas)
-        if (PixelRect r = a.intersected(px.covering(part)); !r.empty()) seen.push_back(r);
+        if (PixelRect r = a.intersected(p); !r.empty()) seen.push_back(r);
+    }
+    if (shownPixels > MaxImagePixels)
+      throw rt::Error("the windows shown need " + std::to_string(shownPixels) + " pixels; the largest is " +
+                      std::to_string(MaxImagePixels) + " in all");
     areas = std::move(seen);
   }
   m.painted = areas;
@@ -184,6 +192,8 @@ void Renderer::paintParts(const rt::Runtime& runtime, const std::vector<rt::Rect
 void Renderer::paintAll(const rt::Runtime& runtime) { paint(runtime, {imageArea(runtime)}); }
 
 void Renderer::checkApplication(const rt::Rect& app) const { checkedImageSize(app, impl_->scale); }
+
+void Renderer::checkShownApplication(const rt::Rect& app) const { checkedImageSize(app, impl_->scale, false); }
 
 int Renderer::contentHeight(const rt::Object& text) const {
   // Measured at scale 1 so that scrolling, which is model state, does not depend on the

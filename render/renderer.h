@@ -20,7 +20,9 @@ inline constexpr std::int64_t MaxImagePixels = std::int64_t{1} << 26;
 
 // The image an application window with client area `app` needs at `scale`; throws
 // rt::Error, with both sizes and the limits, when it is larger than the renderer makes.
-PixelRect checkedImageSize(const rt::Rect& app, int scale);
+// An image painted only where it is shown (paintShown) costs memory only there: its
+// limit is on the sides alone, and on what is shown of it.
+PixelRect checkedImageSize(const rt::Rect& app, int scale, bool paintedWhole = true);
 
 class Renderer final : public rt::Screen {
  public:
@@ -37,6 +39,8 @@ class Renderer final : public rt::Screen {
   int contentHeight(const rt::Object& text) const override;
   int menuItemWidth(const std::string& item) const override;
   void checkApplication(const rt::Rect& app) const override;
+  // The same for an image painted with paintShown alone.
+  void checkShownApplication(const rt::Rect& app) const;
 
   // Paints the whole image.
   void paintAll(const rt::Runtime& runtime);

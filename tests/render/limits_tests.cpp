@@ -87,6 +87,49 @@ TEST_P(ImageSize, IsMadeOrRefusedBeforeAnythingIsPainted) {
   EXPECT_EQ(renderer.width(), render::checkedImageSize(before, c.scale).w);
 }
 
+// A screen that paints only its forms' windows, as a desktop of windows does.
+class ShownOnly final : public rt::Screen {
+ public:
+  explicit ShownOnly(render::Renderer& r) : r_(r) {}
+  void paint(const rt::Runtime& runtime, const std::vector<rt::Rect>& dirty) override {
+    std::vector<rt::Rect> shown;
+    for (const rt::Form* f : runtime.forms()) shown.push_back(f->windowRect());
+    r_.paintShown(runtime, dirty, shown);
+  }
+  int contentHeight(const rt::Object&) const override { return 0; }
+  void checkApplication(const rt::Rect& app) const override { r_.checkShownApplication(app); }
+
+ private:
+  render::Renderer& r_;
+};
+
+// A desktop of 8192 x 8192 pixels takes an image of more pixels than one painted whole
+// may have; painted only where its one window is, it is taken. Its sides are still held
+// to the limit.
+TEST(ImageSizeShown, IsLimitedByItsSidesAndWhatIsShown) {
+  rt::VirtualClock clock;
+  rt::Runtime runtime(clock);
+  render::Renderer renderer(1);
+  ShownOnly screen(renderer);
+  runtime.setScreen(&screen);
+  const rt::Rect desktop{0, 0, 8192 * 15, 8192 * 15};
+  EXPECT_THROW(renderer.checkApplication(desktop), rt::Error);
+  runtime.setApplication(desktop);
+  runtime.openBuilt("Small", "/tmp/Small.form", [](rt::Form& f) {
+    f.setRoot(std::make_unique<rt::Object>(f, rt::Kind::Form, "#Form1"));
+    f.setPosition({60'000, 60'000, 2040, 2310});
+    auto page = std::make_unique<rt::Object>(f, rt::Kind::Page, "MainPage");
+    page->setRect({0, 0, 2040, 2310});
+    f.root().addChild(std::move(page));
+  });
+  runtime.flushPaint();
+  EXPECT_TRUE(runtime.errors().empty()) << runtime.errors().front();
+  EXPECT_EQ(renderer.width(), 8192);
+  ASSERT_FALSE(renderer.painted().empty());
+  for (const render::PixelRect& a : renderer.painted()) EXPECT_LE(std::int64_t{a.w} * a.h, 200 * 200);
+  EXPECT_THROW(runtime.setApplication({0, 0, 16385 * 15, 1500}), rt::Error);
+}
+
 // The longest texts in the largest font, and tabs as far apart as form files allow,
 // measured and painted at both scales: every size stays inside its type (the sanitizers
 // see an overflow), and the text is drawn.

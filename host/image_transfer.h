@@ -22,7 +22,8 @@ class XDisplay;
 // Rows of 32-bit pixels, red in bits 16-23: the renderer's image, or any other.
 struct ImageRows {
   ImageRows(const std::uint32_t* p, int s) : pixels(p), stride(s) {}
-  ImageRows(const render::Renderer& image) : pixels(image.pixels()), stride(image.stride()) {}  // NOLINT
+  // Implicit: the windows put the renderer's image as it is.
+  ImageRows(const render::Renderer& image) : pixels(image.pixels()), stride(image.stride()) {}
   const std::uint32_t* pixels;
   int stride;  // in bytes
 };

@@ -76,7 +76,7 @@ class Transfer : public testing::TestWithParam<Depth> {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
         std::uint32_t p = 0;
-        std::memcpy(&p, data + y * stride + x * bytes, bytes);
+        std::memcpy(&p, data + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * bytes, bytes);
         pixels.push_back(bytes == 4 ? p & 0x3fffffff : p);
       }
     return pixels;
@@ -92,7 +92,8 @@ TEST_P(Transfer, FramesLargerThanTheSegmentArriveWhole) {
   const xcb_pixmap_t pixmap = xcb_generate_id(c);
   xcb_create_pixmap(c, display_->screen().root_depth, pixmap, display_->root(), w, h);
   // A segment of 8 kB takes 10 rows of a 200-pixel frame: ten bands a frame.
-  host::ImageTransfer transfer(*display_, 8 * 1024);
+  constexpr std::size_t segment = std::size_t{8} * 1024;
+  host::ImageTransfer transfer(*display_, segment);
   long waits = 0;
   for (int n = 0; n < 3; ++n) {
     SCOPED_TRACE("frame " + std::to_string(n));
@@ -101,8 +102,8 @@ TEST_P(Transfer, FramesLargerThanTheSegmentArriveWhole) {
     transfer.finish();
     if (transfer.sharesMemory()) {
       // Each band after the first waits until the server has read the one before.
-      EXPECT_GE(transfer.waits() - waits,
-                h * w * static_cast<long>(display_->pixelFormat().bytesPerPixel()) / (8 * 1024));
+      const long frameBytes = long{h} * w * static_cast<long>(display_->pixelFormat().bytesPerPixel());
+      EXPECT_GE(transfer.waits() - waits, frameBytes / static_cast<long>(segment));
       waits = transfer.waits();
     }
     const std::vector<std::uint32_t> shown = readBack(pixmap, w, h);

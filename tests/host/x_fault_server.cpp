@@ -117,7 +117,7 @@ struct Client {
       return pending.size() >= n ? n : 0;
     }
     if (pending.size() < 4) return 0;
-    std::size_t n = u16(pending, 2) * 4;
+    std::size_t n = std::size_t{u16(pending, 2)} * 4;
     if (n == 0) {  // a big request: the length follows
       if (pending.size() < 8) return 0;
       n = std::size_t{u32(pending, 4)} * 4;
@@ -133,27 +133,81 @@ void closeClient(Client& c, Mode mode) {
   c.fd = c.server = -1;
 }
 
+struct Options {
+  Mode mode = Mode::Silent;
+  long at = 0;       // the request to cut or stall at
+  std::string real;  // the server to pass clients to
+};
+
+bool parse(int argc, char** argv, Options& o) {
+  const std::string word = argc > 1 ? argv[1] : "";
+  if (word == "silent" && argc == 2) return true;
+  if (word == "garbage" && argc == 2) {
+    o.mode = Mode::Garbage;
+    return true;
+  }
+  if ((word == "cut" || word == "stall") && argc == 4) {
+    o.mode = word == "cut" ? Mode::Cut : Mode::Stall;
+    o.at = std::atol(argv[2]);
+    o.real = argv[3];
+    return true;
+  }
+  if (word == "count" && argc == 3) {
+    o.mode = Mode::Count;
+    o.real = argv[2];
+    return true;
+  }
+  return false;
+}
+
+Client accepted(int listener, const Options& o) {
+  Client c;
+  c.fd = accept(listener, nullptr, nullptr);
+  if (o.mode == Mode::Garbage) {
+    // A reply header that claims more than follows, in no byte order a server uses.
+    const std::uint8_t noise[] = {'G', 'A', 'R', 'B', 'A', 'G', 0x20, 0x00, 'E', '!', 0, 1, 2, 3};
+    sendAll(c.fd, noise, sizeof noise);
+  }
+  if (!o.real.empty()) c.server = connectTo(o.real);
+  return c;
+}
+
+// Passes what the client sent on, whole requests at a time, up to the one to act at.
+void fromClient(Client& c, const Options& o) {
+  std::uint8_t buf[65536];
+  const ssize_t n = recv(c.fd, buf, sizeof buf, 0);
+  if (n <= 0) {
+    closeClient(c, o.mode);
+    return;
+  }
+  c.pending.insert(c.pending.end(), buf, buf + n);
+  while (std::size_t len = c.nextMessage()) {
+    if (c.setUp && ++c.requests == o.at) {
+      if (o.mode == Mode::Cut) closeClient(c, o.mode);
+      else c.stalled = true;
+      return;
+    }
+    c.setUp = true;
+    if (!sendAll(c.server, c.pending.data(), len)) {
+      closeClient(c, o.mode);
+      return;
+    }
+    c.pending.erase(c.pending.begin(), c.pending.begin() + static_cast<std::ptrdiff_t>(len));
+  }
+}
+
+void fromServer(Client& c, const Options& o) {
+  std::uint8_t buf[65536];
+  const ssize_t n = recv(c.server, buf, sizeof buf, 0);
+  if (n <= 0 || !sendAll(c.fd, buf, static_cast<std::size_t>(n))) closeClient(c, o.mode);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
+  Options o;
+  if (!parse(argc, argv, o)) {
     std::cerr << "usage: x_fault_server silent|garbage|cut K :REAL|stall K :REAL|count :REAL\n";
-    return 2;
-  }
-  const std::string word = argv[1];
-  Mode mode = Mode::Silent;
-  long at = 0;
-  std::string real;
-  if (word == "garbage") mode = Mode::Garbage;
-  else if ((word == "cut" || word == "stall") && argc == 4) {
-    mode = word == "cut" ? Mode::Cut : Mode::Stall;
-    at = std::atol(argv[2]);
-    real = argv[3];
-  } else if (word == "count" && argc == 3) {
-    mode = Mode::Count;
-    real = argv[2];
-  } else if (word != "silent") {
-    std::cerr << "x_fault_server: " << word << ": no such mode\n";
     return 2;
   }
   signal(SIGPIPE, SIG_IGN);
@@ -170,55 +224,21 @@ int main(int argc, char** argv) {
   signal(SIGINT, removeSocket);
   std::cout << display << std::endl;
 
+  const bool readsClients = o.mode != Mode::Silent && o.mode != Mode::Garbage;
   std::vector<Client> clients;
   for (;;) {
     std::vector<pollfd> fds{{listener, POLLIN, 0}};
     for (const Client& c : clients) {
-      fds.push_back({c.stalled || mode == Mode::Silent || mode == Mode::Garbage ? -1 : c.fd, POLLIN, 0});
+      fds.push_back({c.stalled || !readsClients ? -1 : c.fd, POLLIN, 0});
       fds.push_back({c.stalled ? -1 : c.server, POLLIN, 0});
     }
     if (poll(fds.data(), fds.size(), -1) < 0) continue;
-    if (fds[0].revents & POLLIN) {
-      Client c;
-      c.fd = accept(listener, nullptr, nullptr);
-      if (mode == Mode::Garbage) {
-        // A reply header that claims more than follows, in a byte order of its own.
-        const std::uint8_t noise[] = {'G', 'A', 'R', 'B', 'A', 'G', 0x20, 0x00, 'E', '!', 0, 1, 2, 3};
-        sendAll(c.fd, noise, sizeof noise);
-      }
-      if (!real.empty()) c.server = connectTo(real);
-      if (c.fd >= 0) clients.push_back(std::move(c));
-    }
-    for (std::size_t i = 0; i < clients.size(); ++i) {
+    if (fds[0].revents & POLLIN)
+      if (Client c = accepted(listener, o); c.fd >= 0) clients.push_back(std::move(c));
+    for (std::size_t i = 0; i < clients.size() && 2 + 2 * i < fds.size(); ++i) {
       Client& c = clients[i];
-      const pollfd& fromClient = fds[1 + 2 * i];
-      const pollfd& fromServer = fds[2 + 2 * i];
-      std::uint8_t buf[65536];
-      if (fromServer.fd >= 0 && fromServer.revents) {
-        const ssize_t n = recv(c.server, buf, sizeof buf, 0);
-        if (n <= 0 || !sendAll(c.fd, buf, static_cast<std::size_t>(n))) closeClient(c, mode);
-      }
-      if (c.fd >= 0 && fromClient.fd >= 0 && fromClient.revents) {
-        const ssize_t n = recv(c.fd, buf, sizeof buf, 0);
-        if (n <= 0) {
-          closeClient(c, mode);
-          continue;
-        }
-        c.pending.insert(c.pending.end(), buf, buf + n);
-        while (std::size_t len = c.nextMessage()) {
-          if (c.setUp && ++c.requests == at) {
-            if (mode == Mode::Cut) closeClient(c, mode);
-            else c.stalled = true;
-            break;
-          }
-          c.setUp = true;
-          if (!sendAll(c.server, c.pending.data(), len)) {
-            closeClient(c, mode);
-            break;
-          }
-          c.pending.erase(c.pending.begin(), c.pending.begin() + static_cast<std::ptrdiff_t>(len));
-        }
-      }
+      if (fds[2 + 2 * i].fd >= 0 && fds[2 + 2 * i].revents) fromServer(c, o);
+      if (c.fd >= 0 && fds[1 + 2 * i].fd >= 0 && fds[1 + 2 * i].revents) fromClient(c, o);
     }
     std::erase_if(clients, [](const Client& c) { return c.fd < 0; });
   }

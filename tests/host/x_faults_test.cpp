@@ -55,9 +55,8 @@ class XFaults : public testing::Test {
 
 // The lines a program says when its server went away: while connecting, or after.
 bool saysTheServerWentAway(const std::string& err, const std::string& program, const std::string& display) {
-  for (const std::string& line : {program + ": lost the connection to display " + display + ": ",
-                                  program + ": no display: cannot open display " + display + ": "})
-    if (err.rfind(line, 0) == 0) return true;
+  for (const char* said : {": lost the connection to display ", ": no display: cannot open display "})
+    if (err.rfind(std::string(program).append(said).append(display).append(": "), 0) == 0) return true;
   return false;
 }
 
@@ -198,9 +197,9 @@ TEST_F(XFaults, AStoppedServerLeavesTheTimeoutAndTheSignalsWorking) {
     const std::string stop = "kill -STOP " + std::to_string(x.pid()) + "\n";
     const std::string up =
         "DISPLAY=" + x.display() + " timeout 20 xdotool search --sync --onlyvisible --name '^When[?]$' > /dev/null\n";
-    const std::string send = *c.signal ? "sleep 1; kill -" + std::string(c.signal) + " $P" : "";
+    const std::string send = *c.signal ? std::string("sleep 1; kill -").append(c.signal).append(" $P") : "";
     const Outcome o = run(DP_CALPICK, x.display(), std::string(c.args) + " --title When? --date 10/1/1994",
-                          (c.whenUp ? up : "") + stop + send);
+                          std::string(c.whenUp ? up : "").append(stop).append(send));
     EXPECT_NE(std::find(c.statuses.begin(), c.statuses.end(), o.status), c.statuses.end()) << o.status << o.err;
     EXPECT_LE(lines(o.err), 1) << o.err;
     if (o.status == 2) {

@@ -74,7 +74,7 @@ Shot windowShot(const std::string& display, unsigned window) {
       for (int y = 0; y < shot.h; ++y)
         for (int x = 0; x < shot.w; ++x) {
           std::uint32_t p = 0;
-          std::memcpy(&p, data + y * stride + x * bytes, bytes);
+          std::memcpy(&p, data + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * bytes, bytes);
           shot.pixels.push_back(
               {channel(p, visual->red_mask), channel(p, visual->green_mask), channel(p, visual->blue_mask)});
         }

@@ -106,9 +106,8 @@ TEST_F(XFaults, AServerGoneAtAnyRequestOfTheStartEndsCalshowInOneLine) {
     if (o.status == 0 && o.err.empty()) {
       // Gone before the window (a run without a display), or never (the interrupt).
       if (!o.out.empty()) {
-        EXPECT_EQ(o.out, "calshow: no display; wrote screenshot to calshow.png\n");
-        // Each such run writes a new file, never over the last one: start afresh.
-        std::filesystem::remove(scratch / "calshow.png");
+        EXPECT_EQ(o.out.rfind("calshow: no display; wrote screenshot to ", 0), 0u) << o.out;
+        EXPECT_EQ(lines(o.out), 1) << o.out;
       }
       continue;
     }

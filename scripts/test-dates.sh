@@ -14,6 +14,8 @@ for start in "$@"; do
   # The clock ticks from the start for every process alike (DONT_RESET: a child goes on
   # from its parent's time). The X server and the window manager keep the real clock:
   # on a faked one, the window manager lets Alt+F4 pass unheeded.
+  # The X fault tests are left out: they time the bounds on a stalled server, and a
+  # deadline taken from the faked monotonic clock lies a year or more away for the kernel.
   FAKETIME_DONT_RESET=1 FAKETIME_SKIP_CMDS=Xvfb,openbox faketime -f "@$start" \
-    ctest --preset default -j "$(nproc)" --output-on-failure
+    ctest --preset default -j "$(nproc)" --output-on-failure -E '^host[.]XFaults[.]'
 done

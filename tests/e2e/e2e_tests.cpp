@@ -388,9 +388,13 @@ TEST_F(E2E, UnderAWindowManagerItsCloseEndsCalshow) {
   SKIP_WITHOUT_DESKTOP_TOOLS();
   if (!onPath("openbox")) GTEST_SKIP() << "openbox is not installed";
   const fs::path frame = scratch("frame.txt");
+  // Alt+F4 goes to the window that has the keyboard: wait (a few seconds at most) until
+  // the window manager has given it to the demo's window, as a person would see it.
   const json after = runInWindow("key alt+F4", true, Desktop{"Managed", "", 1, true, "1024x768x24", true},
-                                 "sh -c 'xdotool getactivewindow getwindowname; xprop -id $(xdotool search --name "
-                                 "\"^calshow$\" | head -n 1) _NET_FRAME_EXTENTS' > '" +
+                                 "sh -c 'for i in $(seq 50); do [ \"$(xdotool getactivewindow getwindowname)\" = "
+                                 "calshow ] && break; sleep 0.1; done; xdotool getactivewindow getwindowname; "
+                                 "xprop -id $(xdotool search --name \"^calshow$\" | head -n 1) _NET_FRAME_EXTENTS' "
+                                 "> '" +
                                      frame.string() + "'");
   ASSERT_FALSE(after.is_null());
   std::ifstream in(frame);

@@ -3,6 +3,7 @@
 #   scripts/install-deps.sh demo    what the demo needs to build and run
 #   scripts/install-deps.sh [test]  that, and the test and analysis tools (the default)
 #   scripts/install-deps.sh bench   that, and what scripts/bench.sh measures beside
+#   scripts/install-deps.sh package the demo's, and what builds and checks the Debian packages
 # apt's own output goes to a log, shown only when it fails; one line says what is installed.
 set -euo pipefail
 use="${1:-test}"
@@ -33,11 +34,16 @@ test=(
 # (qt6-base-dev brings Qt's X platform plugin), and XTest to send them keys.
 bench=(libx11-dev libgtk-3-dev qt6-base-dev libxcb-xtest0-dev)
 
+# The Debian packages' build (debian/control's Build-Depends, with the tests') and
+# their check (scripts/test-packages.sh).
+package=(debhelper dpkg-dev help2man lintian libgtest-dev libgmock-dev locales)
+
 case "$use" in
   demo) packages=("${demo[@]}") ;;
+  package) packages=("${demo[@]}" "${package[@]}") ;;
   test) packages=("${demo[@]}" "${test[@]}") ;;
   bench) packages=("${demo[@]}" "${test[@]}" "${bench[@]}") ;;
-  *) echo "usage: $0 [demo|test|bench]" >&2; exit 2 ;;
+  *) echo "usage: $0 [demo|test|bench|package]" >&2; exit 2 ;;
 esac
 
 missing=()

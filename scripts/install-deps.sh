@@ -29,6 +29,8 @@ test=(
   xvfb xdotool xauth x11-utils x11-xkb-utils x11-xserver-utils procps openbox
   clang-14 libclang-rt-14-dev time faketime
   clang-format-14 clang-tidy-14
+  # The reference of the public headers (docs/reference), built with warnings as errors.
+  doxygen
 )
 # The window benchmark's other programs: a bare Xlib client, a GTK 3 and a Qt 6 calendar
 # (qt6-base-dev brings Qt's X platform plugin), and XTest to send them keys.

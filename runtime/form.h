@@ -46,13 +46,17 @@ class Form {
   const std::string& library() const { return library_; }
   /// Sets the form library that binds it (the loader does).
   void setLibrary(std::string l) { library_ = std::move(l); }
-  // The table a bound form shows a record of, as its form file names it: the database
-  // file (relative to the form file's directory), the table or view, and the key column
-  // ("" for the rowid). The data library opens it; the runtime only keeps the names.
+  /// The table a bound form shows a record of, as its form file names it: the database
+  /// file (relative to the form file's directory), the table or view, and the key column
+  /// ("" for the rowid). The data library opens it; the runtime only keeps the names.
   struct DataBinding {
-    std::string database, table, key;
+    std::string database;  ///< the database file
+    std::string table;     ///< the table or view
+    std::string key;       ///< the key column; "" for the rowid
   };
+  /// The form's table, if its file names one.
   const std::optional<DataBinding>& dataBinding() const { return dataBinding_; }
+  /// Sets the form's table (the loader does).
   void setDataBinding(std::optional<DataBinding> b) { dataBinding_ = std::move(b); }
 
   // -- Window ------------------------------------------------------------------------

@@ -1,7 +1,8 @@
 # What `cmake --install` gives others to build on: the libraries, the public headers under
 # INCLUDEDIR/solvane (on the include path, so that "runtime/runtime.h" reads as in this
 # tree), the CMake package Solvane (Solvane::runtime, Solvane::app, Solvane::data,
-# Solvane::picker, Solvane::help, Solvane::folder) and the pkg-config file solvane.pc.
+# Solvane::controls, Solvane::picker, Solvane::help, Solvane::folder) and the pkg-config
+# file solvane.pc.
 include(CMakePackageConfigHelpers)
 
 set(SOLVANE_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/solvane)
@@ -9,7 +10,7 @@ set(SOLVANE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Solvane)
 
 # The renderer (Solvane::render) is there for the app library, which loads it; its headers
 # are not installed.
-install(TARGETS runtime render launcher data picker calhint folder EXPORT SolvaneTargets
+install(TARGETS runtime render launcher data controls picker calhint folder EXPORT SolvaneTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 
@@ -23,7 +24,9 @@ install(FILES data/cell.h data/record_form.h data/record_source.h data/sqlite_so
 install(FILES picker/library.h DESTINATION ${SOLVANE_INCLUDE_DIR}/picker)
 install(FILES help/library.h DESTINATION ${SOLVANE_INCLUDE_DIR}/help)
 install(DIRECTORY folder/ DESTINATION ${SOLVANE_INCLUDE_DIR}/folder FILES_MATCHING PATTERN "*.h")
-install(FILES ${CMAKE_BINARY_DIR}/generated/solvane/version.h DESTINATION ${SOLVANE_INCLUDE_DIR}/solvane)
+install(FILES controls/date_field.h controls/date_format.h DESTINATION ${SOLVANE_INCLUDE_DIR}/controls)
+install(FILES ${CMAKE_BINARY_DIR}/generated/solvane/version.h controls/public/solvane/date_field.h
+        DESTINATION ${SOLVANE_INCLUDE_DIR}/solvane)
 
 install(EXPORT SolvaneTargets NAMESPACE Solvane:: DESTINATION ${SOLVANE_CMAKE_DIR})
 configure_package_config_file(cmake/SolvaneConfig.cmake.in ${CMAKE_BINARY_DIR}/SolvaneConfig.cmake

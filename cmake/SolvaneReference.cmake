@@ -3,7 +3,8 @@
 # The test reference.documented fails for a public name these headers leave undocumented.
 set(SOLVANE_REFERENCE_HEADERS
   runtime/behavior.h runtime/constants.h runtime/date.h runtime/error.h runtime/event.h
-  runtime/field_entry.h runtime/form.h runtime/object.h runtime/value.h)
+  runtime/field_entry.h runtime/form.h runtime/object.h runtime/value.h
+  controls/date_field.h controls/date_format.h)
 
 find_package(Doxygen QUIET)
 if(NOT DOXYGEN_FOUND)

@@ -54,10 +54,10 @@ void bindForm(rt::Form& form) {
   rt::bind<CloseButton>(form, "#Button59", rt::Kind::Button);
   std::vector<std::pair<rt::Object*, rt::Object*>> fields;  // each field and its button
   for (const auto& names : kDateFields) {
-    DateField& field = rt::bind<DateField>(form, names.box, rt::Kind::Box);
-    field.wire();
-    rt::bind<DateButton>(form, names.button, rt::Kind::Button);
-    fields.emplace_back(&field.field(), &form.get(names.button));
+    controls::DateFieldOptions options = DateBox::storedOptions(form);
+    options.button = names.button;
+    DateBox& dateBox = controls::bindDateField<DateBox, DateButton>(form, names.box, std::move(options));
+    fields.emplace_back(&dateBox.field(), &dateBox.button());
   }
   nameDateFields(fields);
 }

@@ -17,7 +17,7 @@ class FieldEntry {
   using State = Object::FieldState;
 
   static State& state(Object& f) {
-    if (!f.field_) f.field_ = std::make_unique<State>(State{f.value(), std::nullopt, {}});
+    if (!f.field_) f.field_ = std::make_unique<State>(State{f.value(), f.text_, std::nullopt, {}});
     return *f.field_;
   }
 
@@ -52,6 +52,7 @@ class FieldEntry {
   static void settle(Object& f) {
     State& s = state(f);
     s.committed = std::move(*s.pending);
+    s.shown = f.text_;
     s.pending.reset();
     if (!s.refusal.empty() && f.runtime().status() == s.refusal) f.runtime().message("");
     s.refusal.clear();
@@ -97,9 +98,12 @@ bool commitField(Object& field) {
   const Value* pending = field.pendingValue();
   if (!pending) return true;
   const Value committed = field.committedValue();
-  if (valueText(*pending) == valueText(committed)) {
-    // Typed back to what it was: nothing to tell anyone, and the committed value keeps its type.
-    FieldEntry::state(field).pending.reset();
+  FieldEntry::State& s = FieldEntry::state(field);
+  const bool typed = !isAssigned(*pending) || std::holds_alternative<std::string>(*pending);
+  if (typed ? valueText(*pending) == s.shown : *pending == committed) {
+    // Back to what it was: nothing to tell anyone, and the committed value keeps its type.
+    s.pending.reset();
+    if (field.text() != s.shown) FieldEntry::showText(field, s.shown, s.shown.size());
     return true;
   }
   FieldEvent e(EventKind::Committed, field, committed, *pending);
@@ -108,7 +112,10 @@ bool commitField(Object& field) {
 
 bool revertField(Object& field) {
   if (!field.pendingValue()) return false;
-  field.setValue(field.committedValue());
+  // Copies: the write drops the state they live in.
+  FieldEntry::State& s = FieldEntry::state(field);
+  const Value committed = s.committed;
+  field.setValue(committed, std::string(s.shown));
   return true;
 }
 

@@ -231,7 +231,7 @@ void Runtime::keyBuiltIn(Form& form, Object& target, const KeyInput& k) {
       }
       break;
     case Kind::Field:
-      if (k.vk == VK_Return && !k.mods.ctrl && !k.mods.alt) {
+      if (k.vk == VK_Return) {
         commitField(target);
       } else if (auto edited = editField(target.text(), target.caret(), k, target.maxTextBytes())) {
         typeIntoField(target, std::move(*edited));

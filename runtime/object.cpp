@@ -257,11 +257,16 @@ Value Object::value() const {
   return text_;
 }
 
-void Object::setValue(const Value& v) {
-  setText(valueText(v));
-  caret_ = text_.size();
+void Object::setValue(const Value& v) { setValue(v, valueText(v)); }
+
+void Object::setValue(const Value& v, std::string shown) {
+  // Made before the write, which drops the state `v` may lie in.
+  std::unique_ptr<FieldState> typed;
   if (kind_ == Kind::Field && !std::holds_alternative<std::string>(v) && isAssigned(v))
-    field_ = std::make_unique<FieldState>(FieldState{v, std::nullopt, {}});
+    typed = std::make_unique<FieldState>(FieldState{v, shown, std::nullopt, {}});
+  setText(std::move(shown));
+  caret_ = text_.size();
+  if (typed) field_ = std::move(typed);
 }
 
 Value Object::committedValue() const { return field_ ? field_->committed : value(); }

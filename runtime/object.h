@@ -169,6 +169,8 @@ class Object {
   Value value() const;
   /// Writes `v` as text; on a field it is also the committed value, of its own type.
   void setValue(const Value& v);
+  /// As setValue, but shown as `shown` (a date in the field's own format, "1.10.1994").
+  void setValue(const Value& v, std::string shown);
 
   /// A field's value as last committed: what code last wrote (setValue keeps its type: a
   /// date stays an rt::Date), or the user's entry once the committed handlers took it, or
@@ -255,6 +257,7 @@ class Object {
   /// that is no text: most objects never need it.
   struct FieldState {
     Value committed;
+    std::string shown;  // the text the committed value was shown as
     std::optional<Value> pending;
     std::string refusal;  ///< the last reason a handler gave, while the status line shows it
   };

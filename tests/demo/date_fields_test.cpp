@@ -224,7 +224,7 @@ TEST_F(DateFields, BubbleShowsWhileTheRightButtonIsHeld) {
       ASSERT_TRUE(runtime.objectAt(at) && runtime.objectAt(at)->isInside(box)) << b.box;
       runtime.pointerTo(at);
       runtime.mouseButton(true, true);
-      EXPECT_EQ(runtime.bubble(), demo::DateField::BubbleText) << part->name() << " in " << b.box;
+      EXPECT_EQ(runtime.bubble(), demo::DateBox::BubbleText) << part->name() << " in " << b.box;
       runtime.mouseButton(false, true);
       EXPECT_EQ(runtime.bubble(), "") << part->name() << " in " << b.box;
     }

@@ -26,7 +26,7 @@ class Date {
   static Date parse(std::string_view text);
   /// The date of a std::chrono day count.
   static Date fromDays(std::chrono::sys_days d);
-  // Today in the local time zone: a person picking "today" means the date on their wall.
+  /// Today in the local time zone: a person picking "today" means the date on their wall.
   static Date localToday();
 
   /// The day of the month, 1 to 31.

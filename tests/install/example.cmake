@@ -5,6 +5,7 @@
 #     header that includes one that is not installed fails here, naming both;
 #  3. builds the example again with the flags of pkg-config's solvane.pc (whose paths must
 #     be the prefix's, normalised), and runs it.
+# With -DPACKAGE_ONLY=ON only the first (for examples that need no more checking than that).
 #  The examples of MORE (a list of folders) are built and tested as in 1 beside it.
 #   cmake -DBUILD=<build> -DSOURCE=<example> [-DMORE=<examples>] -DSCRATCH=<dir> -DCXX=<compiler>
 #         [-DCXX_FLAGS=...] [-DLINKER_FLAGS=...] [-DBUILD_TYPE=...] -P example.cmake
@@ -25,15 +26,20 @@ set(configure ${CMAKE_COMMAND} -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILE
     "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}" -DCMAKE_BUILD_TYPE=${BUILD_TYPE})
 
 # 1. The example with the CMake package.
-run("configuring the example" ${configure} -S ${SOURCE} -B ${SCRATCH}/hello)
-run("building the example" ${CMAKE_COMMAND} --build ${SCRATCH}/hello -j 2)
-run("the example's session" ${CMAKE_COMMAND} -E chdir ${SCRATCH}/hello ${CMAKE_CTEST_COMMAND} --output-on-failure)
+run("configuring the example" ${configure} -S ${SOURCE} -B ${SCRATCH}/example)
+run("building the example" ${CMAKE_COMMAND} --build ${SCRATCH}/example -j 2)
+run("the example's session" ${CMAKE_COMMAND} -E chdir ${SCRATCH}/example ${CMAKE_CTEST_COMMAND} --output-on-failure)
 foreach(example ${MORE})
   get_filename_component(name ${example} NAME)
   run("configuring ${name}" ${configure} -S ${example} -B ${SCRATCH}/${name})
   run("building ${name}" ${CMAKE_COMMAND} --build ${SCRATCH}/${name} -j 2)
   run("${name}'s tests" ${CMAKE_COMMAND} -E chdir ${SCRATCH}/${name} ${CMAKE_CTEST_COMMAND} --output-on-failure)
 endforeach()
+
+if(PACKAGE_ONLY)
+  file(REMOVE_RECURSE ${SCRATCH})
+  return()
+endif()
 
 # 2. Each installed header on its own.
 set(headers_project ${SCRATCH}/headers)

@@ -4,6 +4,7 @@
 set(SOLVANE_REFERENCE_HEADERS
   runtime/behavior.h runtime/constants.h runtime/date.h runtime/error.h runtime/event.h
   runtime/field_entry.h runtime/form.h runtime/object.h runtime/value.h
+  runtime/runtime.h runtime/geometry.h runtime/clock.h apps/launcher.h
   controls/date_field.h controls/date_format.h)
 
 find_package(Doxygen QUIET)

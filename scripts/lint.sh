@@ -62,7 +62,7 @@ check_tidy() {
 areas=(
   Picker Runtime Render Host Wayland Accessibility Help Folder Demo Apps Calpick Calshow
   Examples Tests Bench Fuzz Scripts CI Docs Build Format "Form files" "Window bench" Data
-  Packaging SDK
+  Packaging SDK Controls Launcher
 )
 # Commits before this one kept other subjects; they are history, not checked. Nor is a
 # commit that landed since with a subject a character too long, before this check did.

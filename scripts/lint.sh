@@ -67,7 +67,7 @@ areas=(
 # Commits before this one kept other subjects; they are history, not checked. Nor is a
 # commit that landed since with a subject a character too long, before this check did.
 commits_checked_from=39935d4
-commits_landed_unchecked=(2b0a81e)
+commits_landed_unchecked=(2b0a81e fc375b3)
 
 check_commits() {
   if ! git rev-parse --verify --quiet "$commits_checked_from^{commit}" > /dev/null; then

@@ -147,11 +147,22 @@ std::filesystem::path libraryDir() {
 // An installed module's path from its place relative to this library.
 std::filesystem::path installed(const char* relative) { return (libraryDir() / relative).lexically_normal(); }
 
-// Loads the window host, which brings the X libraries; nullptr with the reason, naming
-// the file, in `whyNot`. The module stays loaded until the process ends: the libraries'
-// exit handlers may run its code.
-std::unique_ptr<host::Host> loadHost(std::string& whyNot) {
-  const std::string file = installed(DP_HOST_MODULE).string();
+// The window host module of `backend`: its file and whether a display of its kind is
+// named in the environment.
+struct HostModule {
+  const char* file;
+  const char* variable;
+};
+HostModule moduleOf(Backend backend) {
+  return backend == Backend::Wayland ? HostModule{DP_WAYLAND_HOST_MODULE, "WAYLAND_DISPLAY"}
+                                     : HostModule{DP_HOST_MODULE, "DISPLAY"};
+}
+
+// Loads a window host, which brings its display system's libraries; nullptr with the
+// reason, naming the file, in `whyNot`. The module stays loaded until the process ends:
+// the libraries' exit handlers may run its code.
+std::unique_ptr<host::Host> loadHost(Backend backend, std::string& whyNot) {
+  const std::string file = installed(moduleOf(backend).file).string();
   void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   auto make = module ? reinterpret_cast<decltype(&dp_host_make)>(dlsym(module, host::EntryPoint)) : nullptr;
   if (!make) {
@@ -164,12 +175,14 @@ std::unique_ptr<host::Host> loadHost(std::string& whyNot) {
   return std::unique_ptr<host::Host>(make());
 }
 
-// What the window module says too when no display is named.
-constexpr const char* NoDisplayNamed = "DISPLAY is not set";
-
-bool displayNamed() {
-  const char* display = std::getenv("DISPLAY");
+bool displayNamed(Backend backend) {
+  const char* display = std::getenv(moduleOf(backend).variable);
   return display && *display;
+}
+
+bool pathExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
 }
 
 // No window to run in: a desktop program fails; the others still show what the form
@@ -194,30 +207,19 @@ int runWithoutWindow(const Program& program, const Options& o) {
                                          }});
 }
 
-// In a window: a window of each form on the desktop when the program asks for that, else
-// the one application window.
-int runInteractive(const Program& program, const Options& o) {
+// In a window of `host`: a window of each form on the desktop when the program asks for
+// that, else the one application window.
+int runOn(host::Host& host, const Program& program, const Options& o) {
   std::string whyNot;
-  std::unique_ptr<host::Host> host = loadHost(whyNot);
-  if (!host) {
-    // With a display to show it on, a missing window module is a broken installation,
-    // not a run without a window.
-    if (displayNamed()) {
-      std::cerr << program.name << ": " << whyNot << std::endl;
-      return 2;
-    }
-    if (program.desktop) std::cerr << program.name << ": no display: " << NoDisplayNamed << std::endl;
-    return runWithoutWindow(program, o);
-  }
   host::RealClock clock;
   rt::Runtime runtime(clock);
-  render::Renderer renderer(o.scale ? *o.scale : host->desktopScale());
+  render::Renderer renderer(o.scale ? *o.scale : host.desktopScale());
   std::unique_ptr<host::Display> display = program.desktop
-                                               ? host->openDesktop(*program.desktop, runtime, renderer, clock, whyNot)
-                                               : host->openWindow(program.name, runtime, renderer, clock, whyNot);
+                                               ? host.openDesktop(*program.desktop, runtime, renderer, clock, whyNot)
+                                               : host.openWindow(program.name, runtime, renderer, clock, whyNot);
   if (!display) {
-    if (program.desktop) std::cerr << program.name << ": no display: " << whyNot << std::endl;
-    return runWithoutWindow(program, o);
+    std::cerr << program.name << ": " << whyNot << std::endl;
+    return program.failureStatus;
   }
   runtime.setInteractive(true);
   prepare(runtime, program, o);
@@ -243,6 +245,40 @@ int runInteractive(const Program& program, const Options& o) {
     return program.failureStatus;
   }
   return status;
+}
+
+// In a window, on the first display system there is. Without one, a backend asked for
+// is a failure; otherwise the run goes on without a window.
+int runInteractive(const Program& program, const Options& o) {
+  std::optional<Backend> asked = o.backend;
+  if (const char* named = std::getenv(BackendVariable); !asked && named && *named) {
+    try {
+      asked = backendNamed(named, std::string(BackendVariable) + "=");
+    } catch (const std::invalid_argument& e) {
+      std::cerr << program.name << ": " << e.what() << std::endl;
+      return 2;
+    }
+  }
+  std::string firstWhyNot;
+  for (Backend backend :
+       backendsToTry(asked, std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_RUNTIME_DIR"), pathExists)) {
+    std::string whyNot;
+    std::unique_ptr<host::Host> host = loadHost(backend, whyNot);
+    // With a display to show it on, a missing window module is a broken installation,
+    // not a run without a window.
+    if (!host && displayNamed(backend)) {
+      std::cerr << program.name << ": " << whyNot << std::endl;
+      return 2;
+    }
+    if (host && host->reachable(whyNot)) return runOn(*host, program, o);
+    if (firstWhyNot.empty()) firstWhyNot = host ? whyNot : backend == Backend::X11 ? "DISPLAY is not set" : whyNot;
+  }
+  if (asked) {
+    std::cerr << program.name << ": " << firstWhyNot << std::endl;
+    return program.failureStatus;
+  }
+  if (program.desktop) std::cerr << program.name << ": no display: " << firstWhyNot << std::endl;
+  return runWithoutWindow(program, o);
 }
 
 }  // namespace
@@ -275,6 +311,8 @@ std::vector<OptionSpec> commonOptions(Options& o) {
          if (v != "1" && v != "2") throw std::invalid_argument("--scale " + shownArgument(v) + ": the scale is 1 or 2");
          o.scale = v == "2" ? 2 : 1;
        }},
+      {"--backend", 0, "x11|wayland", "open the windows with that display system",
+       [&o](const std::string& v) { o.backend = backendNamed(v, "--backend"); }},
       {"--dump", 0, "FILE", "write the whole state as JSON at the end", path(o.dump, "--dump")},
       {"--verbose", 0, "", "say on stderr why accessibility is on or off",
        [&o](const std::string&) { o.verbose = true; }},

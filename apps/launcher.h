@@ -8,6 +8,8 @@
 //   --no-open          open no form first (a script can open its own)
 //   --screenshot FILE  write a PNG of the application window at the end
 //   --scale 2          paint at twice the size (1 or 2); in a window, the desktop's scale by default
+//   --backend NAME     the window host, x11 or wayland (SOLVANE_BACKEND); by default Wayland where
+//                      a compositor is, else X11
 //   --dump FILE        write the whole state as JSON at the end
 //   -h, --help         the usage, on standard output
 //   --version          the program's name and the project's version
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/backend.h"
 #include "apps/options.h"
 #include "host/desktop_rules.h"
 
@@ -45,6 +48,8 @@ struct Options {
   /// --screenshot FILE: a PNG of the application window at the end.
   std::optional<std::filesystem::path> screenshot;
   std::optional<int> scale;  ///< unset: 1 headless, the desktop's in a window
+  /// --backend x11|wayland; unset: SOLVANE_BACKEND's, else the one a desktop has.
+  std::optional<Backend> backend;
   /// --dump FILE: the state as JSON at the end.
   std::optional<std::filesystem::path> dump;
   /// --help.

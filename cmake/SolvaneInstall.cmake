@@ -17,7 +17,7 @@ install(TARGETS runtime render launcher data controls picker calhint folder EXPO
 # Every header of the runtime (form libraries use all of it); of the launcher, what a
 # program's main needs; of the form libraries, what registers them.
 install(DIRECTORY runtime/ DESTINATION ${SOLVANE_INCLUDE_DIR}/runtime FILES_MATCHING PATTERN "*.h")
-install(FILES apps/launcher.h apps/options.h DESTINATION ${SOLVANE_INCLUDE_DIR}/apps)
+install(FILES apps/launcher.h apps/options.h apps/backend.h DESTINATION ${SOLVANE_INCLUDE_DIR}/apps)
 install(FILES host/desktop_rules.h DESTINATION ${SOLVANE_INCLUDE_DIR}/host)
 install(FILES data/cell.h data/record_form.h data/record_source.h data/sqlite_source.h
         DESTINATION ${SOLVANE_INCLUDE_DIR}/data)

@@ -6,31 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "host/up_arrow.h"
 #include "host/x_display.h"
 
 namespace host {
 namespace {
-
-// The up-arrow pointer, 16 x 16: 'X' black, '.' white, ' ' clear; its hot spot is the tip.
-constexpr std::array<std::string_view, 16> kUpArrow{{
-    "       X        ",
-    "      X.X       ",
-    "     X...X      ",
-    "    X.....X     ",
-    "   X.......X    ",
-    "  XXXX...XXXX   ",
-    "     X...X      ",
-    "     X...X      ",
-    "     X...X      ",
-    "     X...X      ",
-    "     X...X      ",
-    "     X...X      ",
-    "     X...X      ",
-    "     X...X      ",
-    "     XXXXX      ",
-    "                ",
-}};
-constexpr int kHotX = 7, kHotY = 0;
 
 // A 1-bit pixmap of `size` x `size` pixels with the bits `on` decides, in the server's
 // bitmap layout.

@@ -1,7 +1,8 @@
 #pragma once
-// The window host as the executables see it. The host is a module of its own (dp_host)
-// that the launcher loads only when a run opens a window, so that a run without one never
-// maps the X libraries. No X header may appear here.
+// The window host as the executables see it. Each display system's host is a module of
+// its own (dp_host for X11, dp_host_wayland) that the launcher loads only when a run opens
+// a window, so that a run without one maps neither's libraries, and a run on one maps
+// none of the other's. No X or Wayland header may appear here.
 
 #include <memory>
 #include <string>
@@ -26,15 +27,18 @@ class Display {
   virtual ~Display() = default;
   // Why the session ended early, when the display went away under it; "" otherwise.
   virtual std::string lost() const = 0;
-  // Where the renderer's image begins on the screen, in desktop pixels.
+  // Where the renderer's image begins on the screen, in desktop pixels (on Wayland, in
+  // its window's, since no client knows where its windows are).
   virtual rt::Point imageOrigin() const = 0;
 };
 
 class Host {
  public:
   virtual ~Host() = default;
-  // The scale the desktop asks for (GDK_SCALE, the X resources' Xft.dpi), 1 or 2; 1
-  // without a display.
+  // Connects to the display system, once; false with the reason when there is none.
+  virtual bool reachable(std::string& whyNot) = 0;
+  // The scale the desktop asks for (GDK_SCALE, else the X resources' Xft.dpi or the
+  // outputs' scale), 1 or 2; 1 without a display.
   virtual int desktopScale() = 0;
   // The application window, the size of the renderer's image of `runtime`. nullptr when
   // there is no display, with the reason in `whyNot`; rt::Error when there is one that

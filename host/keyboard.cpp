@@ -176,6 +176,8 @@ rt::Modifiers Keyboard::modifiers() const {
   return {on(XKB_MOD_NAME_SHIFT), on(XKB_MOD_NAME_CTRL), on(XKB_MOD_NAME_ALT)};
 }
 
+bool Keyboard::repeats(std::uint32_t keycode) const { return keymap_ && xkb_keymap_key_repeats(keymap_, keycode); }
+
 std::optional<rt::KeyInput> Keyboard::press(std::uint32_t keycode) {
   if (!state_) return std::nullopt;
   const xkb_keysym_t sym = xkb_state_key_get_one_sym(state_, keycode);

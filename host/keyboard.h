@@ -50,6 +50,8 @@ class Keyboard {
   // keysym; the caller fills in the state and time it came with.
   rt::KeyStroke stroke(std::uint32_t keycode, bool pressed) const;
   rt::Modifiers modifiers() const;
+  // Whether a held `keycode` repeats in this keymap (letters do, Shift does not).
+  bool repeats(std::uint32_t keycode) const;
 
  private:
   // The text of the key for a keysym the compose state did not take; "" for control

@@ -72,6 +72,8 @@ class DesktopDisplay final : public Display {
 
 class XHost final : public Host {
  public:
+  bool reachable(std::string& whyNot) override { return connect(whyNot) != nullptr; }
+
   int desktopScale() override {
     std::string whyNot;
     XDisplay* d = connect(whyNot);

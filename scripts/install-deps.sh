@@ -14,19 +14,22 @@ demo=(
   libatk1.0-dev libatk-bridge2.0-dev libdbus-1-dev
   libcairo2-dev libharfbuzz-dev libfreetype-dev nlohmann-json3-dev libsqlite3-dev
   libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xkb-dev libxkbcommon-x11-dev libxcb-cursor-dev
+  libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
   fonts-liberation fonts-dejavu-core
   # Faces for the month and day names of scripts the four faces lack (DejaVu has Arabic
   # and Hebrew): Japanese, Chinese, Thai.
   fonts-ipafont-gothic fonts-wqy-microhei fonts-thai-tlwg
 )
-# The test suites, the windows they open under Xvfb, the locales they show, the manual
-# pages, the screen reader's bus and client, the sanitizers and fuzzers (clang), the
-# peak memory of scripts/bench.sh, and the faked clock of scripts/test-dates.sh.
+# The test suites, the windows they open under Xvfb and on a headless sway, the locales
+# they show, the manual pages, the screen reader's bus and client, the sanitizers and
+# fuzzers (clang), the peak memory of scripts/bench.sh, and the faked clock of
+# scripts/test-dates.sh.
 test=(
   libgtest-dev libgmock-dev libbenchmark-dev
   locales help2man
   at-spi2-core dbus-daemon libglib2.0-bin python3-pyatspi
   xvfb xdotool xauth x11-utils x11-xkb-utils x11-xserver-utils procps openbox
+  sway grim wtype
   clang-14 libclang-rt-14-dev time faketime
   clang-format-14 clang-tidy-14
   # The reference of the public headers (docs/reference), built with warnings as errors.

@@ -1,0 +1,118 @@
+#pragma once
+// One connection to the Wayland compositor and what every surface of a run shares of it:
+// the globals the host binds, the outputs' scales, and the seat's keyboard and pointer,
+// whose events go to whichever SeatListener is set. A protocol error or the compositor
+// going away makes the connection lost, with the reason kept for the user.
+
+#include <wayland-client.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/geometry.h"
+
+struct xdg_wm_base;
+struct zxdg_decoration_manager_v1;
+struct zwlr_layer_shell_v1;
+
+namespace host {
+
+// What the seat's devices say, as the input source takes it.
+class SeatListener {
+ public:
+  virtual ~SeatListener() = default;
+  virtual void keymap(int fd, std::uint32_t size) = 0;
+  virtual void keyboardEnter(wl_surface* surface) = 0;
+  virtual void keyboardLeave() = 0;
+  virtual void key(std::uint32_t key, bool pressed) = 0;
+  virtual void modifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked, std::uint32_t group) = 0;
+  virtual void repeatInfo(std::int32_t rate, std::int32_t delay) = 0;
+  virtual void pointerEnter(std::uint32_t serial, wl_surface* surface, double x, double y) = 0;
+  virtual void pointerLeave() = 0;
+  virtual void motion(double x, double y) = 0;
+  virtual void button(std::uint32_t serial, std::uint32_t button, bool pressed) = 0;
+  // Wheel notches, up positive.
+  virtual void wheel(int notches) = 0;
+};
+
+class WlConnection {
+ public:
+  // nullptr when there is no compositor to talk to, or it lacks what every window needs
+  // (wl_compositor, wl_shm, xdg_wm_base), with the reason in `whyNot`.
+  static std::unique_ptr<WlConnection> open(std::string& whyNot);
+  ~WlConnection();
+  WlConnection(const WlConnection&) = delete;
+  WlConnection& operator=(const WlConnection&) = delete;
+
+  wl_display* display() const { return display_; }
+  wl_compositor* compositor() const { return compositor_; }
+  wl_shm* shm() const { return shm_; }
+  xdg_wm_base* shell() const { return shell_; }
+  // nullptr where the compositor does not offer them.
+  zxdg_decoration_manager_v1* decorations() const { return decorations_; }
+  zwlr_layer_shell_v1* layerShell() const { return layerShell_; }
+  wl_pointer* pointer() const { return pointer_; }
+  // The largest scale of the outputs, 1 without any.
+  int outputScale() const;
+  // The first output's size in surface units; 0 x 0 without any.
+  rt::Size outputSize() const;
+  // The display's name as WAYLAND_DISPLAY gives it, for messages.
+  const std::string& name() const { return name_; }
+
+  void setListener(SeatListener* listener) { listener_ = listener; }
+  // Where the pointer last entered one of our surfaces, in its surface-local
+  // coordinates; surface is nullptr until it has.
+  struct PointerAt {
+    wl_surface* surface = nullptr;
+    double x = 0, y = 0;
+    std::uint32_t serial = 0;
+  };
+  const PointerAt& pointerAt() const { return pointerAt_; }
+
+  // Sends what is queued and handles what came, waiting for nothing; false once lost.
+  bool dispatchPending();
+  // Waits until the compositor has handled everything sent so far; false once lost.
+  bool roundtrip();
+  bool lost() const { return wl_display_get_error(display_) != 0; }
+  // What to tell the user once lost() is true: the protocol error with its interface and
+  // message, or why the connection broke.
+  std::string lostReason() const;
+
+ private:
+  WlConnection() = default;
+  static const wl_registry_listener registryListener;
+  static const wl_output_listener outputListener;
+  static const wl_seat_listener seatListener;
+  static const wl_keyboard_listener keyboardListener;
+  static const wl_pointer_listener pointerListener;
+  void bindGlobal(std::uint32_t name, const char* interface, std::uint32_t version);
+  void seatCapabilities(std::uint32_t caps);
+
+  wl_display* display_ = nullptr;
+  wl_registry* registry_ = nullptr;
+  wl_compositor* compositor_ = nullptr;
+  wl_shm* shm_ = nullptr;
+  xdg_wm_base* shell_ = nullptr;
+  zxdg_decoration_manager_v1* decorations_ = nullptr;
+  zwlr_layer_shell_v1* layerShell_ = nullptr;
+  wl_seat* seat_ = nullptr;
+  std::uint32_t seatVersion_ = 0;
+  wl_keyboard* keyboard_ = nullptr;
+  wl_pointer* pointer_ = nullptr;
+  struct Output {
+    wl_output* output;
+    int scale;
+    int w = 0, h = 0;  // its current mode, in pixels
+  };
+  std::vector<Output> outputs_;
+  SeatListener* listener_ = nullptr;
+  PointerAt pointerAt_;
+  // The wheel: discrete steps came in this frame; the motion short of a notch.
+  bool discreteSeen_ = false;
+  double axisLeft_ = 0;
+  std::string name_;
+};
+
+}  // namespace host

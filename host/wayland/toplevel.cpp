@@ -1,0 +1,70 @@
+#include "host/wayland/toplevel.h"
+
+#include "host/wayland/connection.h"
+#include "xdg-decoration-unstable-v1-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
+
+namespace host {
+void Toplevel::configured(void* data, xdg_surface* surface, std::uint32_t serial) {
+  xdg_surface_ack_configure(surface, serial);
+  static_cast<Toplevel*>(data)->configured_ = true;
+}
+
+void Toplevel::closed(void* data, xdg_toplevel*) { static_cast<Toplevel*>(data)->closeRequested_ = true; }
+
+Toplevel::Toplevel(WlConnection& connection, const std::string& title, const std::string& appId, int w, int h)
+    : title_(title) {
+  static const xdg_surface_listener onSurface = {.configure = configured};
+  static const xdg_toplevel_listener onToplevel = {
+      // The size is the window's own; the compositor's suggestion changes nothing.
+      .configure = [](void*, xdg_toplevel*, std::int32_t, std::int32_t, wl_array*) {},
+      .close = closed,
+      // Of later versions than the one bound.
+      .configure_bounds = nullptr,
+      .wm_capabilities = nullptr,
+  };
+  surface_ = wl_compositor_create_surface(connection.compositor());
+  xdgSurface_ = xdg_wm_base_get_xdg_surface(connection.shell(), surface_);
+  xdg_surface_add_listener(xdgSurface_, &onSurface, this);
+  toplevel_ = xdg_surface_get_toplevel(xdgSurface_);
+  xdg_toplevel_add_listener(toplevel_, &onToplevel, this);
+  xdg_toplevel_set_title(toplevel_, title.c_str());
+  xdg_toplevel_set_app_id(toplevel_, appId.c_str());
+  if (zxdg_decoration_manager_v1* manager = connection.decorations()) {
+    decoration_ = zxdg_decoration_manager_v1_get_toplevel_decoration(manager, toplevel_);
+    zxdg_toplevel_decoration_v1_set_mode(decoration_, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+  }
+  // Before the first commit: a tiling compositor floats a window of fixed size.
+  if (w > 0 && h > 0) setFixedSize(w, h);
+  wl_surface_commit(surface_);
+  while (!configured_ && connection.roundtrip()) {}
+}
+
+Toplevel::~Toplevel() {
+  if (decoration_) zxdg_toplevel_decoration_v1_destroy(decoration_);
+  xdg_toplevel_destroy(toplevel_);
+  xdg_surface_destroy(xdgSurface_);
+  wl_surface_destroy(surface_);
+}
+
+void Toplevel::setTitle(const std::string& title) {
+  if (title == title_) return;
+  title_ = title;
+  xdg_toplevel_set_title(toplevel_, title.c_str());
+}
+
+void Toplevel::setFixedSize(int w, int h) {
+  if (w == w_ && h == h_) return;
+  w_ = w;
+  h_ = h;
+  xdg_toplevel_set_min_size(toplevel_, w, h);
+  xdg_toplevel_set_max_size(toplevel_, w, h);
+}
+
+bool Toplevel::takeCloseRequest() {
+  const bool asked = closeRequested_;
+  closeRequested_ = false;
+  return asked;
+}
+
+}  // namespace host

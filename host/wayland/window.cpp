@@ -1,0 +1,40 @@
+#include "host/wayland/window.h"
+
+#include <cmath>
+
+#include "host/wayland/connection.h"
+#include "render/chrome.h"
+
+namespace host {
+namespace {
+
+// The size in surface units of an image of `w` x `h` pixels at `scale`.
+int units(int pixels, int scale) { return (pixels + scale - 1) / scale; }
+
+}  // namespace
+
+WlWindow::WlWindow(WlConnection& connection, const std::string& title, const std::string& appId,
+                   const rt::Runtime& runtime, render::Renderer& renderer)
+    : renderer_(renderer),
+      toplevel_(connection, title, appId,
+                units(renderer.pixelMap(runtime).rect(render::imageArea(runtime)).w, renderer.scale()),
+                units(renderer.pixelMap(runtime).rect(render::imageArea(runtime)).h, renderer.scale())),
+      buffers_(connection.shm(), toplevel_.surface(), false) {}
+
+void WlWindow::paint(const rt::Runtime& runtime, const std::vector<rt::Rect>& dirty) {
+  renderer_.paint(runtime, dirty);
+  if (renderer_.painted().empty() || !renderer_.pixels()) return;
+  const int scale = renderer_.scale();
+  toplevel_.setFixedSize(units(renderer_.width(), scale), units(renderer_.height(), scale));
+  buffers_.show(renderer_, {0, 0, renderer_.width(), renderer_.height()}, renderer_.painted());
+}
+
+rt::Point WlWindow::screenPoint(const rt::Runtime& runtime, wl_surface*, double x, double y) const {
+  const int scale = renderer_.scale();
+  return renderer_.pixelMap(runtime).screenPoint(static_cast<int>(std::floor(x * scale)),
+                                                 static_cast<int>(std::floor(y * scale)));
+}
+
+bool WlWindow::closeRequested(rt::Runtime&) { return toplevel_.takeCloseRequest(); }
+
+}  // namespace host

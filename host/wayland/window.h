@@ -1,0 +1,39 @@
+#pragma once
+// The application window on Wayland: one xdg_toplevel showing the renderer's whole image,
+// as the runtime's screen. A paint commits only the renewed parts of the image.
+
+#include <string>
+
+#include "host/wayland/buffers.h"
+#include "host/wayland/surface_set.h"
+#include "host/wayland/toplevel.h"
+#include "render/renderer.h"
+#include "runtime/screen.h"
+
+namespace host {
+
+class WlWindow final : public rt::Screen, public SurfaceSet {
+ public:
+  // A window the size of `runtime`'s image, titled `title`, with `appId` for the
+  // compositor's window rules; it appears with its first paint.
+  WlWindow(WlConnection& connection, const std::string& title, const std::string& appId, const rt::Runtime& runtime,
+           render::Renderer& renderer);
+
+  // rt::Screen
+  void paint(const rt::Runtime& runtime, const std::vector<rt::Rect>& dirty) override;
+  int contentHeight(const rt::Object& text) const override { return renderer_.contentHeight(text); }
+  int menuItemWidth(const std::string& item) const override { return renderer_.menuItemWidth(item); }
+  void checkApplication(const rt::Rect& app) const override { renderer_.checkApplication(app); }
+
+  // SurfaceSet
+  rt::Point screenPoint(const rt::Runtime& runtime, wl_surface* surface, double x, double y) const override;
+  bool closeRequested(rt::Runtime& runtime) override;
+  rt::Point imageOrigin() const override { return {0, 0}; }
+
+ private:
+  render::Renderer& renderer_;
+  Toplevel toplevel_;
+  SurfaceBuffers buffers_;
+};
+
+}  // namespace host

@@ -4,10 +4,10 @@
 
 namespace apps {
 
-Backend backendNamed(const std::string& name, const std::string& what) {
+Backend backendNamed(const std::string& name, const std::string& said) {
   if (name == "x11") return Backend::X11;
   if (name == "wayland") return Backend::Wayland;
-  throw std::invalid_argument(what + " " + name + ": the backend is x11 or wayland");
+  throw std::invalid_argument(said + ": the backend is x11 or wayland");
 }
 
 std::vector<Backend> backendsToTry(std::optional<Backend> asked, const char* waylandDisplay, const char* runtimeDir,

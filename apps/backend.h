@@ -15,9 +15,9 @@ enum class Backend { X11, Wayland };
 // The environment variable that means what --backend means.
 inline constexpr char BackendVariable[] = "SOLVANE_BACKEND";
 
-// "x11" or "wayland"; throws std::invalid_argument naming `what` (the option or the
-// variable) and the word.
-Backend backendNamed(const std::string& name, const std::string& what);
+// "x11" or "wayland"; throws std::invalid_argument that quotes `said` (the option with
+// its value, or the variable's setting).
+Backend backendNamed(const std::string& name, const std::string& said);
 
 // The hosts to try, in order: the one asked for alone, else Wayland then X11 where a
 // compositor is there, else X11. `waylandDisplay` and `runtimeDir` are the environment's

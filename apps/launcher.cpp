@@ -253,7 +253,7 @@ int runInteractive(const Program& program, const Options& o) {
   std::optional<Backend> asked = o.backend;
   if (const char* named = std::getenv(BackendVariable); !asked && named && *named) {
     try {
-      asked = backendNamed(named, std::string(BackendVariable) + "=");
+      asked = backendNamed(named, std::string(BackendVariable) + "=" + shownArgument(named));
     } catch (const std::invalid_argument& e) {
       std::cerr << program.name << ": " << e.what() << std::endl;
       return 2;
@@ -312,7 +312,7 @@ std::vector<OptionSpec> commonOptions(Options& o) {
          o.scale = v == "2" ? 2 : 1;
        }},
       {"--backend", 0, "x11|wayland", "open the windows with that display system",
-       [&o](const std::string& v) { o.backend = backendNamed(v, "--backend"); }},
+       [&o](const std::string& v) { o.backend = backendNamed(v, "--backend " + shownArgument(v)); }},
       {"--dump", 0, "FILE", "write the whole state as JSON at the end", path(o.dump, "--dump")},
       {"--verbose", 0, "", "say on stderr why accessibility is on or off",
        [&o](const std::string&) { o.verbose = true; }},

@@ -23,6 +23,7 @@
 
 #include "runtime/date.h"
 #include "solvane/version.h"
+#include "support/form_dump.h"
 
 extern char** environ;
 
@@ -94,27 +95,8 @@ json readJson(const fs::path& file) {
   return json::parse(in);
 }
 
-const json* formIn(const json& dump, const std::string& file) {
-  for (const auto& f : dump["forms"])
-    if (f["file"] == file) return &f;
-  return nullptr;
-}
-
-// The object at `path` (names from the form object down) and its offset in the client area.
-std::optional<std::pair<json, std::array<int, 2>>> objectAt(const json& form, const std::vector<std::string>& path) {
-  const json* o = &form["root"];
-  std::array<int, 2> at{0, 0};
-  for (const auto& name : path) {
-    const json* next = nullptr;
-    for (const auto& c : (*o)["objects"])
-      if (c["name"] == name) next = &c;
-    if (!next) return std::nullopt;
-    o = next;
-    at[0] += (*o)["position"][0].get<int>();
-    at[1] += (*o)["position"][1].get<int>();
-  }
-  return std::pair{*o, at};
-}
+using dump::formIn;
+using dump::objectAt;
 
 // A desktop to run calshow on.
 struct Desktop {

@@ -1,0 +1,481 @@
+// calshow and calpick on a real Wayland compositor: sway, headless, with grim for the
+// screenshots, wtype for the keys and test_pointer for the mouse. sway refuses to run as
+// root, so as root the tests run it as a user of its own, made when missing. Where sway
+// cannot run they skip, but for CI (CI set), where they must run.
+
+#include <cairo.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "runtime/date.h"
+#include "support/form_dump.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+// The user sway runs as when the tests run as root.
+constexpr char SwayUser[] = "solvane-sway";
+
+std::string quoted(const std::string& word) {
+  std::string q = "'";
+  for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// The output of a shell command, or nullopt when it failed.
+std::optional<std::string> output(const std::string& command) {
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return std::nullopt;
+  std::string out;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, p)) out += buf;
+  return pclose(p) == 0 ? std::optional(out) : std::nullopt;
+}
+
+bool onPath(const std::string& tool) { return output("command -v " + tool + " >/dev/null 2>&1").has_value(); }
+
+std::string readFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Waits until `done` holds, for at most `limit`.
+template <class F>
+bool waitFor(F done, std::chrono::milliseconds limit = 5s) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+// A screenshot of the output, pixel by pixel.
+class Shot {
+ public:
+  explicit Shot(const fs::path& png) : s_(cairo_image_surface_create_from_png(png.c_str())) {}
+  ~Shot() { cairo_surface_destroy(s_); }
+  Shot(const Shot&) = delete;
+  Shot& operator=(const Shot&) = delete;
+  bool ok() const { return cairo_surface_status(s_) == CAIRO_STATUS_SUCCESS; }
+  int width() const { return cairo_image_surface_get_width(s_); }
+  // 0xRRGGBB; 0 outside.
+  std::uint32_t at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width() || y >= cairo_image_surface_get_height(s_)) return 0;
+    const auto* row = cairo_image_surface_get_data(s_) + y * cairo_image_surface_get_stride(s_);
+    return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xffffff;
+  }
+
+ private:
+  cairo_surface_t* s_;
+};
+
+// Whether two colours are the same but for the compositor's rounding at a fractional scale.
+bool alike(std::uint32_t a, std::uint32_t b) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) > 8) return false;
+  return true;
+}
+
+// A headless sway with one output, its own runtime directory and its sockets.
+class Sway {
+ public:
+  ~Sway() { stop(); }
+
+  // Starts it with the output at `scale`; false with the reason when it cannot run here.
+  bool start(const fs::path& dir, const std::string& scale, std::string& whyNot) {
+    dir_ = dir;
+    for (const char* tool : {"sway", "swaymsg", "grim", "wtype"})
+      if (!onPath(tool)) {
+        whyNot = std::string(tool) + " is not installed";
+        return false;
+      }
+    std::string as;
+    if (geteuid() == 0) {
+      if (!output(std::string("id -u ") + SwayUser +
+                  " >/dev/null 2>&1 || useradd --system --no-create-home "
+                  "--shell /usr/sbin/nologin " +
+                  SwayUser)) {
+        whyNot = std::string("cannot make the user ") + SwayUser + " that sway runs as";
+        return false;
+      }
+      as = std::string("runuser -u ") + SwayUser + " -- ";
+    }
+    const fs::path run = dir / "run";
+    fs::create_directories(run);
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
+    std::ofstream(dir / "config") << "output HEADLESS-1 resolution 1024x768 scale " << scale << "\n"
+                                  << "focus_follows_mouse no\n";
+    if (geteuid() == 0 && !output("chown " + std::string(SwayUser) + " " + quoted(run.string()))) {
+      whyNot = "cannot give the runtime directory to " + std::string(SwayUser);
+      return false;
+    }
+    fs::permissions(run, fs::perms::owner_all);
+    output("cd / && " + as + "env -i XDG_RUNTIME_DIR=" + quoted(run.string()) + " HOME=" + quoted(dir.string()) +
+           " WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 sway -c " +
+           quoted((dir / "config").string()) + " > " + quoted((dir / "sway.log").string()) + " 2>&1 &");
+    const bool up = waitFor([&] {
+      for (const auto& e : fs::directory_iterator(run))
+        if (e.path().filename().string().starts_with("sway-ipc.")) ipc_ = e.path();
+      return !ipc_.empty() && fs::exists(run / "wayland-1");
+    });
+    if (!up) {
+      whyNot = "sway did not start: " + readFile(dir / "sway.log");
+      return false;
+    }
+    socket_ = run / "wayland-1";
+    // sway-ipc.UID.PID.sock
+    const std::string name = ipc_.filename().string();
+    pid_ = std::atoi(name.substr(name.rfind('.', name.size() - 6) + 1).c_str());
+    return true;
+  }
+
+  // What a client of this compositor runs with: it alone, no X display.
+  std::string env() const {
+    return "env -u DISPLAY -u SOLVANE_BACKEND WAYLAND_DISPLAY=" + quoted(socket_.string()) +
+           " SWAYSOCK=" + quoted(ipc_.string()) + " ";
+  }
+  // The output's size in surface units.
+  std::pair<int, int> outputSize() const {
+    const auto out = output(env() + "swaymsg -r -t get_outputs");
+    if (!out) return {0, 0};
+    const json o = json::parse(*out).at(0);
+    return {o["rect"]["width"].get<int>(), o["rect"]["height"].get<int>()};
+  }
+  // The content of the toplevel with `appId`: where its surface is on the output.
+  std::optional<std::pair<int, int>> windowAt(const std::string& appId) const {
+    const auto out = output(env() + "swaymsg -r -t get_tree");
+    if (!out) return std::nullopt;
+    std::optional<std::pair<int, int>> found;
+    std::function<void(const json&)> walk = [&](const json& node) {
+      if (node.value("app_id", json()).is_string() && node["app_id"] == appId)
+        found = {node["rect"]["x"].get<int>() + node["window_rect"]["x"].get<int>(),
+                 node["rect"]["y"].get<int>() + node["window_rect"]["y"].get<int>()};
+      for (const char* kids : {"nodes", "floating_nodes"})
+        if (node.contains(kids))
+          for (const auto& n : node[kids]) walk(n);
+    };
+    walk(json::parse(*out));
+    return found;
+  }
+  bool screenshot(const fs::path& png) const { return output(env() + "grim " + quoted(png.string())).has_value(); }
+  bool type(const std::string& keys) const {
+    std::string args;
+    for (std::size_t at = 0, end; at < keys.size(); at = end + 1) {
+      end = keys.find(' ', at);
+      if (end == std::string::npos) end = keys.size();
+      args += " -k " + keys.substr(at, end - at) + " -s 50";
+    }
+    // A pause first: the seat's keyboard is new with each wtype, and a key that comes at
+    // once goes before the surface has that keyboard.
+    return output(env() + "wtype -s 200" + args).has_value();
+  }
+  void kill() {
+    if (pid_ > 0) ::kill(pid_, SIGKILL);
+    pid_ = -1;
+  }
+  void stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    waitFor([&] { return ::kill(pid_, 0) != 0; }, 3s);
+    kill();
+  }
+
+ private:
+  fs::path dir_, socket_, ipc_;
+  int pid_ = -1;
+};
+
+// The seat's mouse, while it lives.
+class Mouse {
+ public:
+  Mouse(const Sway& sway, const fs::path& log, std::pair<int, int> output) : log_(log) {
+    pipe_ = popen((sway.env() + quoted(DP_TEST_POINTER) + " " + std::to_string(output.first) + " " +
+                   std::to_string(output.second) + " > " + quoted(log.string()) + " 2>&1")
+                      .c_str(),
+                  "w");
+    ok_ = pipe_ && answered(1);
+  }
+  ~Mouse() {
+    if (pipe_) pclose(pipe_);
+  }
+  bool ok() const { return ok_; }
+  // Sends one command and waits for the compositor to have taken it.
+  bool send(const std::string& command) {
+    if (!ok_) return false;
+    std::fputs((command + "\n").c_str(), pipe_);
+    std::fflush(pipe_);
+    return answered(++sent_ + 1);
+  }
+
+ private:
+  bool answered(int lines) const {
+    return waitFor([&] {
+      const std::string said = readFile(log_);
+      return std::count(said.begin(), said.end(), '\n') >= lines;
+    });
+  }
+  fs::path log_;
+  FILE* pipe_ = nullptr;
+  bool ok_ = false;
+  int sent_ = 0;
+};
+
+// A program running in the background, its output and status in files.
+class Background {
+ public:
+  Background(const Sway& sway, const fs::path& dir, const std::string& name, const std::string& command)
+      : dir_(dir / name) {
+    const std::string at = dir_.string();
+    output("( " + sway.env() + command + " > " + quoted(at + ".out") + " 2> " + quoted(at + ".err") + " & echo $! > " +
+           quoted(at + ".pid") + "; wait $!; echo $? > " + quoted(at + ".status") + " ) > /dev/null 2>&1 &");
+  }
+  // A program the test left running goes with it.
+  ~Background() {
+    if (!readFile(dir_.string() + ".status").empty()) return;
+    if (const int pid = std::atoi(readFile(dir_.string() + ".pid").c_str()); pid > 0) ::kill(pid, SIGKILL);
+  }
+  Background(const Background&) = delete;
+  Background& operator=(const Background&) = delete;
+  // The exit status, or nullopt when it has not ended within `limit`.
+  std::optional<int> status(std::chrono::milliseconds limit = 10s) const {
+    const fs::path file = dir_.string() + ".status";
+    if (!waitFor([&] { return !readFile(file).empty(); }, limit)) return std::nullopt;
+    return std::atoi(readFile(file).c_str());
+  }
+  std::string out() const { return readFile(dir_.string() + ".out"); }
+  std::string err() const { return readFile(dir_.string() + ".err"); }
+
+ private:
+  fs::path dir_;
+};
+
+class Wayland : public testing::Test {
+ protected:
+  void SetUp() override { fs::create_directories(dir_); }
+  void TearDown() override {
+    sway_.stop();
+    fs::remove_all(dir_);
+  }
+  // Starts sway with its output at `scale`: false, with the test skipped or failed, when
+  // it cannot.
+  bool startSway(const std::string& scale = "1") {
+    std::string whyNot;
+    if (sway_.start(dir_ / "sway", scale, whyNot)) return true;
+    if (std::getenv("CI")) ADD_FAILURE() << whyNot;
+    else skipped_ = whyNot;
+    return false;
+  }
+  // Waits until the screenshot shows something other than the empty output at (x, y).
+  bool shownAt(int x, int y) {
+    const fs::path png = dir_ / "wait.png";
+    std::uint32_t ground = 0;
+    bool first = true;
+    return waitFor([&] {
+      if (!sway_.screenshot(png)) return false;
+      Shot shot(png);
+      if (!shot.ok()) return false;
+      if (first) ground = shot.at(0, 0);
+      first = false;
+      return !alike(shot.at(x, y), ground);
+    });
+  }
+
+  fs::path dir_ = fs::temp_directory_path() / ("wayland-e2e-" + std::to_string(getpid()));
+  Sway sway_;
+  std::string skipped_;
+};
+
+#define START_SWAY(...)                                \
+  do {                                                 \
+    if (!startSway(__VA_ARGS__)) {                     \
+      if (!skipped_.empty()) GTEST_SKIP() << skipped_; \
+      return;                                          \
+    }                                                  \
+  } while (0)
+
+using dump::formIn;
+using dump::objectAt;
+
+std::string calpick(const std::string& args) { return quoted(DP_CALPICK) + " " + args; }
+
+// calpick at the pointer, at each scale the output may have: the picker and its prompt
+// begin where the pointer is, drawn at the output's scale; keys choose, Escape cancels.
+struct PickerRun {
+  const char* name;
+  const char* scale;
+  const char* keys;
+  const char* printed;
+  int status;
+};
+void PrintTo(const PickerRun& r, std::ostream* os) { *os << r.name; }
+
+class WaylandPicker : public Wayland, public testing::WithParamInterface<PickerRun> {};
+
+INSTANTIATE_TEST_SUITE_P(Scales, WaylandPicker,
+                         testing::Values(PickerRun{"RightReturnAtScale1", "1", "Right Return", "10/2/1994\n", 0},
+                                         PickerRun{"EscapeAtScale1", "1", "Escape", "", 1},
+                                         PickerRun{"DownReturnAtScale2", "2", "Down Return", "10/8/1994\n", 0},
+                                         PickerRun{"RightRightReturnAtScale150", "1.5", "Right Right Return",
+                                                   "10/3/1994\n", 0}),
+                         [](const testing::TestParamInfo<PickerRun>& info) { return std::string(info.param.name); });
+
+TEST_P(WaylandPicker, CalpickOpensAtThePointerAndTakesTheKeys) {
+  START_SWAY(GetParam().scale);
+  const auto size = sway_.outputSize();
+  Mouse mouse(sway_, dir_ / "mouse.log", size);
+  ASSERT_TRUE(mouse.ok()) << readFile(dir_ / "mouse.log");
+  ASSERT_TRUE(mouse.send("move 200 100"));
+  const fs::path dump = dir_ / "calpick.json";
+  Background run(sway_, dir_, "calpick",
+                 calpick("--date 10/1/1994 --text 'Day of the meeting?' --dump " + quoted(dump)));
+  const double scale = std::stod(GetParam().scale);
+  // Inside the prompt, just below and right of the pointer, in the output's pixels.
+  ASSERT_TRUE(shownAt(static_cast<int>(205 * scale), static_cast<int>(105 * scale))) << run.err();
+  const fs::path png = dir_ / "picker.png";
+  ASSERT_TRUE(sway_.screenshot(png));
+  {
+    Shot shot(png);
+    ASSERT_TRUE(shot.ok());
+    const std::uint32_t ground = shot.at(0, 0);
+    EXPECT_TRUE(alike(shot.at(static_cast<int>(195 * scale), static_cast<int>(105 * scale)), ground))
+        << "the picker begins left of the pointer";
+    EXPECT_TRUE(alike(shot.at(static_cast<int>(205 * scale), static_cast<int>(95 * scale)), ground))
+        << "the picker begins above the pointer";
+  }
+  ASSERT_TRUE(sway_.type(GetParam().keys));
+  ASSERT_EQ(run.status(), GetParam().status) << run.err();
+  EXPECT_EQ(run.out(), GetParam().printed);
+  EXPECT_EQ(run.err(), "");
+  if (GetParam().status != 0) return;
+  std::ifstream in(dump);
+  const json state = json::parse(in);
+  const json* picker = formIn(state, "Calpick");
+  ASSERT_NE(picker, nullptr);
+  // Its window, prompt and all, with its top-left corner at the pointer (200, 100): 15
+  // to the output's unit at every scale; the pointer is the middle of its pixel.
+  EXPECT_NEAR((*picker)["position"][0].get<int>(), 200 * 15, 14);
+  EXPECT_NEAR((*picker)["position"][1].get<int>(), 100 * 15, 14);
+}
+
+// A picker near the output's edges stays on it, pulled in by its own placement.
+TEST_F(Wayland, CalpickNearTheCornerStaysOnTheOutput) {
+  START_SWAY();
+  const auto size = sway_.outputSize();
+  Mouse mouse(sway_, dir_ / "mouse.log", size);
+  ASSERT_TRUE(mouse.ok());
+  ASSERT_TRUE(mouse.send("move " + std::to_string(size.first - 2) + " " + std::to_string(size.second - 2)));
+  Background run(sway_, dir_, "calpick", calpick("--date 10/1/1994"));
+  // The picker is pulled up and left to end 4 pixels inside the output.
+  ASSERT_TRUE(shownAt(size.first - 6, size.second - 6)) << run.err();
+  ASSERT_TRUE(sway_.type("Return"));
+  EXPECT_EQ(run.status(), 0) << run.err();
+  EXPECT_EQ(run.out(), "10/1/1994\n");
+}
+
+// The compositor killed under a running picker: one line, status 2, no hang.
+TEST_F(Wayland, TheCompositorGoingAwayEndsCalpickWithStatus2) {
+  START_SWAY();
+  Background run(sway_, dir_, "calpick", calpick("--date 10/1/1994"));
+  ASSERT_TRUE(shownAt(512, 384)) << run.err();
+  sway_.kill();
+  ASSERT_EQ(run.status(), 2);
+  EXPECT_EQ(run.out(), "");
+  const std::string err = run.err();
+  EXPECT_EQ(err.rfind("calpick: lost the connection to the Wayland compositor at ", 0), 0u) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+// In calshow's window a press on a date box's button opens the picker where the pointer
+// is; Return hands today back to the field.
+TEST_F(Wayland, CalshowFetchesTodayFromThePickerAtThePointer) {
+  START_SWAY();
+  // Where the first date box's button is, from the same start headless.
+  const fs::path layout = dir_ / "layout.json";
+  ASSERT_TRUE(output(quoted(DP_CALSHOW) + " --headless --dump " + quoted(layout)));
+  std::ifstream lin(layout);
+  const json first = json::parse(lin);
+  const json* demo = formIn(first, "Calshow");
+  ASSERT_NE(demo, nullptr);
+  auto button = objectAt(*demo, {"MainPage", "a_Tab1", "#Box58", "#Box34", "#Button35"});
+  ASSERT_TRUE(button) << "no #Button35 on the first page";
+  // The button's middle in the window's surface units, 15 twips to the unit.
+  const int buttonX = ((*demo)["position"][0].get<int>() + button->second[0] + button->first["size"][0].get<int>() / 2 -
+                       first["application"]["position"][0].get<int>()) /
+                      15;
+  const int buttonY = ((*demo)["position"][1].get<int>() + button->second[1] + button->first["size"][1].get<int>() / 2 -
+                       first["application"]["position"][1].get<int>()) /
+                      15;
+
+  const fs::path dump = dir_ / "calshow.json";
+  Background run(sway_, dir_, "calshow", quoted(DP_CALSHOW) + " --dump " + quoted(dump));
+  std::optional<std::pair<int, int>> at;
+  ASSERT_TRUE(waitFor([&] { return (at = sway_.windowAt("calshow")).has_value(); })) << run.err();
+  // Placed once it shows: the tree has it before the compositor floats it.
+  ASSERT_TRUE(shownAt(at->first + 10, at->second + 10));
+  at = sway_.windowAt("calshow");
+  ASSERT_TRUE(at);
+  const auto size = sway_.outputSize();
+  Mouse mouse(sway_, dir_ / "mouse.log", size);
+  ASSERT_TRUE(mouse.ok());
+  const int x = at->first + buttonX, y = at->second + buttonY;
+  ASSERT_TRUE(shownAt(x, y));
+  ASSERT_TRUE(mouse.send("move " + std::to_string(x) + " " + std::to_string(y)));
+  ASSERT_TRUE(mouse.send("click"));
+  std::this_thread::sleep_for(300ms);
+
+  ASSERT_TRUE(sway_.type("Return"));
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(output(sway_.env() + "swaymsg '[app_id=calshow] kill'"));
+  ASSERT_EQ(run.status(), 0) << run.err();
+  std::ifstream din(dump);
+  const json after = json::parse(din);
+  EXPECT_TRUE(after["errors"].empty()) << after["errors"];
+  const json* picker = formIn(after, "Calpick");
+  ASSERT_NE(picker, nullptr) << "the picker was never opened";
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const auto today = rt::Date::fromYmd(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  EXPECT_NE(after.dump().find("\"" + today.text() + "\""), std::string::npos) << "today is in no field";
+}
+
+// Without a compositor, a Wayland run asked for says so in one line with the program's
+// failure status.
+TEST(WaylandWithout, ACompositorTheProgramsSaySoInOneLine) {
+  struct Row {
+    std::string command;
+    int status;
+    const char* says;
+  };
+  for (const Row& r : {Row{quoted(DP_CALPICK) + " --backend wayland", 2, "calpick: cannot connect to the Wayland"},
+                       Row{quoted(DP_CALSHOW) + " --backend wayland", 1, "calshow: cannot connect to the Wayland"},
+                       Row{"SOLVANE_BACKEND=wayland " + quoted(DP_CALPICK), 2, "calpick: cannot connect to the"}}) {
+    const auto said =
+        output("env -u DISPLAY WAYLAND_DISPLAY=/nonexistent/wayland-9 " + r.command + " 2>&1 >/dev/null; echo $?");
+    ASSERT_TRUE(said);
+    EXPECT_EQ(said->rfind(r.says, 0), 0u) << r.command << ": " << *said;
+    EXPECT_EQ(std::count(said->begin(), said->end(), '\n'), 2) << *said;
+    EXPECT_EQ(said->substr(said->rfind('\n', said->size() - 2) + 1), std::to_string(r.status) + "\n") << *said;
+  }
+}
+
+}  // namespace

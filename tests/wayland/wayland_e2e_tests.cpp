@@ -79,7 +79,8 @@ class Shot {
   // 0xRRGGBB; 0 outside.
   std::uint32_t at(int x, int y) const {
     if (x < 0 || y < 0 || x >= width() || y >= cairo_image_surface_get_height(s_)) return 0;
-    const auto* row = cairo_image_surface_get_data(s_) + y * cairo_image_surface_get_stride(s_);
+    const auto* row =
+        cairo_image_surface_get_data(s_) + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(s_);
     return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xffffff;
   }
 
@@ -109,10 +110,12 @@ class Sway {
       }
     std::string as;
     if (geteuid() == 0) {
-      if (!output(std::string("id -u ") + SwayUser +
-                  " >/dev/null 2>&1 || useradd --system --no-create-home "
-                  "--shell /usr/sbin/nologin " +
-                  SwayUser)) {
+      // Tests beside this one may be making it too: one of them wins, the others see it.
+      const std::string user = SwayUser;
+      if (!output("for i in 1 2 3 4 5 6 7 8 9 10; do id -u " + user +
+                  " >/dev/null 2>&1 && exit 0; useradd --system "
+                  "--no-create-home --shell /usr/sbin/nologin " +
+                  user + " >/dev/null 2>&1 && exit 0; sleep 0.2; done; exit 1")) {
         whyNot = std::string("cannot make the user ") + SwayUser + " that sway runs as";
         return false;
       }
@@ -318,13 +321,15 @@ using dump::objectAt;
 std::string calpick(const std::string& args) { return quoted(DP_CALPICK) + " " + args; }
 
 // calpick at the pointer, at each scale the output may have: the picker and its prompt
-// begin where the pointer is, drawn at the output's scale; keys choose, Escape cancels.
+// begin where the pointer is, drawn at the output's scale; keys or a click on a day
+// choose, Escape cancels.
 struct PickerRun {
   const char* name;
   const char* scale;
   const char* keys;
   const char* printed;
   int status;
+  const char* dayCell = nullptr;  // clicked instead of the keys
 };
 void PrintTo(const PickerRun& r, std::ostream* os) { *os << r.name; }
 
@@ -335,10 +340,11 @@ INSTANTIATE_TEST_SUITE_P(Scales, WaylandPicker,
                                          PickerRun{"EscapeAtScale1", "1", "Escape", "", 1},
                                          PickerRun{"DownReturnAtScale2", "2", "Down Return", "10/8/1994\n", 0},
                                          PickerRun{"RightRightReturnAtScale150", "1.5", "Right Right Return",
-                                                   "10/3/1994\n", 0}),
+                                                   "10/3/1994\n", 0},
+                                         PickerRun{"AClickOnThe16thAtScale2", "2", "", "10/16/1994\n", 0, "#s22"}),
                          [](const testing::TestParamInfo<PickerRun>& info) { return std::string(info.param.name); });
 
-TEST_P(WaylandPicker, CalpickOpensAtThePointerAndTakesTheKeys) {
+TEST_P(WaylandPicker, CalpickOpensAtThePointerAndTakesTheChoice) {
   START_SWAY(GetParam().scale);
   const auto size = sway_.outputSize();
   Mouse mouse(sway_, dir_ / "mouse.log", size);
@@ -361,7 +367,24 @@ TEST_P(WaylandPicker, CalpickOpensAtThePointerAndTakesTheKeys) {
     EXPECT_TRUE(alike(shot.at(static_cast<int>(205 * scale), static_cast<int>(95 * scale)), ground))
         << "the picker begins above the pointer";
   }
-  ASSERT_TRUE(sway_.type(GetParam().keys));
+  if (const char* cell = GetParam().dayCell) {
+    // Where the cell is in the picker, from the same start headless (which picks
+    // nothing: status 1); the picker's top-left corner is at the pointer.
+    const fs::path layout = dir_ / "layout.json";
+    output(calpick("--headless --date 10/1/1994 --text 'Day of the meeting?' --dump " + quoted(layout)));
+    std::ifstream lin(layout);
+    const json first = json::parse(lin);
+    const json* form = formIn(first, "Calpick");
+    ASSERT_NE(form, nullptr);
+    auto day = objectAt(*form, {"MainPage", "DATEBOX", "#Box3", "#Box4", "DrgBox", cell});
+    ASSERT_TRUE(day) << cell;
+    const int x = 200 + (day->second[0] + day->first["size"][0].get<int>() / 2) / 15;
+    const int y = 100 + (day->second[1] + day->first["size"][1].get<int>() / 2) / 15;
+    ASSERT_TRUE(mouse.send("move " + std::to_string(x) + " " + std::to_string(y)));
+    ASSERT_TRUE(mouse.send("click"));
+  } else {
+    ASSERT_TRUE(sway_.type(GetParam().keys));
+  }
   ASSERT_EQ(run.status(), GetParam().status) << run.err();
   EXPECT_EQ(run.out(), GetParam().printed);
   EXPECT_EQ(run.err(), "");

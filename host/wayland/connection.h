@@ -54,6 +54,7 @@ class WlConnection {
   zxdg_decoration_manager_v1* decorations() const { return decorations_; }
   zwlr_layer_shell_v1* layerShell() const { return layerShell_; }
   wl_pointer* pointer() const { return pointer_; }
+  wl_seat* seat() const { return seat_; }
   // The largest scale of the outputs, 1 without any.
   int outputScale() const;
   // The first output's size in surface units; 0 x 0 without any.

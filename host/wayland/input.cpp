@@ -77,10 +77,11 @@ void WlInput::pointerEnter(std::uint32_t serial, wl_surface* surface, double x, 
 
 void WlInput::motion(double x, double y) { events_.push_back({Event::Motion, nullptr, x, y}); }
 
-void WlInput::button(std::uint32_t, std::uint32_t button, bool pressed) {
+void WlInput::button(std::uint32_t serial, std::uint32_t button, bool pressed) {
   if (button != BTN_LEFT && button != BTN_RIGHT) return;
   Event e{Event::Button};
   e.code = button;
+  e.serial = serial;
   e.pressed = pressed;
   events_.push_back(e);
 }
@@ -198,8 +199,18 @@ void WlInput::handle(rt::Runtime& runtime, const Event& e) {
     case Event::Button:
       if (!pointerSurface_) break;
       runtime.setModifiers(keys_.modifiers());
-      if (e.pressed) pointer_.pressed(runtime, at(), e.code == BTN_LEFT);
-      else pointer_.released(runtime, at(), e.code == BTN_LEFT);
+      if (e.pressed) {
+        if (e.code == BTN_LEFT && surfaces_.pressMoves(runtime, at(), e.serial)) {
+          moving_ = true;
+          break;
+        }
+        pointer_.pressed(runtime, at(), e.code == BTN_LEFT);
+      } else if (moving_ && e.code == BTN_LEFT) {
+        // The compositor had the press: the forms saw none.
+        moving_ = false;
+      } else {
+        pointer_.released(runtime, at(), e.code == BTN_LEFT);
+      }
       break;
     case Event::Wheel: runtime.wheel(e.notches); break;
   }

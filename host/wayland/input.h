@@ -41,7 +41,7 @@ class WlInput final : public rt::InputSource, private SeatListener {
     enum Kind { Key, Modifiers, KeyboardLeave, Enter, Leave, Motion, Button, Wheel } kind;
     wl_surface* surface = nullptr;
     double x = 0, y = 0;
-    std::uint32_t code = 0, mods[4] = {};
+    std::uint32_t code = 0, serial = 0, mods[4] = {};
     bool pressed = false;
     int notches = 0;
   };
@@ -83,6 +83,7 @@ class WlInput final : public rt::InputSource, private SeatListener {
   std::int32_t repeatRate_ = 25, repeatDelay_ = 600;
   std::optional<std::uint32_t> repeating_;
   rt::Millis repeatAt_ = 0;
+  bool moving_ = false;  // the compositor moves the window from a press of ours
   bool closed_ = false;
   std::string lost_;
 };

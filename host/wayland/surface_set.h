@@ -4,6 +4,8 @@
 
 #include <wayland-client.h>
 
+#include <cstdint>
+
 #include "runtime/geometry.h"
 
 namespace rt {
@@ -23,6 +25,9 @@ class SurfaceSet {
   // Where the renderer's image begins, in the surface's pixels: Wayland tells no client
   // where its windows lie on the screen.
   virtual rt::Point imageOrigin() const = 0;
+  // A left press at `at` (screen twips) with `serial`: true when it moves the window
+  // (the compositor does) rather than going to the forms.
+  virtual bool pressMoves(const rt::Runtime& /*runtime*/, rt::Point /*at*/, std::uint32_t /*serial*/) { return false; }
   // Runs before input is awaited, to bring the surfaces in line with the forms.
   virtual void update(rt::Runtime& /*runtime*/) {}
 };

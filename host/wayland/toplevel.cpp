@@ -61,6 +61,10 @@ void Toplevel::setFixedSize(int w, int h) {
   xdg_toplevel_set_max_size(toplevel_, w, h);
 }
 
+void Toplevel::move(wl_seat* seat, std::uint32_t serial) {
+  if (seat) xdg_toplevel_move(toplevel_, seat, serial);
+}
+
 bool Toplevel::takeCloseRequest() {
   const bool asked = closeRequested_;
   closeRequested_ = false;

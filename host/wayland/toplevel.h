@@ -29,6 +29,8 @@ class Toplevel {
   void setTitle(const std::string& title);
   // The window's size in surface units, neither smaller nor larger.
   void setFixedSize(int w, int h);
+  // Lets the compositor move the window with the pointer from the press `serial`.
+  void move(wl_seat* seat, std::uint32_t serial);
   // True once the compositor asked the window to close; asking clears it.
   bool takeCloseRequest();
 

@@ -4,6 +4,7 @@
 
 #include "host/wayland/connection.h"
 #include "render/chrome.h"
+#include "runtime/runtime.h"
 
 namespace host {
 namespace {
@@ -15,7 +16,8 @@ int units(int pixels, int scale) { return (pixels + scale - 1) / scale; }
 
 WlWindow::WlWindow(WlConnection& connection, const std::string& title, const std::string& appId,
                    const rt::Runtime& runtime, render::Renderer& renderer)
-    : renderer_(renderer),
+    : connection_(connection),
+      renderer_(renderer),
       toplevel_(connection, title, appId,
                 units(renderer.pixelMap(runtime).rect(render::imageArea(runtime)).w, renderer.scale()),
                 units(renderer.pixelMap(runtime).rect(render::imageArea(runtime)).h, renderer.scale())),
@@ -36,5 +38,11 @@ rt::Point WlWindow::screenPoint(const rt::Runtime& runtime, wl_surface*, double 
 }
 
 bool WlWindow::closeRequested(rt::Runtime&) { return toplevel_.takeCloseRequest(); }
+
+bool WlWindow::pressMoves(const rt::Runtime& runtime, rt::Point at, std::uint32_t serial) {
+  if (runtime.openMenu() || runtime.openMessageBox() || render::windowAt(runtime, at).form) return false;
+  toplevel_.move(connection_.seat(), serial);
+  return true;
+}
 
 }  // namespace host

@@ -481,6 +481,33 @@ TEST_F(Wayland, CalshowFetchesTodayFromThePickerAtThePointer) {
   EXPECT_NE(after.dump().find("\"" + today.text() + "\""), std::string::npos) << "today is in no field";
 }
 
+// A drag from the application's ground, where no form lies, moves calshow's window: the
+// compositor moves it, so that it can be moved where no title bar is drawn for it.
+TEST_F(Wayland, DraggingTheGroundMovesCalshowsWindow) {
+  START_SWAY();
+  Background run(sway_, dir_, "calshow", quoted(DP_CALSHOW));
+  std::optional<std::pair<int, int>> at;
+  ASSERT_TRUE(waitFor([&] { return (at = sway_.windowAt("calshow")).has_value(); })) << run.err();
+  ASSERT_TRUE(shownAt(at->first + 10, at->second + 10));
+  const auto before = sway_.windowAt("calshow");
+  ASSERT_TRUE(before);
+  Mouse mouse(sway_, dir_ / "mouse.log", sway_.outputSize());
+  ASSERT_TRUE(mouse.ok());
+  // Left of the demo form, above the status line: the ground.
+  const int x = before->first + 10, y = before->second + 250;
+  for (const std::string& step :
+       {"move " + std::to_string(x) + " " + std::to_string(y), std::string("press"),
+        "move " + std::to_string(x + 50) + " " + std::to_string(y + 20),
+        "move " + std::to_string(x + 100) + " " + std::to_string(y + 50), std::string("release")})
+    ASSERT_TRUE(mouse.send(step));
+  std::optional<std::pair<int, int>> after;
+  EXPECT_TRUE(waitFor([&] {
+    after = sway_.windowAt("calshow");
+    return after && after->first == before->first + 100 && after->second == before->second + 50;
+  })) << "the window is at "
+      << (after ? after->first : -1) << ", " << (after ? after->second : -1);
+}
+
 // Without a compositor, a Wayland run asked for says so in one line with the program's
 // failure status.
 TEST(WaylandWithout, ACompositorTheProgramsSaySoInOneLine) {

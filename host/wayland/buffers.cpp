@@ -94,15 +94,20 @@ void SurfaceBuffers::write(Buffer& b, const render::PixelRect& area) const {
   const std::size_t srcStride = static_cast<std::size_t>(renderer_->stride()) / 4;
   const std::uint32_t* src = renderer_->pixels();
   auto copy = [&](const render::PixelRect& r) {
+    if (r.empty()) return;
     for (int y = r.y; y < r.bottom(); ++y)
       std::memcpy(b.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(b.w) + r.x,
                   src + static_cast<std::size_t>(y + view_.y) * srcStride + (r.x + view_.x),
                   static_cast<std::size_t>(r.w) * 4);
+    b.written = b.written.united(r);
   };
+  // A new buffer is clear: only what was written into it needs clearing again, so that
+  // a surface the output's size costs memory only where forms have shown.
+  const render::PixelRect clear = translucent_ ? area.intersected(b.written) : area;
   if (translucent_ || area.intersected(image) != area) {
-    for (int y = area.y; y < area.bottom(); ++y)
-      std::memset(b.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(b.w) + area.x, 0,
-                  static_cast<std::size_t>(area.w) * 4);
+    for (int y = clear.y; y < clear.bottom(); ++y)
+      std::memset(b.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(b.w) + clear.x, 0,
+                  static_cast<std::size_t>(clear.w) * 4);
   }
   if (!src) return;
   if (!translucent_) {

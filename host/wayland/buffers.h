@@ -44,9 +44,11 @@ class SurfaceBuffers {
     bool busy = false;                     // the compositor's until it releases it
     bool retired = false;                  // of an old size: destroyed on release
     std::vector<render::PixelRect> stale;  // buffer pixels older than the picture
+    render::PixelRect written;             // around every pixel written into it
   };
   static const wl_buffer_listener releaseListener;
   Buffer* freeBuffer(int w, int h);
+  // Brings `area` of `b` (buffer pixels) up to the picture.
   void write(Buffer& b, const render::PixelRect& area) const;
   void released(wl_buffer* buffer);
   void commit();

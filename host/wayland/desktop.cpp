@@ -146,7 +146,9 @@ void WlDesktop::sync(const rt::Runtime& runtime, const std::vector<render::Pixel
   for (const Piece& piece : pieces(runtime))
     if (admitted(piece))
       if (const render::PixelRect r = px.rect(piece.screen).intersected(usable); !r.empty()) parts.push_back(r);
-  if (parts.empty() && !buffers_) return;
+  // A layer surface the compositor gave no size shows nothing; a toplevel waits for its
+  // first piece.
+  if ((layer_ && !buffers_) || (parts.empty() && !buffers_)) return;
   const int scale = renderer_.scale();
   if (!layer_) {
     // The toplevel holds the pieces as they were when the set of them last changed; a

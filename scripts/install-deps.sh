@@ -29,7 +29,7 @@ test=(
   locales help2man
   at-spi2-core dbus-daemon libglib2.0-bin python3-pyatspi
   xvfb xdotool xauth x11-utils x11-xkb-utils x11-xserver-utils procps openbox
-  sway grim wtype
+  sway grim wtype weston
   clang-14 libclang-rt-14-dev time faketime
   clang-format-14 clang-tidy-14
   # The reference of the public headers (docs/reference), built with warnings as errors.

@@ -512,6 +512,45 @@ TEST_F(Wayland, DraggingTheGroundMovesCalshowsWindow) {
       << (after ? after->first : -1) << ", " << (after ? after->second : -1);
 }
 
+// Where the compositor has no layer shell (weston, as GNOME), calpick is an ordinary
+// window: it shows, its time limit runs out as anywhere (status 5), and the compositor
+// going away ends it with status 2.
+TEST(WaylandWithout, ALayerShellCalpickIsAToplevel) {
+  if (!onPath("weston")) {
+    if (std::getenv("CI")) ADD_FAILURE() << "weston is not installed";
+    GTEST_SKIP() << "weston is not installed";
+  }
+  const fs::path dir = fs::temp_directory_path() / ("weston-e2e-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::permissions(dir, fs::perms::owner_all);
+  const std::string env =
+      "env -u DISPLAY -u SOLVANE_BACKEND XDG_RUNTIME_DIR=" + quoted(dir.string()) + " WAYLAND_DISPLAY=wayland-e2e ";
+  output(env + "weston --backend=headless-backend.so --socket=wayland-e2e --width=1024 --height=768 > " +
+         quoted((dir / "weston.log").string()) + " 2>&1 & echo $! > " + quoted((dir / "weston.pid").string()));
+  const int weston = std::atoi(readFile(dir / "weston.pid").c_str());
+  if (!waitFor([&] { return fs::exists(dir / "wayland-e2e"); })) {
+    ADD_FAILURE() << "weston did not start: " << readFile(dir / "weston.log");
+  } else {
+    const fs::path err = dir / "err.txt";
+    const auto timedOut = output(env + calpick("--timeout 1") + " 2> " + quoted(err.string()) + "; echo $?");
+    ASSERT_TRUE(timedOut);
+    EXPECT_EQ(*timedOut, "5\n") << readFile(err);
+    EXPECT_EQ(readFile(err), "");
+    // Shown for a second, then the compositor goes.
+    const fs::path status = dir / "status.txt";
+    output("( " + env + calpick("--timeout 30") + " 2> " + quoted(err.string()) + "; echo $? > " +
+           quoted(status.string()) + " ) > /dev/null 2>&1 &");
+    std::this_thread::sleep_for(1s);
+    ::kill(weston, SIGKILL);
+    EXPECT_TRUE(waitFor([&] { return !readFile(status).empty(); })) << "calpick did not end";
+    EXPECT_EQ(readFile(status), "2\n");
+    EXPECT_EQ(readFile(err).rfind("calpick: lost the connection to the Wayland compositor at wayland-e2e: ", 0), 0u)
+        << readFile(err);
+  }
+  if (weston > 0) ::kill(weston, SIGTERM);
+  fs::remove_all(dir);
+}
+
 // Without a compositor, a Wayland run asked for says so in one line with the program's
 // failure status.
 TEST(WaylandWithout, ACompositorTheProgramsSaySoInOneLine) {

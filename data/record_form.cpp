@@ -76,6 +76,10 @@ std::optional<Cell> cellFrom(const std::string& text, const std::string& type, s
   return std::nullopt;
 }
 
+// Posted to the record number at open: the count of the records, which walks the whole
+// table, is taken once the form's first frame is on the screen.
+constexpr int CountAction = rt::UserAction;
+
 void collectBound(rt::Object& o, std::vector<rt::Object*>& out) {
   if (o.kind() == rt::Kind::Field && !o.column().empty()) out.push_back(&o);
   for (const auto& child : o.children()) collectBound(*child, out);
@@ -124,7 +128,15 @@ void RecordForm::open(rt::Event& e) {
   show(k ? source_->read(*k) : std::nullopt);
   number_ = k ? 1 : 0;
   showNumber();
+  if (rt::Object* place = form().find("recordNumber"); place && !count_) runtime().postAction(*place, CountAction);
   e.passUp();
+}
+
+void RecordForm::action(rt::ActionEvent& e) {
+  if (!source_ || e.id() != CountAction || &e.getTarget() != form().find("recordNumber")) return e.passUp();
+  total();
+  showNumber();
+  e.setErrorCode(rt::UserError);
 }
 
 void RecordForm::close(rt::Event& e) {
@@ -202,7 +214,8 @@ bool RecordForm::save() {
       const Key k = source_->insert(*cells);
       show(source_->read(k));
       if (count_) ++*count_;
-      number_ = source_->position(k);
+      // Added after the last record, as rowids are, its place is the count: no walk.
+      number_ = source_->next(k) ? source_->position(k) : total();
       showNumber();
     }
   } catch (const WriteConflict& e) {
@@ -254,17 +267,13 @@ bool RecordForm::moveTo(const std::optional<Key>& key, long long number) {
 }
 
 bool RecordForm::first() { return moveTo(source_->first(), 1); }
-bool RecordForm::last() {
-  // The count is what the number shows last; it walks the table only the first time.
-  if (!count_) count_ = source_->count();
-  return moveTo(source_->last(), *count_);
-}
+bool RecordForm::last() { return moveTo(source_->last(), total()); }
 bool RecordForm::next() {
   if (!current_) return moveTo(std::nullopt, 0);
   return moveTo(source_->next(current_->key), number_ + 1);
 }
 bool RecordForm::previous() {
-  if (!current_) return moveTo(source_->last(), count_.value_or(0));
+  if (!current_) return moveTo(source_->last(), total());
   return moveTo(source_->previous(current_->key), number_ - 1);
 }
 
@@ -320,12 +329,18 @@ bool RecordForm::undo() {
   return true;
 }
 
+long long RecordForm::total() {
+  // It walks the table only the first time; our own inserts and deletes keep it after.
+  if (!count_) count_ = source_->count();
+  return *count_;
+}
+
 void RecordForm::showNumber() {
   rt::Object* place = form().find("recordNumber");
   if (!place) return;
-  if (!count_) count_ = source_->count();
-  place->setText(number_ ? std::to_string(number_) + " of " + std::to_string(*count_)
-                         : "new (" + std::to_string(*count_) + " stored)");
+  // "1 of …" until the count is taken.
+  const std::string of = count_ ? std::to_string(*count_) : "\u2026";
+  place->setText(number_ ? std::to_string(number_) + " of " + of : "new (" + of + " stored)");
 }
 
 void RecordForm::keyPhysical(rt::KeyEvent& e) {

@@ -9,6 +9,8 @@
 //   Delete in a date field  clears it (a blank date is NULL)
 // The same as custom methods, for form code and session scripts: First, Previous, Next,
 // Last, New, Delete, Save, Undo; Stored(COLUMN) reads the column's value as stored now.
+// A text named recordNumber shows "3 of 120"; the count, which walks the table, is taken
+// once the first frame is painted.
 
 #include <filesystem>
 #include <memory>
@@ -30,6 +32,9 @@ class RecordForm : public rt::Behavior {
   void open(rt::Event& e) override;
   void close(rt::Event& e) override;
   void keyPhysical(rt::KeyEvent& e) override;
+  // Takes the count for the record number, posted at open; a form of its own that handles
+  // actions passes on the ones it does not know.
+  void action(rt::ActionEvent& e) override;
   // A bound field's entry that is no value of its column's type is refused at once.
   void committed(rt::FieldEvent& e) override;
   rt::Value call(std::string_view method, std::vector<rt::Value>& args) override;
@@ -68,6 +73,7 @@ class RecordForm : public rt::Behavior {
   const BoundField* boundField(const rt::Object& o) const;
   std::optional<std::vector<Cell>> cellsFromFields();
   bool resolveConflict(const std::vector<Cell>& mine);
+  long long total();
   void showNumber();
   void blame(const std::string& column, const std::string& reason);
   bool undo();

@@ -186,18 +186,8 @@ class SqliteSource final : public RecordSource {
     return r;
   }
 
-  long long count() override {
-    count_->start().step();
-    const long long n = count_->integer(0);
-    count_->finish();
-    return n;
-  }
-  long long position(const Key& key) override {
-    position_->start().bind(key).step();
-    const long long n = position_->integer(0);
-    position_->finish();
-    return n;
-  }
+  long long count() override { return walk(count_->start()); }
+  long long position(const Key& key) override { return walk(position_->start().bind(key)); }
 
   void update(const Record& original, const std::vector<Cell>& changed) override {
     if (updateSql_.empty() || changed.size() != bound_.size() || original.cells.size() != bound_.size())
@@ -280,6 +270,26 @@ class SqliteSource final : public RecordSource {
   void run(const char* sql) {
     const int rc = sqlite3_exec(db_->handle(), sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) fail(rc, {});
+  }
+
+  // A count reads each page of the table once, so it goes through a cache of a few
+  // pages: through the connection's own (2 MB unless the program set another) it would
+  // fill it with pages no move needs, and the form's memory would grow with its table.
+  long long walk(Statement& s) {
+    sqlite3* h = db_->handle();
+    Statement size(h, "PRAGMA cache_size");
+    const std::string kept = size.start().step() ? size.text(0) : "-2000";
+    size.finish();
+    sqlite3_exec(h, "PRAGMA cache_size = 8", nullptr, nullptr, nullptr);
+    struct Restore {
+      sqlite3* h;
+      const std::string& kept;
+      ~Restore() { sqlite3_exec(h, ("PRAGMA cache_size = " + kept).c_str(), nullptr, nullptr, nullptr); }
+    } restore{h, kept};
+    s.step();
+    const long long n = s.integer(0);
+    s.finish();
+    return n;
   }
 
   std::optional<Key> keyFrom(Statement& s, const Key* from) {

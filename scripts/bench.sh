@@ -2,9 +2,10 @@
 # Builds the benchmarks in Release (a build of their own) and runs each on one core: the
 # picker's and the demo's steps with the paints they cause, the renderer's paints, at
 # scale 1 and 2, and the executables' start-up to their first frame with the peak memory
-# of the whole process. Prints the median of REPETITIONS runs (default 5) of each. Then
-# the windows on an Xvfb of their own, measured from outside through the X server beside
-# a GTK 3 calendar, a Qt 6 calendar and a bare Xlib client (bench/window_bench).
+# of the whole process; a form bound to a table of ten rows and of a million. Prints the
+# median of REPETITIONS runs (default 5) of each. Then the windows on an Xvfb of their
+# own, measured from outside through the X server beside a GTK 3 calendar, a Qt 6
+# calendar and a bare Xlib client (bench/window_bench).
 #
 #   scripts/bench.sh [REPETITIONS]     BUILD_DIR=... overrides build/bench, CPU=... the core
 #                                      BEFORE=APPS_DIR adds another build's windows
@@ -13,7 +14,7 @@ cd "$(dirname "$0")/.."
 repetitions="${1:-5}"
 build="${BUILD_DIR:-build/bench}"
 cpu="${CPU:-0}"
-benches=(picker_bench demo_bench render_bench text_bench startup_bench)
+benches=(picker_bench demo_bench render_bench text_bench startup_bench data_bench)
 
 scripts/install-deps.sh bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDP_BUILD_TESTS=OFF

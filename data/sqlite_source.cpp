@@ -99,7 +99,7 @@ class SqliteSource final : public RecordSource {
       Statement find(
           h, "SELECT name, type FROM sqlite_schema WHERE type IN ('table', 'view') AND name = ?1 COLLATE NOCASE");
       if (!find.start().bind(table_).step())
-        throw SourceError(where() + ": no table \"" + table_ + "\" in \"" + db_->file().filename().string() + "\"");
+        throw SourceError("no table \"" + table_ + "\" in \"" + db_->file().filename().string() + "\"");
       table_ = find.text(0);
       isView = find.text(1) == "view";
       find.finish();

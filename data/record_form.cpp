@@ -128,6 +128,8 @@ void RecordForm::open(rt::Event& e) {
   show(k ? source_->read(*k) : std::nullopt);
   number_ = k ? 1 : 0;
   showNumber();
+  // What the user types first goes into the record, as on a new one.
+  if (!fields_.empty() && !form().focus()) form().moveFocus(*fields_.front().field);
   if (rt::Object* place = form().find("recordNumber"); place && !count_) runtime().postAction(*place, CountAction);
   e.passUp();
 }

@@ -95,6 +95,21 @@ expect Tasks title text third
       << printed();
 }
 
+TEST_F(RecordFormTest, WhatIsTypedFirstGoesIntoTheFirstBoundField) {
+  EXPECT_EQ(run(R"(open Tasks
+expect Tasks title focus true
+type " today"
+key PageDown
+call Tasks Stored title
+expect called second
+key Ctrl+Home
+call Tasks Stored title
+expect called first today
+)"),
+            0)
+      << printed();
+}
+
 TEST_F(RecordFormTest, AnEditIsWrittenWhenTheRecordIsLeftAndEscapeUndoesIt) {
   EXPECT_EQ(run(R"(open Tasks
 click Tasks title

@@ -189,6 +189,20 @@ TEST_F(SqliteSourceTest, AFailedConstraintNamesItsColumnAndWritesNothing) {
   EXPECT_EQ(s->count(), 1);
 }
 
+TEST_F(SqliteSourceTest, AWriteKeptWaitingPastTheBusyTimeoutSaysSoAndWritesNothing) {
+  const data::Key k = tasks()->insert(task("kept"));
+  auto theirs = tasks(std::make_shared<data::SqliteDatabase>(file_, data::SqliteOptions{.busyTimeoutMs = 50}));
+  const data::Record read = *theirs->read(k);
+  db_->execute("BEGIN IMMEDIATE");  // another program's write, held
+  const std::string why = failure([&] { theirs->update(read, task("waited")); });
+  db_->execute("COMMIT");
+  EXPECT_NE(why.find("tasks.db: table \"tasks\": the database is busy: another program is writing"), std::string::npos)
+      << why;
+  EXPECT_EQ(tasks()->read(k)->cells, task("kept"));
+  theirs->update(read, task("waited"));  // once the other is done, the same write goes through
+  EXPECT_EQ(tasks()->read(k)->cells, task("waited"));
+}
+
 // A writer killed at random points of a long run of edits: every edit sets both halves of
 // a pair in one write, so a torn write would show as a pair that differs.
 TEST_F(SqliteSourceTest, AWriterKilledMidEditLeavesAWholeDatabase) {

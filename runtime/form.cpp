@@ -1,5 +1,6 @@
 #include "runtime/form.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <utility>
@@ -19,6 +20,23 @@ void collectTabStops(Object& o, std::vector<Object*>& out) {
     if (c->tabStop()) out.push_back(c.get());
     collectTabStops(*c, out);
   }
+}
+
+// The stops as a person reads the form: rows of objects whose heights overlap the first
+// of the row, top to bottom, each row left to right. A button drawn a little lower than
+// the field beside it is still on its row.
+void inReadingOrder(std::vector<Object*>& stops) {
+  std::vector<std::pair<Rect, Object*>> placed;
+  placed.reserve(stops.size());
+  for (Object* o : stops) placed.emplace_back(o->screenRect(), o);
+  std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first.y < b.first.y; });
+  for (auto row = placed.begin(); row != placed.end();) {
+    const int bottom = row->first.bottom();
+    auto end = std::find_if(row + 1, placed.end(), [&](const auto& p) { return p.first.y >= bottom; });
+    std::stable_sort(row, end, [](const auto& a, const auto& b) { return a.first.x < b.first.x; });
+    row = end;
+  }
+  for (std::size_t i = 0; i < stops.size(); ++i) stops[i] = placed[i].second;
 }
 
 // "box", "form", ... as a message says them.
@@ -236,6 +254,7 @@ void Form::cycleFocus(bool backward) {
       break;
     }
   if (stops.empty()) return;
+  inReadingOrder(stops);
   if (focus_ && !commitField(*focus_)) return;  // once, not again for every stop tried
   const int n = static_cast<int>(stops.size());
   int at = -1;

@@ -132,7 +132,8 @@ class Form {
   Object* focus() const { return focus_; }
   /// Asks canArrive of `to`; true when the focus arrived.
   bool moveFocus(Object& to);
-  /// Tab / Shift+Tab: the next object that takes the focus, in tree order.
+  /// Tab / Shift+Tab: the next object that takes the focus, as the form reads: rows top
+  /// to bottom, each left to right.
   void cycleFocus(bool backward);
 
   /// @cond INTERNAL

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -77,6 +78,19 @@ TEST_F(Objects, AnUnfilledFramelessBoxLetsPressesThrough) {
   EXPECT_EQ(runtime.objectAt({6600, 1100}), form->get("Box2").child("thedate"));
   form->get("cover").setFill(White);
   EXPECT_EQ(runtime.objectAt({6600, 1100}), &form->get("cover"));
+}
+
+// An object of no height is a row of its own: Tab reaches it, first as the topmost, and
+// comes round to it again.
+TEST_F(Objects, TabReachesAnObjectOfNoHeight) {
+  Object& flat = addObject(form->page(), Kind::Field, "flat", {100, 10, 600, 0});
+  std::vector<const Object*> seen;
+  for (int i = 0; i < 8; ++i) {
+    runtime.key(keyOf(VK_Tab));
+    seen.push_back(form->focus());
+  }
+  EXPECT_EQ(seen.front(), &flat);
+  EXPECT_NE(std::find(seen.begin() + 1, seen.end(), &flat), seen.end());
 }
 
 TEST_F(Objects, TabAsksCanArriveAndSkipsRefusedObjects) {

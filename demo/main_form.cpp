@@ -60,6 +60,23 @@ void MainForm::canArrive(rt::MoveEvent& e) {
   e.setErrorCode(rt::CanNotArrive);
 }
 
+void MainForm::keyPhysical(rt::KeyEvent& e) {
+  int step = 0;
+  if (e.isControlKeyDown() && !e.isAltKeyDown()) {
+    if (e.vCharCode() == rt::VK_Next) step = 1;
+    if (e.vCharCode() == rt::VK_Prior) step = -1;
+    if (e.vCharCode() == rt::VK_Tab) step = e.isShiftKeyDown() ? -1 : 1;
+  }
+  if (step == 0) {
+    e.passUp();
+    return;
+  }
+  // Taken here, before the focused object: its own use of the key does not run too.
+  e.disableDefault();
+  e.setErrorCode(rt::UserError);
+  form().get("a_").call("StepTab", {rt::Value(static_cast<long>(step))});
+}
+
 rt::Value MainForm::call(std::string_view method, std::vector<rt::Value>& args) {
   if (rt::sameName(method, "SetUpPrimary")) {
     SetUpPrimary();

@@ -30,6 +30,9 @@ class MainForm final : public rt::Behavior {
   void close(rt::Event& e) override;
   void menuAction(rt::ActionEvent& e) override;
   void canArrive(rt::MoveEvent& e) override;
+  // Ctrl+Page Down and Ctrl+Tab show the next page, Ctrl+Page Up and Ctrl+Shift+Tab the
+  // one before, wherever the focus is, as every toolkit's tabs do.
+  void keyPhysical(rt::KeyEvent& e) override;
   // "SetUpPrimary"(), "IsItInside"(object, name), and the folder's "SetCurrentTabName"(name)
   // and "CurrentTabName"().
   rt::Value call(std::string_view method, std::vector<rt::Value>& args) override;

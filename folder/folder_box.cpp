@@ -95,6 +95,11 @@ rt::Value FolderBox::call(std::string_view method, std::vector<rt::Value>& args)
          f.DisplayTabs();
          return rt::Value();
        }},
+      {"StepTab",
+       [](FolderBox& f, std::string_view m, Args& a) {
+         f.StepTab(number(f, m, a, 0));
+         return rt::Value();
+       }},
       {"MoveToNext",
        [](FolderBox& f, std::string_view, Args&) {
          f.MoveToNext();

@@ -41,6 +41,9 @@ class FolderBox : public rt::Behavior {
   void DisplayTabs();
   // Makes the first available tab current.
   void MoveToNext();
+  // Makes the available tab `direction` steps right (negative: left) of the current one
+  // current, round from the last to the first: the keys that switch pages.
+  void StepTab(int direction);
 
   // -- Setup ---------------------------------------------------------------------------
   void Setup();

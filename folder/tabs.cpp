@@ -44,4 +44,15 @@ void FolderBox::MoveToNext() {
   if (!availTabs_.empty()) MoveToTab(availTabs_.front());
 }
 
+void FolderBox::StepTab(int direction) {
+  if (!currentTabIndex_ || availTabs_.empty()) return;
+  // Left to right is the order of the tab numbers, whatever order they were made available in.
+  std::vector<int> order = availTabs_;
+  std::ranges::sort(order);
+  const auto at = std::ranges::find(order, *currentTabIndex_);
+  const int n = static_cast<int>(order.size());
+  const int from = at == order.end() ? 0 : static_cast<int>(at - order.begin());
+  MoveToTab(order[static_cast<std::size_t>(((from + direction) % n + n) % n)]);
+}
+
 }  // namespace folder

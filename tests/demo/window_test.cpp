@@ -29,6 +29,28 @@ TEST_F(DemoWindow, EachTabShowsItsPage) {
   }
 }
 
+// Ctrl+Page Down / Up and Ctrl+(Shift+)Tab step through the pages round the ends, from
+// a field too, which then keeps its text.
+TEST_F(DemoWindow, KeysSwitchPagesAsTabsDo) {
+  const rt::Modifiers ctrl{false, true, false}, ctrlShift{true, true, false};
+  struct Step {
+    int vk;
+    rt::Modifiers mods;
+    int page;
+  };
+  click(fieldOf("#Box34"));
+  type("1/2");
+  for (const Step& s : {Step{rt::VK_Next, ctrl, 2}, Step{rt::VK_Tab, ctrl, 3}, Step{rt::VK_Next, ctrl, 4},
+                        Step{rt::VK_Next, ctrl, 1}, Step{rt::VK_Prior, ctrl, 4}, Step{rt::VK_Tab, ctrlShift, 3}}) {
+    key(s.vk, "", s.mods);
+    EXPECT_EQ(mainForm().currentTabName(), "a_Tab" + std::to_string(s.page));
+  }
+  EXPECT_EQ(fieldOf("#Box34").text(), "1/2");
+  key(rt::VK_Next);  // without Ctrl: the page stays
+  EXPECT_EQ(mainForm().currentTabName(), "a_Tab3");
+  EXPECT_TRUE(runtime.errors().empty()) << runtime.errors().front();
+}
+
 // Where the focus may go, whichever way it is asked for.
 TEST_F(DemoWindow, FocusStaysOnTheShownPage) {
   auto& viewFrame = testing_support::addObject(obj("a_Tab3"), rt::Kind::Box, "ViewFrame", {100, 100, 900, 600});

@@ -327,6 +327,7 @@ class AtSpiBridge final : public Bridge, public rt::Attendant, public NodeOwner 
     d.node = std::move(fresh);
     const Node& n = d.node;
     if (n.name != old.name) g_object_notify(G_OBJECT(o), "accessible-name");
+    if (n.description != old.description) g_object_notify(G_OBJECT(o), "accessible-description");
     if (n.text != old.text) {
       if (!old.text.empty())
         g_signal_emit_by_name(o, "text-remove", 0, static_cast<gint>(g_utf8_strlen(old.text.c_str(), -1)),

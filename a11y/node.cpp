@@ -39,6 +39,8 @@ const gchar* nodeName(AtkObject* object) {
   return d.node.name.c_str();
 }
 
+const gchar* nodeDescription(AtkObject* object) { return data(object).node.description.c_str(); }
+
 AtkRole nodeRole(AtkObject* object) {
   const NodeData& d = data(object);
   return d.application ? ATK_ROLE_APPLICATION : atkRole(d.node.role);
@@ -86,16 +88,31 @@ AtkStateSet* nodeStates(AtkObject* object) {
 
 AtkRelationSet* nodeRelations(AtkObject* object);
 
+AtkAttributeSet* nodeAttributes(AtkObject* object) {
+  AtkAttributeSet* set = nullptr;
+  const NodeData& d = data(object);
+  if (d.defunct) return set;
+  for (const auto& [name, value] : d.node.attributes) {
+    auto* a = g_new(AtkAttribute, 1);
+    a->name = g_strdup(name.c_str());
+    a->value = g_strdup(value.c_str());
+    set = g_slist_append(set, a);
+  }
+  return set;
+}
+
 void dp_node_class_init(DpNodeClass* klass) {
   G_OBJECT_CLASS(klass)->finalize = nodeFinalize;
   AtkObjectClass* atk = ATK_OBJECT_CLASS(klass);
   atk->get_name = nodeName;
   atk->get_role = nodeRole;
+  atk->get_description = nodeDescription;
   atk->get_n_children = nodeChildCount;
   atk->ref_child = nodeChild;
   atk->get_index_in_parent = nodeIndexInParent;
   atk->ref_state_set = nodeStates;
   atk->ref_relation_set = nodeRelations;
+  atk->get_attributes = nodeAttributes;
 }
 
 // -- [SECTION] Component: where it lies ----------------------------------------------------

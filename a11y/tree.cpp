@@ -110,6 +110,8 @@ void addObject(std::vector<Node>& out, const rt::Object& o, bool keys, const rt:
   if (n.role == Role::Entry && focus == &o) n.caret = static_cast<int>(o.caret());
   n.pressable = n.role == Role::PushButton || n.role == Role::TableCell || n.role == Role::PageTab;
   if (hint && hint->controls) n.controls = Key{Key::Of::Object, o.form().serial(), hint->controls, 0};
+  if (hint) n.attributes = hint->attributes;
+  if (hint) n.description = spoken(hint->description);
   for (const auto& c : o.children()) addObject(n.children, *c, keys, shownArea);
   out.push_back(std::move(n));
 }
@@ -149,6 +151,7 @@ Node TreeReader::formNode(const rt::Runtime& runtime, const rt::Form& f) const {
   const rt::Accessible* hint = f.root().accessible();
   const bool named = !f.hasTitleBar() && hint && !hint->name.empty();
   w.name = windowTitle_ ? windowTitle_(f) : named ? hint->name : f.title();
+  if (hint) w.description = spoken(hint->description);
   w.area = f.windowRect().intersected(runtime.application());
   w.states.active = runtime.activeForm() == &f;
   const bool keys = formHasKeys(runtime, f);
@@ -235,8 +238,13 @@ std::vector<Node> TreeReader::read(const rt::Runtime& runtime) {
   // Always there where it is shown, empty or not.
   if (statusLine_) {
     const rt::Rect app = runtime.application();
-    windows.push_back(textNode({Key::Of::StatusLine}, Role::StatusBar, runtime.status(),
-                               {app.x, app.bottom(), app.w, rt::Runtime::StatusLineHeight}));
+    Node line = textNode({Key::Of::StatusLine}, Role::StatusBar, runtime.status(),
+                         {app.x, app.bottom(), app.w, rt::Runtime::StatusLineHeight});
+    // A live region: a screen reader says a new message (a date the field cannot read)
+    // without the focus going there, after what it is saying.
+    line.attributes = {
+        {"live", "polite"}, {"container-live", "polite"}, {"atomic", "true"}, {"container-atomic", "true"}};
+    windows.push_back(std::move(line));
   }
   return windows;
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/geometry.h"
@@ -69,6 +70,7 @@ struct Node {
   Key key;
   Role role = Role::Panel;
   std::string name;
+  std::string description;
   // A label's or an entry's content, which the text interface gives.
   std::string text;
   bool hasText = false;
@@ -80,6 +82,8 @@ struct Node {
   bool pressable = false;
   // The object it acts on (a date field's button, its field).
   std::optional<Key> controls;
+  // Its object attributes: the library's, and "live" on what speaks as it changes.
+  std::vector<std::pair<std::string, std::string>> attributes;
   std::vector<Node> children;
 };
 

@@ -56,6 +56,10 @@ void addPrompt(rt::Form& picker, const std::string& text) {
   words->setFontColor(rt::Black);
   words->setRect({PromptMargin, PromptMargin, width - 2 * PromptMargin, 0});
   words->setText(text);
+  // The question the window asks: a screen reader says it with the window's name.
+  rt::Accessible about = picker.root().accessible() ? *picker.root().accessible() : rt::Accessible();
+  about.description = text;
+  picker.root().setAccessible(about);
   // Laid out by the screen in its width: the strip is as tall as the wrapped text.
   const rt::Screen* screen = picker.runtime().screen();
   const int textHeight = screen ? screen->contentHeight(*words) : 0;

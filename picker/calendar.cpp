@@ -1,5 +1,8 @@
 #include "picker/calendar.h"
 
+#include <array>
+#include <cstdio>
+
 #include "runtime/error.h"
 
 namespace picker {
@@ -40,6 +43,12 @@ int jumpedYear(int year, int period, int direction) {
 std::string fullDate(rt::Date d, const rt::CalendarNames& names) {
   return names.days[static_cast<std::size_t>(d.dowOrd() - 1)] + ' ' + std::to_string(d.day()) + ' ' +
          names.months[static_cast<std::size_t>(d.month() - 1)] + ' ' + std::to_string(d.year());
+}
+
+std::string isoDate(rt::Date d) {
+  std::array<char, 16> out{};
+  std::snprintf(out.data(), out.size(), "%04d-%02d-%02d", d.year(), d.month(), d.day());
+  return out.data();
 }
 
 Selection selectionOf(rt::Date d) { return {d.day(), d.month(), d.year()}; }

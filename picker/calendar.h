@@ -67,6 +67,8 @@ std::optional<Selection> jump(Selection s, Jump j);
 
 // The date as a person says it, in the names' language: "Saturday 1 October 1994".
 std::string fullDate(rt::Date d, const rt::CalendarNames& names);
+// The date as a program reads it: "1994-10-01".
+std::string isoDate(rt::Date d);
 
 // The years the year menu lists for `year`: year - 10 to year + 9, those in `range`.
 std::vector<int> menuYears(int year, const DateRange& range = {});

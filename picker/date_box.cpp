@@ -119,6 +119,7 @@ void DateBox::cpSetToday(rt::Date d) {
   setTextIfChanged(*texts_.day1, texts_.day->text());
   for (rt::Object* shadow : {texts_.year1, texts_.month1, texts_.day1}) shadow->setFontColor(rt::White);
   self().setAccessibleName(fullDate(d, runtime().calendarNames()));
+  self().setAccessibleAttribute("date", isoDate(d));
 }
 
 void DateBox::settleTo(const Selection& s) {

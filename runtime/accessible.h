@@ -5,6 +5,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace rt {
 
@@ -26,6 +27,8 @@ struct Accessible {
   AccessibleRole role;
   // Said in place of the object's text; empty: its text, if any.
   std::string name;
+  // Said after the name, as what it is about (a dialog's prompt); empty: nothing.
+  std::string description;
   bool selected = false;
   // False while it is shown dimmed and takes no press (a day outside the range, an arrow
   // whose step would not move the date), so that it is said to be unavailable.
@@ -35,6 +38,9 @@ struct Accessible {
   bool takesKeys = false;
   // The object of the same form that it acts on (a field's button, the field), if any.
   const Object* controls = nullptr;
+  // Facts a program reads rather than a person hears, as name and value (a calendar's
+  // "date", "1994-10-01").
+  std::vector<std::pair<std::string, std::string>> attributes;
   friend bool operator==(const Accessible&, const Accessible&) = default;
 };
 

@@ -328,6 +328,15 @@ Accessible& Object::accessibleHint() {
 void Object::setAccessibleName(std::string name) { accessibleHint().name = std::move(name); }
 void Object::setAccessibleSelected(bool selected) { accessibleHint().selected = selected; }
 void Object::setAccessibleEnabled(bool enabled) { accessibleHint().enabled = enabled; }
+void Object::setAccessibleAttribute(const std::string& name, std::string value) {
+  auto& attributes = accessibleHint().attributes;
+  for (auto& [n, v] : attributes)
+    if (n == name) {
+      v = std::move(value);
+      return;
+    }
+  attributes.emplace_back(name, std::move(value));
+}
 
 // -- Behaviour -----------------------------------------------------------------------
 

@@ -231,6 +231,8 @@ class Object {
   void setAccessibleSelected(bool selected);
   /// Whether it is said to be available.
   void setAccessibleEnabled(bool enabled);
+  /// Sets one fact a program reads of it (a calendar's "date"), replacing its old value.
+  void setAccessibleAttribute(const std::string& name, std::string value);
 
   // -- Behaviour -------------------------------------------------------------------
   /// The behaviour bound to it; nullptr for none.

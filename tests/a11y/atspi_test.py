@@ -241,6 +241,7 @@ class ScreenReaderView(unittest.TestCase):
             self.events.clear()
             xdotool("key", key)
             wait_for(f"the calendar at {today} after {key}", lambda: calendar.name == full_date(today))
+            self.assertIn(f"date:{today.isoformat()}", calendar.getAttributes())
             wait_for("one selected cell", lambda: self.selected_cells(calendar) == [str(today.day)])
             if today == before:
                 continue
@@ -278,6 +279,8 @@ class ScreenReaderView(unittest.TestCase):
         bars = [n for n in self.app if n is not None and n.getRole() == pyatspi.ROLE_STATUS_BAR]
         self.assertEqual(len(bars), 1, "one status bar, the application's")
         bar = bars[0]
+        # A live region: what comes on it is said without the focus going there.
+        self.assertIn("container-live:polite", bar.getAttributes())
         window = self.window_area()
         self.assertTrue(inside(extents(bar), window), (extents(bar), window))
         self.assertGreaterEqual(extents(bar)[1], extents(demo)[1] + extents(demo)[3], "below the forms")
@@ -346,6 +349,9 @@ class CalpickWindowName(unittest.TestCase):
                         (w for w in app if w is not None and find_all(w, pyatspi.ROLE_CALENDAR)), None))
                     self.assertEqual(window.getRole(), pyatspi.ROLE_WINDOW)
                     self.assertEqual(window.name, title)
+                    # The prompt is what the window is about, said with its name.
+                    self.assertEqual(window.description,
+                                     "When do you leave? The day, not the hour" if "--text" in args else "")
                     pattern = "".join("\\" + c if c in ".^$*+?()[]{}|\\" else c for c in title)
                     shown = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", f"^{pattern}$"],
                                            check=True, capture_output=True, text=True, timeout=20).stdout.split()

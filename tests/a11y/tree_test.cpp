@@ -244,6 +244,7 @@ TEST_F(PickerTree, TheCalendarIsNamedByItsDateWithTheDayCellSelected) {
   ASSERT_EQ(windows.size(), 1u);
   const Node& cal = calendar(windows);
   EXPECT_EQ(cal.name, "Saturday 1 October 1994");
+  EXPECT_EQ(cal.attributes, (std::vector<std::pair<std::string, std::string>>{{"date", "1994-10-01"}}));
   EXPECT_TRUE(cal.states.focused) << "the calendar takes the picker's keys";
   EXPECT_EQ(focused(windows), &cal);
   const auto cells = all(windows, Role::TableCell);

@@ -95,7 +95,9 @@ void addObject(std::vector<Node>& out, const rt::Object& o, bool keys, const rt:
   n.role = roleOf(o, hint);
   n.name = nameOf(o, hint, n.role);
   n.area = area;
-  if (o.kind() == rt::Kind::Text || o.kind() == rt::Kind::Field) {
+  // A day cell is said by its name, the full date: a screen reader would read its text,
+  // the day's number alone, before the name.
+  if ((o.kind() == rt::Kind::Text || o.kind() == rt::Kind::Field) && n.role != Role::TableCell) {
     n.hasText = true;
     n.text = o.text();
   }

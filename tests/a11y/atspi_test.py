@@ -43,7 +43,8 @@ def walk(node):
 
 
 def day_of(cell):
-    return cell.queryText().getText(0, -1)
+    """The day a cell shows, from its name, the full date: "Wednesday 19 October 1994"."""
+    return cell.name.split()[1]
 
 
 def find_all(node, role, name=None):

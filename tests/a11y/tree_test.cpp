@@ -45,8 +45,13 @@ std::vector<std::string> names(const std::vector<const Node*>& nodes) {
   return out;
 }
 
-// A day cell by the day it shows (its name is the full date), anything else by its name.
-const std::string& shown(const Node* n) { return n->role == a11y::Role::TableCell ? n->text : n->name; }
+// A day cell by the day it shows (its name is the full date: "Saturday 1 October 1994"),
+// anything else by its name.
+std::string shown(const Node* n) {
+  if (n->role != a11y::Role::TableCell) return n->name;
+  const auto space = n->name.find(' ');
+  return n->name.substr(space + 1, n->name.find(' ', space + 1) - space - 1);
+}
 
 std::vector<std::string> selected(const std::vector<const Node*>& nodes) {
   std::vector<std::string> out;

@@ -1,6 +1,8 @@
 #include "host/desktop.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <stdexcept>
 
 #include "host/screen_geometry.h"
@@ -75,6 +77,32 @@ void Desktop::update(rt::Runtime& runtime) {
   ServerWatch watch(display_);
   sync(runtime, true);
   upload({});
+  grabForDropDown(runtime);
+}
+
+void Desktop::grabForDropDown(const rt::Runtime& runtime) {
+  xcb_connection_t* c = display_.connection();
+  const rt::Form* dropDown = runtime.dropDown();
+  const bool wanted = dropDown && hasWindow(Kind::Form, dropDown->serial());
+  if (wanted == pointerGrabbed_) return;
+  if (!wanted) {
+    xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+    pointerGrabbed_ = false;
+    return;
+  }
+  auto it = std::find_if(shown_.begin(), shown_.end(),
+                         [&](const Shown& s) { return s.kind == Kind::Form && s.serial == dropDown->serial(); });
+  // Owner events: on our own windows (the help form, a menu) events stay theirs.
+  const std::uint16_t mask =
+      XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
+  std::unique_ptr<xcb_grab_pointer_reply_t, decltype(&std::free)> r(
+      xcb_grab_pointer_reply(c,
+                             xcb_grab_pointer(c, 1, it->window->id(), mask, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                                              XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                             nullptr),
+      std::free);
+  // Not yet viewable, or another client holds the pointer: tried again before the next input.
+  pointerGrabbed_ = r && r->status == XCB_GRAB_STATUS_SUCCESS;
 }
 
 void Desktop::refuseIfTooLarge(const rt::Runtime& runtime, const rt::Form& form) const {

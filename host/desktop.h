@@ -85,6 +85,9 @@ class Desktop final : public rt::Screen, public WindowSet {
   // Puts the painted image areas (all of a window that is new or resized) and shows them.
   void upload(const std::vector<render::PixelRect>& painted);
   Shown* find(xcb_window_t window);
+  // Holds the pointer while a drop-down is waited on, so that a press outside every
+  // window of ours still comes here and cancels it; lets it go after.
+  void grabForDropDown(const rt::Runtime& runtime);
   bool hasWindow(Kind kind, std::uint64_t serial) const;
 
   XDisplay& display_;
@@ -95,6 +98,7 @@ class Desktop final : public rt::Screen, public WindowSet {
   Cursors cursors_;
   std::optional<rt::MouseShape> shape_;
   std::vector<Shown> shown_;  // back to front
+  bool pointerGrabbed_ = false;
 };
 
 }  // namespace host

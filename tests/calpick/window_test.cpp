@@ -278,6 +278,21 @@ TEST_F(CalpickWindow, EscapePrintsNothingAndExits1) {
   EXPECT_EQ(o.err, "");
 }
 
+// A press anywhere off calpick's windows cancels, as for every drop-down; one on the
+// help form does not, and Escape there closes the help form alone.
+TEST_F(CalpickWindow, APressOutsideThePickerPrintsNothingAndExits1) {
+  const Outcome o = run("--date 10/1/1994 --title 'When?'", "xdotool mousemove 20 20 click 1");
+  EXPECT_EQ(o.status, 1) << o.err;
+  EXPECT_EQ(o.out, "");
+  const Outcome help =
+      run("--date 10/1/1994 --title 'When?'",
+          "xdotool key F1\nw=$(timeout 20 xdotool search --sync --onlyvisible --name '^Calpick V2.0$' | head -n 1)\n"
+          "xdotool mousemove --window $w 30 30 click 1\nsleep 0.3\nxdotool key Escape\nsleep 0.3\nxdotool key Right "
+          "Return");
+  EXPECT_EQ(help.status, 0) << help.err;
+  EXPECT_EQ(help.out, "10/2/1994\n");
+}
+
 TEST_F(CalpickWindow, ATimeoutOfOneSecondExits5) {
   const Outcome o = run("--timeout 1 --title 'When?'", "");
   EXPECT_EQ(o.status, 5) << o.err;

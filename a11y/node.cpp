@@ -166,7 +166,8 @@ AtkObject* componentAt(AtkComponent* c, gint x, gint y, AtkCoordType coords) {
   return nullptr;
 }
 
-void nodeComponentInit(AtkComponentIface* iface) {
+void nodeComponentInit(gpointer g, gpointer) {
+  auto* iface = static_cast<AtkComponentIface*>(g);
   iface->get_extents = componentExtents;
   iface->get_layer = componentLayer;
   iface->ref_accessible_at_point = componentAt;
@@ -192,7 +193,8 @@ gboolean actionDo(AtkAction* a, gint i) {
   return TRUE;
 }
 
-void nodeActionInit(AtkActionIface* iface) {
+void nodeActionInit(gpointer g, gpointer) {
+  auto* iface = static_cast<AtkActionIface*>(g);
   iface->get_n_actions = actionCount;
   iface->get_name = actionName;
   iface->get_localized_name = actionName;
@@ -274,7 +276,8 @@ gchar* textAtOffset(AtkText* t, gint offset, AtkTextBoundary b, gint* start, gin
 
 gint textSelections(AtkText*) { return 0; }
 
-void nodeTextInit(AtkTextIface* iface) {
+void nodeTextInit(gpointer g, gpointer) {
+  auto* iface = static_cast<AtkTextIface*>(g);
   iface->get_text = textGet;
   iface->get_character_count = textCount;
   iface->get_caret_offset = textCaret;
@@ -311,7 +314,8 @@ void editableDelete(AtkEditableText* e, gint start, gint end) {
   editableSetContents(e, edited.c_str());
 }
 
-void nodeEditableTextInit(AtkEditableTextIface* iface) {
+void nodeEditableTextInit(gpointer g, gpointer) {
+  auto* iface = static_cast<AtkEditableTextIface*>(g);
   iface->set_text_contents = editableSetContents;
   iface->insert_text = editableInsert;
   iface->delete_text = editableDelete;
@@ -349,7 +353,8 @@ gboolean selectionIsChildSelected(AtkSelection* s, gint i) {
 // What is selected follows the keys and presses; the bus only reads it.
 gboolean selectionRefused(AtkSelection*, gint) { return FALSE; }
 
-void nodeSelectionInit(AtkSelectionIface* iface) {
+void nodeSelectionInit(gpointer g, gpointer) {
+  auto* iface = static_cast<AtkSelectionIface*>(g);
   iface->get_selection_count = selectionCount;
   iface->ref_selection = selectionRef;
   iface->is_child_selected = selectionIsChildSelected;
@@ -409,7 +414,7 @@ enum Interface : unsigned {
   WindowInterface = 32,
 };
 
-void windowInit(AtkWindowIface*) {}
+void windowInit(gpointer, gpointer) {}
 
 struct InterfaceSpec {
   Interface bit;
@@ -417,12 +422,12 @@ struct InterfaceSpec {
   GInterfaceInitFunc init;
 };
 const std::array<InterfaceSpec, 6> kInterfaces{{
-    {ComponentInterface, atk_component_get_type, reinterpret_cast<GInterfaceInitFunc>(nodeComponentInit)},
-    {ActionInterface, atk_action_get_type, reinterpret_cast<GInterfaceInitFunc>(nodeActionInit)},
-    {TextInterface, atk_text_get_type, reinterpret_cast<GInterfaceInitFunc>(nodeTextInit)},
-    {EditableTextInterface, atk_editable_text_get_type, reinterpret_cast<GInterfaceInitFunc>(nodeEditableTextInit)},
-    {SelectionInterface, atk_selection_get_type, reinterpret_cast<GInterfaceInitFunc>(nodeSelectionInit)},
-    {WindowInterface, atk_window_get_type, reinterpret_cast<GInterfaceInitFunc>(windowInit)},
+    {ComponentInterface, atk_component_get_type, nodeComponentInit},
+    {ActionInterface, atk_action_get_type, nodeActionInit},
+    {TextInterface, atk_text_get_type, nodeTextInit},
+    {EditableTextInterface, atk_editable_text_get_type, nodeEditableTextInit},
+    {SelectionInterface, atk_selection_get_type, nodeSelectionInit},
+    {WindowInterface, atk_window_get_type, windowInit},
 }};
 
 // The subtype of DpNode with the interfaces of `mask`, registered the first time it is asked for.

@@ -286,7 +286,9 @@ TEST_F(PickerTree, KeysMoveTheNameAndTheSelectedCell) {
     EXPECT_EQ(selected(all(windows, Role::TableCell)), std::vector<std::string>{c.cell}) << c.name;
     // The cell a move reaches is said by its full date, a new month's as much as the next day's.
     for (const Node* cell : all(windows, Role::TableCell))
-      if (cell->states.selected) EXPECT_EQ(cell->name, c.name);
+      if (cell->states.selected) {
+        EXPECT_EQ(cell->name, c.name);
+      }
   }
 }
 

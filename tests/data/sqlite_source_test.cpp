@@ -225,7 +225,21 @@ TEST_F(SqliteSourceTest, AWriterKilledMidEditLeavesAWholeDatabase) {
           pairs->update(r, {v, v});
         }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5 + random() % 40));
+    // Killed a random moment after its first edit of the round is seen, so that every
+    // round kills a writer at work however slowly the machine starts it.
+    {
+      auto watch = data::openSqliteSource(connect(), "pairs");
+      watch->bind({"a"});
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      auto total = [&] {
+        long long sum = 0;
+        for (auto k = watch->first(); k; k = watch->next(*k)) sum += std::get<long long>(watch->read(*k)->cells[0]);
+        return sum;
+      };
+      while (total() <= lastSeen && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
@@ -240,10 +254,9 @@ TEST_F(SqliteSourceTest, AWriterKilledMidEditLeavesAWholeDatabase) {
       EXPECT_EQ(r.cells[0], r.cells[1]) << "round " << round;
       total += std::get<long long>(r.cells[0]);
     }
-    EXPECT_GE(total, lastSeen) << "a committed edit is never lost";
+    EXPECT_GT(total, lastSeen) << "the edit seen committed before the kill is kept";
     lastSeen = total;
   }
-  EXPECT_GT(lastSeen, 0) << "the writer got some edits in";
 }
 
 }  // namespace

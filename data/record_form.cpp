@@ -1,6 +1,7 @@
 #include "data/record_form.h"
 
 #include <charconv>
+#include <clocale>
 #include <cstdlib>
 #include <functional>
 
@@ -43,17 +44,18 @@ std::optional<rt::Date> fromIso(const std::string& s) {
   return rt::Date::tryParse(std::to_string(m) + "/" + std::to_string(d) + "/" + std::to_string(y));
 }
 
-// What a field shows for a stored value: dates in the forms' m/d/y, others as stored.
-std::string fieldText(const Cell& c, const std::string& type) {
+// What a field shows for a stored value: dates in the locale's order, others as stored.
+std::string fieldText(const Cell& c, const std::string& type, const controls::DateFormat& dates) {
   if (type == "date")
     if (const auto* s = std::get_if<std::string>(&c))
-      if (std::optional<rt::Date> d = fromIso(*s)) return d->text();
+      if (std::optional<rt::Date> d = fromIso(*s)) return dates.write(*d);
   return cellText(c);
 }
 
 // The value a field's text stands for; a blank field is NULL. nullopt when the text is
 // not a value of the type, with the reason in `why`.
-std::optional<Cell> cellFrom(const std::string& text, const std::string& type, std::string& why) {
+std::optional<Cell> cellFrom(const std::string& text, const std::string& type, const controls::DateFormat& dates,
+                             rt::Date today, std::string& why) {
   if (text.empty()) return Cell{};
   if (type == "integer") {
     long long n = 0;
@@ -66,10 +68,9 @@ std::optional<Cell> cellFrom(const std::string& text, const std::string& type, s
     if (end == text.c_str() + text.size()) return r;
     why = "\"" + text + "\" is not a number";
   } else if (type == "date") {
-    // The forms' m/d/y, or ISO as stored.
-    if (std::optional<rt::Date> d = rt::Date::tryParse(text)) return iso(*d);
-    if (std::optional<rt::Date> d = fromIso(text)) return iso(*d);
-    why = "\"" + text + "\" is not a date (month/day/year or YYYY-MM-DD)";
+    // Typed in the locale's order, or in ISO as stored.
+    if (std::optional<rt::Date> d = dates.read(text, today)) return iso(*d);
+    why = "\"" + text + "\" is not a date (" + dates.describe() + ", or YYYY-MM-DD)";
   } else {
     return text;
   }
@@ -107,6 +108,13 @@ void RecordForm::attach() {
     source_ = openSource(*binding);
   } catch (const SourceError& e) {
     throw rt::Error(f.root(), e.what());
+  }
+  // Dates are shown and typed in the order of the program's LC_TIME locale, as the
+  // calendar's names are; one it cannot read leaves month/day/year.
+  try {
+    dates_ = controls::DateFormat::ofLocale(std::setlocale(LC_TIME, nullptr));
+  } catch (const rt::Error&) {
+    dates_ = controls::DateFormat::monthDayYear();
   }
   std::vector<rt::Object*> bound;
   collectBound(f.root(), bound);
@@ -153,7 +161,7 @@ void RecordForm::show(std::optional<Record> record) {
   current_ = std::move(record);
   shown_.clear();
   for (std::size_t i = 0; i < fields_.size(); ++i) {
-    const std::string text = current_ ? fieldText(current_->cells[i], fields_[i].type) : std::string();
+    const std::string text = current_ ? fieldText(current_->cells[i], fields_[i].type, dates_) : std::string();
     fields_[i].field->setValue(text.empty() ? rt::Value() : rt::Value(text));
     shown_.push_back(text);
   }
@@ -178,7 +186,7 @@ std::optional<std::vector<Cell>> RecordForm::cellsFromFields() {
   std::vector<Cell> cells;
   for (const BoundField& b : fields_) {
     std::string why;
-    std::optional<Cell> c = cellFrom(b.field->text(), b.type, why);
+    std::optional<Cell> c = cellFrom(b.field->text(), b.type, dates_, runtime().today(), why);
     if (!c) {
       blame(b.field->column(), b.field->column() + ": " + why);
       return std::nullopt;
@@ -198,7 +206,8 @@ void RecordForm::committed(rt::FieldEvent& e) {
   const BoundField* b = e.isPreFilter() ? boundField(e.getTarget()) : nullptr;
   if (!b) return e.passUp();
   std::string why;
-  if (!cellFrom(rt::valueText(e.newValue()), b->type, why)) return e.refuse(b->field->column() + ": " + why);
+  if (!cellFrom(rt::valueText(e.newValue()), b->type, dates_, runtime().today(), why))
+    return e.refuse(b->field->column() + ": " + why);
   e.passUp();
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/date_format.h"
 #include "data/record_source.h"
 #include "runtime/behavior.h"
 #include "runtime/form.h"
@@ -79,6 +80,7 @@ class RecordForm : public rt::Behavior {
   bool undo();
 
   std::unique_ptr<RecordSource> source_;
+  controls::DateFormat dates_ = controls::DateFormat::monthDayYear();
   std::vector<BoundField> fields_;
   std::optional<Record> current_;   // nullopt: a new record, not yet written
   std::vector<std::string> shown_;  // each field's text as the record gave it

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -158,6 +159,29 @@ TEST_F(RecordFormTest, ClosingTheFormWritesTheRecordOrStaysOpenWithIt) {
   EXPECT_EQ(s->read(*s->first())->cells[0], data::Cell("first!"));
 }
 
+// Dates are shown and typed in the locale's order; ISO is read in any.
+TEST_F(RecordFormTest, DatesFollowTheLocalesOrder) {
+  if (!std::setlocale(LC_TIME, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  const int status = run(R"(open Tasks
+expect Tasks due text 25.12.2026
+click Tasks due
+key Delete
+type 1.3.2027
+key Ctrl+S
+call Tasks Stored due
+expect called 2027-03-01
+click Tasks due
+key Delete
+type 2027-03-02
+key Ctrl+S
+call Tasks Stored due
+expect called 2027-03-02
+expect Tasks due text 2.3.2027
+)");
+  std::setlocale(LC_TIME, "C");
+  EXPECT_EQ(status, 0) << printed();
+}
+
 TEST_F(RecordFormTest, ABlankDateIsNullNeverToday) {
   EXPECT_EQ(run(R"(open Tasks
 today 12/25/2026
@@ -178,7 +202,7 @@ click Tasks due
 key Delete
 type 2/30/2027
 key PageDown
-expect status "due: \"2/30/2027\" is not a date (month/day/year or YYYY-MM-DD)"
+expect status "due: \"2/30/2027\" is not a date (month/day/year, such as 10/1/1994, or YYYY-MM-DD)"
 expect Tasks due text 2/30/2027
 expect Tasks due focus true
 key Escape

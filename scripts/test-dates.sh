@@ -16,6 +16,9 @@ for start in "$@"; do
   # on a faked one, the window manager lets Alt+F4 pass unheeded.
   # The X fault tests are left out: they time the bounds on a stalled server, and a
   # deadline taken from the faked monotonic clock lies a year or more away for the kernel.
+  # A test that fails is run once more: every process's clock goes through one lock of
+  # libfaketime's, which slows the window tests under load, and a test that holds only
+  # on some days fails on the same day twice.
   FAKETIME_DONT_RESET=1 FAKETIME_SKIP_CMDS=Xvfb,openbox faketime -f "@$start" \
-    ctest --preset default -j "$(nproc)" --output-on-failure -E '^host[.]XFaults[.]'
+    ctest --preset default -j "$(nproc)" --output-on-failure --repeat until-pass:2 -E '^host[.]XFaults[.]'
 done

@@ -13,6 +13,7 @@
 
 #include "apps/accessibility.h"
 #include "apps/new_file.h"
+#include "apps/window_fit.h"
 #include "host/host.h"
 #include "host/real_clock.h"
 #include "render/renderer.h"
@@ -91,10 +92,10 @@ bool noFormShown(const rt::Runtime& runtime) {
 
 // In a window: opens the form and runs the program's request, or the event loop, until
 // the user is done. `afterFirstFrame` runs once the form is on the screen.
-void runWithUser(rt::Runtime& runtime, const Program& program, const Options& o,
+void runWithUser(rt::Runtime& runtime, const Program& program, const Options& o, bool formOpen,
                  const std::function<void()>& afterFirstFrame) {
   try {
-    openForm(runtime, program, o);
+    if (!formOpen) openForm(runtime, program, o);
     runtime.invalidateAll();
     runtime.flushPaint();
     afterFirstFrame();
@@ -207,13 +208,35 @@ int runWithoutWindow(const Program& program, const Options& o) {
                                          }});
 }
 
+// Sets the application area to hold the shown forms within `usable` (desktop pixels) and
+// returns the scale to paint at: `wanted`, or the largest below it that fits.
+int fitToForms(rt::Runtime& runtime, const Program& program, rt::Size usable, int wanted, bool verbose) {
+  rt::Rect forms;
+  for (const rt::Form* f : runtime.forms())
+    if (f->visible()) forms = forms.empty() ? f->windowRect() : forms.united(f->windowRect());
+  if (forms.empty()) return wanted;  // nothing to hold: the area stays as it is
+  const rt::Rect app = runtime.application();
+  const WindowFit fit = fitApplication(forms.translated({-app.x, -app.y}), usable, wanted);
+  runtime.setApplication({app.x, app.y, fit.application.w, fit.application.h});
+  if (verbose && !fit.note.empty()) std::cerr << program.name << ": " << fit.note << std::endl;
+  return fit.scale;
+}
+
 // In a window of `host`: a window of each form on the desktop when the program asks for
 // that, else the one application window.
 int runOn(host::Host& host, const Program& program, const Options& o) {
   std::string whyNot;
   host::RealClock clock;
   rt::Runtime runtime(clock);
-  render::Renderer renderer(o.scale ? *o.scale : host.desktopScale());
+  int scale = o.scale ? *o.scale : host.desktopScale();
+  if (!program.desktop) {
+    // The application window is sized, and its scale chosen, to hold the forms it opens
+    // with: they open first, before there is a screen to paint them on.
+    prepare(runtime, program, o);
+    openForm(runtime, program, o);
+    scale = fitToForms(runtime, program, host.usableSize(), scale, o.verbose);
+  }
+  render::Renderer renderer(scale);
   std::unique_ptr<host::Display> display = program.desktop
                                                ? host.openDesktop(*program.desktop, runtime, renderer, clock, whyNot)
                                                : host.openWindow(program.name, runtime, renderer, clock, whyNot);
@@ -222,7 +245,7 @@ int runOn(host::Host& host, const Program& program, const Options& o) {
     return program.failureStatus;
   }
   runtime.setInteractive(true);
-  prepare(runtime, program, o);
+  if (program.desktop) prepare(runtime, program, o);
   // Asked after the first frame, so that the start-up does not wait for the bus.
   std::unique_ptr<Accessibility> accessibility;
   auto startBridge = [&] {
@@ -237,7 +260,7 @@ int runOn(host::Host& host, const Program& program, const Options& o) {
         startAccessibility(runtime, program.name, toScreen, program.desktop ? program.desktop->title : nullptr,
                            {installed(DP_A11Y_STATUS_MODULE), installed(DP_A11Y_MODULE)}, !program.desktop, o.verbose);
   };
-  runWithUser(runtime, program, o, startBridge);
+  runWithUser(runtime, program, o, !program.desktop, startBridge);
   accessibility.reset();
   const int status = writeOutputs(renderer, runtime, program, o, 0, {});
   if (const std::string lost = display->lost(); !lost.empty()) {
@@ -314,7 +337,7 @@ std::vector<OptionSpec> commonOptions(Options& o) {
       {"--backend", 0, "x11|wayland", "open the windows with that display system",
        [&o](const std::string& v) { o.backend = backendNamed(v, "--backend " + shownArgument(v)); }},
       {"--dump", 0, "FILE", "write the whole state as JSON at the end", path(o.dump, "--dump")},
-      {"--verbose", 0, "", "say on stderr why accessibility is on or off",
+      {"--verbose", 0, "", "say on stderr why accessibility is on or off, and why the scale is lower",
        [&o](const std::string&) { o.verbose = true; }},
       {"--help", 'h', "", "print this help and exit", [&o](const std::string&) { o.help = true; }},
       {"--version", 0, "", "print the version and exit", [&o](const std::string&) { o.version = true; }},

@@ -13,7 +13,8 @@
 //   --dump FILE        write the whole state as JSON at the end
 //   -h, --help         the usage, on standard output
 //   --version          the program's name and the project's version
-//   --verbose          say on stderr why optional parts (accessibility) are on or off
+//   --verbose          say on stderr why optional parts (accessibility) are on or off, and
+//                      why the window is at a lower scale than the desktop asks
 
 #include <filesystem>
 #include <functional>

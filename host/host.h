@@ -40,6 +40,9 @@ class Host {
   // The scale the desktop asks for (GDK_SCALE, else the X resources' Xft.dpi or the
   // outputs' scale), 1 or 2; 1 without a display.
   virtual int desktopScale() = 0;
+  // The usable size (panels and docks left out) of the monitor an application window
+  // opens on, in desktop pixels; empty when unknown.
+  virtual rt::Size usableSize() { return {}; }
   // The application window, the size of the renderer's image of `runtime`. nullptr when
   // there is no display, with the reason in `whyNot`; rt::Error when there is one that
   // cannot show it (a screen of 8-bit colour).

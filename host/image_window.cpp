@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <vector>
@@ -16,6 +17,7 @@ namespace {
 constexpr std::uint32_t USPosition = 1, PPosition = 4, PMinSize = 16, PMaxSize = 32;
 constexpr std::uint32_t InputHint = 1, StateHint = 2, NormalState = 1;
 constexpr std::uint32_t MotifDecorationsFlag = 2;
+constexpr std::uint32_t MinResizableSide = 120;
 
 constexpr std::uint32_t kEvents = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS |
                                   XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
@@ -31,7 +33,7 @@ bool ascii(const std::string& s) {
 
 ImageWindow::ImageWindow(XDisplay& display, const WindowStyle& style, const std::string& title,
                          const render::PixelRect& at)
-    : display_(display), at_(at), shownAt_(at), userPlaced_(!style.framed) {
+    : display_(display), at_(at), shownAt_(at), userPlaced_(!style.framed), resizable_(style.resizable) {
   xcb_connection_t* c = display_.connection();
   const xcb_screen_t& screen = display_.screen();
   pixmap_ = xcb_generate_id(c);
@@ -126,15 +128,33 @@ void ImageWindow::place(const render::PixelRect& at) {
   if (at != at_) stale_ = true;
   at_ = at;
   if (mapRequested_ && !resized) return;
-  // The size is fixed: the image decides it, not the user. The position is the program's
-  // own choice for a window without a frame.
+  // The image decides the size of a window the person may not size. The position is the
+  // program's own choice for a window without a frame.
   std::array<std::uint32_t, 18> sizeHints{};
-  sizeHints[0] = PMinSize | PMaxSize | (userPlaced_ ? USPosition | PPosition : 0);
+  sizeHints[0] = PMinSize | (resizable_ ? 0 : PMaxSize) | (userPlaced_ ? USPosition | PPosition : 0);
   sizeHints[1] = static_cast<std::uint32_t>(at.x);
   sizeHints[2] = static_cast<std::uint32_t>(at.y);
-  sizeHints[3] = sizeHints[5] = sizeHints[7] = static_cast<std::uint32_t>(at.w);
-  sizeHints[4] = sizeHints[6] = sizeHints[8] = static_cast<std::uint32_t>(at.h);
+  sizeHints[3] = static_cast<std::uint32_t>(at.w);
+  sizeHints[4] = static_cast<std::uint32_t>(at.h);
+  sizeHints[7] = static_cast<std::uint32_t>(at.w);
+  sizeHints[8] = static_cast<std::uint32_t>(at.h);
+  // Small enough to be sized down, large enough to keep a strip of the forms and the status line.
+  sizeHints[5] = resizable_ ? std::min<std::uint32_t>(sizeHints[3], MinResizableSide) : sizeHints[3];
+  sizeHints[6] = resizable_ ? std::min<std::uint32_t>(sizeHints[4], MinResizableSide) : sizeHints[4];
   setProperty(XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, sizeHints.size(), sizeHints.data());
+}
+
+void ImageWindow::resizedTo(int w, int h) {
+  if (w == at_.w && h == at_.h) return;
+  xcb_connection_t* c = display_.connection();
+  xcb_free_pixmap(c, pixmap_);
+  pixmap_ = xcb_generate_id(c);
+  xcb_create_pixmap(c, display_.screen().root_depth, pixmap_, window_, static_cast<std::uint16_t>(w),
+                    static_cast<std::uint16_t>(h));
+  newPixmap_ = true;
+  stale_ = true;
+  at_.w = shownAt_.w = w;
+  at_.h = shownAt_.h = h;
 }
 
 void ImageWindow::show(const render::PixelRect& area) {

@@ -20,6 +20,7 @@ struct WindowStyle {
   bool above = false;        // stays above other windows
   bool skipTaskbar = false;  // no entry in taskbars and window lists
   bool popup = false;        // a menu: not managed by the window manager at all
+  bool resizable = false;    // the person may size it (the image follows)
 };
 
 class ImageWindow {
@@ -39,6 +40,9 @@ class ImageWindow {
 
   // Moves and sizes the window to `at`; takes effect with the next show().
   void place(const render::PixelRect& at);
+  // The server has the window at this size now (sized by the person): a new pixmap, to
+  // be filled by the next show().
+  void resizedTo(int w, int h);
   void setTitle(const std::string& title);
   // Shows what was put into the pixmap: `area` (window pixels) of it, all of it after a
   // move or a resize; maps the window the first time.
@@ -66,6 +70,7 @@ class ImageWindow {
   bool mapped_ = false;
   bool wantsKeyboard_ = false;
   bool userPlaced_ = false;
+  bool resizable_ = false;
 };
 
 }  // namespace host

@@ -8,17 +8,20 @@
 #include "host/server_watch.h"
 #include "host/x_display.h"
 #include "render/chrome.h"
+#include "runtime/error.h"
+#include "runtime/runtime.h"
 
 namespace host {
 
 Window::Window(XDisplay& display, const std::string& title, const rt::Runtime& runtime, render::Renderer& renderer)
     : display_(display), renderer_(renderer), transfer_(display), cursors_(display, renderer.scale()) {
   const render::PixelRect size = renderer.pixelMap(runtime).rect(render::imageArea(runtime));
-  const render::PixelRect screen = monitors(display).front();
-  // Centred; a window larger than the monitor keeps its title bar on it.
+  const render::PixelRect primary = monitors(display).front();
+  const render::PixelRect screen = usableArea(display, {primary.x, primary.y});
+  // Centred in the usable area; a window larger than it keeps its title bar on it.
   const render::PixelRect at{screen.x + std::max(0, (screen.w - size.w) / 2),
                              screen.y + std::max(0, (screen.h - size.h) / 2), size.w, size.h};
-  window_ = std::make_unique<ImageWindow>(display, WindowStyle{.framed = true}, title, at);
+  window_ = std::make_unique<ImageWindow>(display, WindowStyle{.framed = true, .resizable = true}, title, at);
   // A new application window is where the person types next.
   window_->takeKeyboard();
 }
@@ -52,6 +55,20 @@ rt::Point Window::imageOrigin() const {
       display_.sync() ? xcb_translate_coordinates_reply(c, asked, nullptr) : nullptr, std::free);
   if (!at) return {window_->at().x, window_->at().y};
   return {at->dst_x, at->dst_y};
+}
+
+void Window::resized(rt::Runtime& runtime, xcb_window_t window, int w, int h) {
+  if (window != window_->id() || (w == renderer_.width() && h == renderer_.height())) return;
+  // The person sized the window: the application area follows, above the status line.
+  window_->resizedTo(w, h);
+  const rt::Rect app = runtime.application();
+  auto twips = [&](int pixels) { return pixels * render::TwipsPerPixel / renderer_.scale(); };
+  const int height = std::max(render::TwipsPerPixel, twips(h) - rt::Runtime::StatusLineHeight);
+  try {
+    runtime.setApplication({app.x, app.y, std::max(render::TwipsPerPixel, twips(w)), height});
+  } catch (const rt::Error&) {
+    // Larger than an image may be: the area stays, and the window shows it.
+  }
 }
 
 bool Window::closeRequested(rt::Runtime&, xcb_window_t) { return true; }

@@ -33,6 +33,7 @@ class Window final : public rt::Screen, public WindowSet {
                         int rootY) const override;
   bool closeRequested(rt::Runtime& runtime, xcb_window_t window) override;
   void mapped(xcb_window_t window) override;
+  void resized(rt::Runtime& runtime, xcb_window_t window, int w, int h) override;
   void setPointer(rt::MouseShape shape) override;
   // Asks the server: the window manager may have moved the window.
   rt::Point imageOrigin() const override;

@@ -25,6 +25,8 @@ class WindowSet {
   virtual bool closeRequested(rt::Runtime& runtime, xcb_window_t window) = 0;
   // The server has mapped the window.
   virtual void mapped(xcb_window_t window) = 0;
+  // The window has this size now (the window manager's or the person's doing).
+  virtual void resized(rt::Runtime& /*runtime*/, xcb_window_t /*window*/, int /*w*/, int /*h*/) {}
   virtual void setPointer(rt::MouseShape shape) = 0;
   // Where the renderer's image begins on the screen, in desktop pixels, for those who
   // need the forms' places on the screen (assistive technology).

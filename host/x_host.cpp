@@ -10,6 +10,7 @@
 #include "host/desktop_scale.h"
 #include "host/host.h"
 #include "host/interrupts.h"
+#include "host/screen_geometry.h"
 #include "host/server_watch.h"
 #include "host/window.h"
 #include "host/x_display.h"
@@ -78,6 +79,15 @@ class XHost final : public Host {
     std::string whyNot;
     XDisplay* d = connect(whyNot);
     return host::desktopScale(std::getenv("GDK_SCALE"), d ? xftDpiIn(resources(*d)) : std::nullopt);
+  }
+
+  rt::Size usableSize() override {
+    std::string whyNot;
+    XDisplay* d = connect(whyNot);
+    if (!d || !d->unusable().empty()) return {};
+    const render::PixelRect primary = monitors(*d).front();
+    const render::PixelRect area = usableArea(*d, {primary.x, primary.y});
+    return {area.w, area.h};
   }
 
   std::unique_ptr<Display> openWindow(const std::string& title, rt::Runtime& runtime, render::Renderer& renderer,

@@ -124,6 +124,11 @@ bool XInput::handle(rt::Runtime& runtime, const xcb_generic_event_t& e) {
       moved(runtime, windows_.screenPoint(runtime, m.event, m.event_x, m.event_y, m.root_x, m.root_y));
       return true;
     }
+    case XCB_CONFIGURE_NOTIFY: {
+      const auto& n = reinterpret_cast<const xcb_configure_notify_event_t&>(e);
+      windows_.resized(runtime, n.window, n.width, n.height);
+      return true;
+    }
     case XCB_MAP_NOTIFY: windows_.mapped(reinterpret_cast<const xcb_map_notify_event_t&>(e).window); return true;
     case XCB_CLIENT_MESSAGE: {
       const auto& m = reinterpret_cast<const xcb_client_message_event_t&>(e);

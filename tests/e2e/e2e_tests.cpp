@@ -385,6 +385,25 @@ TEST_F(E2E, UnderAWindowManagerItsCloseEndsCalshow) {
   EXPECT_EQ(said.find("not found"), std::string::npos) << "the demo's window has a frame: " << said;
 }
 
+// The window holds the demo form whole, and on a screen too small for it at the
+// desktop's scale of 2 it opens at scale 1: all of it, status line too, on the screen.
+TEST_F(E2E, TheWindowHoldsItsFormsAndFitsASmallHiDpiScreen) {
+  SKIP_WITHOUT_DESKTOP_TOOLS();
+  const fs::path geometry = scratch("geometry.txt");
+  const json after = runInWindow(
+      "", false, Desktop{"SmallHiDpi", "Xft.dpi: 192", 2, true, "1280x800x24"},
+      "sh -c 'xdotool search --onlyvisible --name \"^calshow$\" getwindowgeometry > \"" + geometry.string() + "\"'");
+  ASSERT_FALSE(after.is_null());
+  std::ifstream in(geometry);
+  const std::string said((std::istreambuf_iterator<char>(in)), {});
+  // 10485 x 6690 twips and the 22-pixel status line at scale 1.
+  EXPECT_NE(said.find("Geometry: 699x468"), std::string::npos) << said;
+  const json* demo = formIn(after, "Calshow");
+  ASSERT_NE(demo, nullptr);
+  const int right = (*demo)["position"][0].get<int>() + (*demo)["size"][0].get<int>();
+  EXPECT_LE(right, after["application"]["size"][0].get<int>()) << "the demo form lies inside the window";
+}
+
 // Typed text goes through the server's keyboard layout, changed while calshow runs: a
 // German layout types ö and ß, and its dead acute makes é of the e after it.
 TEST_F(E2E, TextIsTypedThroughTheKeyboardLayout) {

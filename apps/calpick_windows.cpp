@@ -20,14 +20,6 @@ void placeBesidePicker(rt::Runtime& runtime, rt::Form& shown) {
 
 }  // namespace
 
-rt::Point besideOf(const rt::Rect& other, rt::Size window, const rt::Rect& area) {
-  int x = other.right() + BesideGap;
-  if (x + window.w > area.right()) x = other.x - BesideGap - window.w;
-  if (x < area.x) x = std::max(area.x, area.right() - window.w);
-  int y = std::min(other.y, area.bottom() - window.h);
-  return {x, std::max(y, area.y)};
-}
-
 host::DesktopRules calpickDesktop(std::string title) {
   host::DesktopRules rules;
   rules.place = placeBesidePicker;

@@ -3,10 +3,12 @@
 
 #include <clocale>
 
+#include "apps/beside.h"
 #include "apps/launcher.h"
 #include "demo/library.h"
 #include "help/library.h"
 #include "picker/library.h"
+#include "runtime/runtime.h"
 
 int main(int argc, char** argv) {
   // The picker's month and day names and its week follow the person's locale.
@@ -19,6 +21,8 @@ int main(int argc, char** argv) {
             picker::registerLibrary(runtime);
             help::registerLibrary(runtime);
             demo::registerLibrary(runtime);
+            // F1 in the picker: the help form beside it, not over it.
+            runtime.setShowRule(apps::placeBesideDropDown);
           },
       .about =
           "Shows the demo window: a tabbed folder with four date fields that fetch dates from the\n"

@@ -110,7 +110,9 @@ void Form::setVerticalScrollBar(bool on) {
 void Form::show() {
   if (opening_) showOnOpen_ = true;
   if (!open_) return;
-  const bool wasVisible = std::exchange(visible_, true);
+  const bool wasVisible = visible_;
+  if (!wasVisible && runtime_.showRule()) runtime_.showRule()(runtime_, *this);
+  visible_ = true;
   runtime_.bringToFront(*this);
   if (!wasVisible) runtime_.invalidate(windowRect());
 }

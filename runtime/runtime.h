@@ -150,6 +150,13 @@ class Runtime {
   using KeyHook = std::function<bool(Form& form, const KeyInput& k)>;
   /// Sets the hook that sees keys first (see KeyHook).
   void setKeyHook(KeyHook hook) { keyHook_ = std::move(hook); }
+  /// Runs when a form becomes visible, before it is painted, and may move it: a program's
+  /// rule for where its windows go (the help form beside the picker). Unset: none.
+  using ShowRule = std::function<void(Runtime& runtime, Form& form)>;
+  /// Sets the show rule (see ShowRule).
+  void setShowRule(ShowRule rule) { showRule_ = std::move(rule); }
+  /// The show rule, if one is set.
+  const ShowRule& showRule() const { return showRule_; }
   /// Moves the clock to `t`, running every timer that falls due, in order.
   void advanceTo(Millis t);
   /// GetMouseScreenPosition: the pointer in screen twips.
@@ -288,6 +295,7 @@ class Runtime {
   std::map<std::string, LibraryBinder> libraries_;
   InputSource* input_ = nullptr;
   KeyHook keyHook_;
+  ShowRule showRule_;
   Screen* screen_ = nullptr;
   bool interactive_ = false;
   Attendant* attendant_ = nullptr;

@@ -22,6 +22,8 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/date.h"
+#include "runtime/form.h"
+#include "runtime/geometry.h"
 #include "solvane/version.h"
 #include "support/form_dump.h"
 
@@ -402,6 +404,30 @@ TEST_F(E2E, TheWindowHoldsItsFormsAndFitsASmallHiDpiScreen) {
   ASSERT_NE(demo, nullptr);
   const int right = (*demo)["position"][0].get<int>() + (*demo)["size"][0].get<int>();
   EXPECT_LE(right, after["application"]["size"][0].get<int>()) << "the demo form lies inside the window";
+}
+
+// F1 in the picker: the help form shows beside the picker, not over it, and inside the
+// application window, wherever the picker is.
+TEST_F(E2E, TheHelpFormGoesBesideThePickerInsideTheWindow) {
+  for (const char* pointer : {"click Calshow #Button35", "click Calshow #Button47"}) {
+    const fs::path script = scratch("help.script"), dump = scratch("help.json");
+    std::ofstream(script) << pointer << "\nkey F1\n";
+    ASSERT_TRUE(
+        output("'" DP_CALSHOW "' --headless --script '" + script.string() + "' --dump '" + dump.string() + "'"));
+    const json state = readJson(dump);
+    const json *picker = formIn(state, "Calpick"), *help = formIn(state, "Calhint");
+    ASSERT_TRUE(picker && help) << pointer;
+    auto window = [](const json& f) {
+      const int top = f["file"] == "Calhint" ? rt::Form::TitleBarHeight : 0;  // the picker has no title bar
+      return rt::Rect{f["position"][0].get<int>(), f["position"][1].get<int>() - top, f["size"][0].get<int>(),
+                      f["size"][1].get<int>() + top};
+    };
+    const rt::Rect p = window(*picker), h = window(*help);
+    const rt::Rect app{state["application"]["position"][0].get<int>(), state["application"]["position"][1].get<int>(),
+                       state["application"]["size"][0].get<int>(), state["application"]["size"][1].get<int>()};
+    EXPECT_TRUE(p.intersected(h).empty()) << pointer;
+    EXPECT_EQ(app.united(h), app) << pointer << ": the help form lies inside the window";
+  }
 }
 
 // Typed text goes through the server's keyboard layout, changed while calshow runs: a

@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
                 apps::askForDate(runtime, {args.start, args.minDate, args.maxDate, args.text, args.timeoutSeconds});
           },
       .desktop = apps::calpickDesktop(apps::windowTitle(args)),
+      .alsoShows = {"Calhint"},
       .failureStatus = apps::CalpickCannotAsk,
       .findsSolvaneForms = false,
   };

@@ -18,6 +18,7 @@
 #include "host/real_clock.h"
 #include "render/renderer.h"
 #include "runtime/error.h"
+#include "runtime/formfile/loader.h"
 #include "runtime/runtime.h"
 #include "runtime/script/dump.h"
 #include "runtime/script/session.h"
@@ -209,16 +210,40 @@ int runWithoutWindow(const Program& program, const Options& o) {
 }
 
 // Sets the application area to hold the shown forms within `usable` (desktop pixels) and
-// returns the scale to paint at: `wanted`, or the largest below it that fits.
-int fitToForms(rt::Runtime& runtime, const Program& program, rt::Size usable, int wanted, bool verbose) {
+// returns the scale to paint at: `wanted`, or the largest below it that fits. A scale
+// given with --scale has the last word: the area alone is fitted.
+int fitToForms(rt::Runtime& runtime, const Program& program, rt::Size usable, int wanted, bool scaleGiven,
+               bool verbose) {
   rt::Rect forms;
   for (const rt::Form* f : runtime.forms())
     if (f->visible()) forms = forms.empty() ? f->windowRect() : forms.united(f->windowRect());
   if (forms.empty()) return wanted;  // nothing to hold: the area stays as it is
   const rt::Rect app = runtime.application();
-  const WindowFit fit = fitApplication(forms.translated({-app.x, -app.y}), usable, wanted);
+  const WindowFit fit = fitApplication(forms.translated({-app.x, -app.y}), usable, scaleGiven ? 1 : wanted);
   runtime.setApplication({app.x, app.y, fit.application.w, fit.application.h});
+  if (scaleGiven) return wanted;
   if (verbose && !fit.note.empty()) std::cerr << program.name << ": " << fit.note << std::endl;
+  return fit.scale;
+}
+
+// The scale at which each window a desktop program may show (its form and `alsoShows`,
+// at their stored sizes) fits `usable`: `wanted`, or the largest below it that fits.
+int fitStoredWindows(rt::Runtime& runtime, const Program& program, const Options& o, rt::Size usable, int wanted) {
+  std::vector<rt::Size> windows;
+  std::vector<std::string> names = program.alsoShows;
+  names.push_back(program.form);
+  for (const std::string& name : names) {
+    const std::filesystem::path file = o.formsDir / (name + ".form");
+    rt::Form stored(runtime, name, file, 0);
+    try {
+      rt::loadFormFile(stored, file);
+      windows.push_back(stored.windowRect().size());
+    } catch (const rt::Error&) {
+      // Opening it later says what is wrong with it.
+    }
+  }
+  const WindowFit fit = fitEachWindow(windows, usable, wanted);
+  if (o.verbose && !fit.note.empty()) std::cerr << program.name << ": " << fit.note << std::endl;
   return fit.scale;
 }
 
@@ -234,7 +259,9 @@ int runOn(host::Host& host, const Program& program, const Options& o) {
     // with: they open first, before there is a screen to paint them on.
     prepare(runtime, program, o);
     openForm(runtime, program, o);
-    scale = fitToForms(runtime, program, host.usableSize(), scale, o.verbose);
+    scale = fitToForms(runtime, program, host.usableSize(), scale, o.scale.has_value(), o.verbose);
+  } else if (scale > 1 && !o.scale) {
+    scale = fitStoredWindows(runtime, program, o, host.usableSize(), scale);
   }
   render::Renderer renderer(scale);
   std::unique_ptr<host::Display> display = program.desktop

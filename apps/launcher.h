@@ -78,6 +78,9 @@ struct Program {
   /// (host::Desktop), over the display's usable area, with the pointer where it is; and
   /// without a display the program fails instead of writing a screenshot.
   std::optional<host::DesktopRules> desktop = std::nullopt;
+  /// Forms a desktop program may show besides its own (calpick's help form): at the
+  /// desktop's scale each must fit the usable area, else the program takes a lower scale.
+  std::vector<std::string> alsoShows = {};
   /// The exit status when the program cannot run: a form that does not open, no display
   /// for a desktop program.
   int failureStatus = 1;

@@ -44,4 +44,21 @@ WindowFit fitApplication(const rt::Rect& forms, rt::Size usable, int wanted) {
               pixels(usable) + "; the window takes the usable area"};
 }
 
+WindowFit fitEachWindow(const std::vector<rt::Size>& windows, rt::Size usable, int wanted) {
+  rt::Size largest;
+  for (const rt::Size& w : windows) largest = {std::max(largest.w, w.w), std::max(largest.h, w.h)};
+  auto at = [&](int scale) {
+    return rt::Size{(largest.w * scale + TwipsPerPixel - 1) / TwipsPerPixel,
+                    (largest.h * scale + TwipsPerPixel - 1) / TwipsPerPixel};
+  };
+  int scale = wanted;
+  if (usable.w > 0 && usable.h > 0)
+    while (scale > 1 && (at(scale).w > usable.w || at(scale).h > usable.h)) --scale;
+  std::string note;
+  if (scale != wanted)
+    note = "scale " + std::to_string(wanted) + " does not fit the usable area " + pixels(usable) + " (a window needs " +
+           pixels(at(wanted)) + "); using scale " + std::to_string(scale);
+  return {scale, {}, note};
+}
+
 }  // namespace apps

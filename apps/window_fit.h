@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "runtime/geometry.h"
 
@@ -28,5 +29,10 @@ struct WindowFit {
 // The scale is the largest, from `wanted` down, at which the window fits; when none does,
 // scale 1 with the area cut to what fits.
 WindowFit fitApplication(const rt::Rect& forms, rt::Size usable, int wanted);
+
+// For windows of their own on the desktop: the largest scale, from `wanted` down to 1, at
+// which each of `windows` (twips, title bar included) fits `usable` (desktop pixels;
+// empty: no limit). The note says why it is lower than `wanted`.
+WindowFit fitEachWindow(const std::vector<rt::Size>& windows, rt::Size usable, int wanted);
 
 }  // namespace apps

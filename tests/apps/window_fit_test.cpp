@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 // The demo form's window as it opens: (500, 200), 9485 x 6290 twips with its title bar.
@@ -44,6 +46,22 @@ TEST(WindowFit, WhereNoScaleFitsTheWindowTakesTheUsableArea) {
   EXPECT_EQ(fit.application,
             (rt::Size{(640 - apps::FrameAllowance.w) * 15, (400 - apps::FrameAllowance.h) * 15 - 330}));
   EXPECT_NE(fit.note, "");
+}
+
+// calpick's windows each on their own: the help form (5625 x 6585 twips, 750 x 878
+// pixels at scale 2) and the picker.
+TEST(WindowFit, EachWindowOfItsOwnMustFit) {
+  const std::vector<rt::Size> windows{{2039, 2309}, {5625, 6585}};
+  struct Row {
+    rt::Size usable;
+    int wanted, scale;
+  };
+  for (const Row& r : {Row{{1920, 1080}, 2, 2}, Row{{1024, 878}, 2, 2}, Row{{1024, 877}, 2, 1}, Row{{1280, 800}, 2, 1},
+                       Row{{300, 200}, 1, 1}, Row{{0, 0}, 2, 2}}) {
+    const apps::WindowFit fit = apps::fitEachWindow(windows, r.usable, r.wanted);
+    EXPECT_EQ(fit.scale, r.scale) << r.usable.w << "x" << r.usable.h;
+    EXPECT_EQ(fit.note.empty(), r.scale == r.wanted) << fit.note;
+  }
 }
 
 }  // namespace

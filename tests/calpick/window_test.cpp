@@ -104,7 +104,9 @@ class CalpickWindow : public testing::Test {
   std::string environment;  // NAME=value words for calpick
 };
 
-// The scale: --scale has the last word, then GDK_SCALE, then the desktop's Xft.dpi.
+// The scale: --scale has the last word, then GDK_SCALE, then the desktop's Xft.dpi; but
+// the desktop's scale of 2 would make the help form 878 pixels tall, more than the work
+// area's 700: calpick takes scale 1 then.
 TEST_F(CalpickWindow, OpensFramelessAboveOthersAtThePointerInsideTheWorkArea) {
   struct Case {
     const char* args;
@@ -113,8 +115,8 @@ TEST_F(CalpickWindow, OpensFramelessAboveOthersAtThePointerInsideTheWorkArea) {
     int scale;
   };
   for (const Case& c : {Case{"--scale 1", "", "", 1}, Case{"--scale 2", "", "", 2}, Case{"", "Xft.dpi: 96", "", 1},
-                        Case{"", "Xft.dpi: 192", "", 2}, Case{"--scale 1", "Xft.dpi: 192", "", 1},
-                        Case{"", "Xft.dpi: 192", "GDK_SCALE=1", 1}, Case{"", "", "GDK_SCALE=2", 2}}) {
+                        Case{"", "Xft.dpi: 192", "", 1}, Case{"--scale 1", "Xft.dpi: 192", "", 1},
+                        Case{"", "Xft.dpi: 192", "GDK_SCALE=1", 1}, Case{"", "", "GDK_SCALE=2", 1}}) {
     SCOPED_TRACE(std::string(c.args) + " | " + c.resources + " | " + c.environment);
     resources = c.resources;
     environment = c.environment;
@@ -252,6 +254,22 @@ TEST_F(CalpickWindow, F1PutsTheHelpFormBesideThePicker) {
   auto h = geometry(noted("help.txt")), p = geometry(noted("picker.txt"));
   EXPECT_EQ(h["X"] + h["WIDTH"] + 4, p["X"]) << "left of the picker, which has no room on its right";
   EXPECT_EQ(h["Y"], 700 - h["HEIGHT"]) << "pulled up to end in the work area";
+}
+
+// At the desktop's scale of 2 the help form would not fit the 700-pixel work area, so
+// calpick takes scale 1, says so with --verbose, and the help form fits whole.
+TEST_F(CalpickWindow, AtAScaleTooLargeForTheHelpFormItTakesOneThatFits) {
+  resources = "Xft.dpi: 192";
+  const std::string help = "$(timeout 20 xdotool search --sync --onlyvisible --name '^Calpick V2.0$' | head -n 1)";
+  const Outcome o = run("--verbose --date 10/1/1994 --title 'When?'",
+                        "xdotool key F1\n" + note("xdotool getwindowgeometry --shell " + help, "help.txt") +
+                            "xdotool key Escape\nsleep 0.3\nxdotool key Return");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.err.find("calpick: scale 2 does not fit the usable area 1024x700"), std::string::npos) << o.err;
+  auto h = geometry(noted("help.txt"));
+  EXPECT_EQ(h["HEIGHT"], 6585 / 15);
+  EXPECT_GE(h["Y"], 0);
+  EXPECT_LE(h["Y"] + h["HEIGHT"], 700);
 }
 
 TEST_F(CalpickWindow, ClosingThePickersWindowPrintsNothingAndExits1) {

@@ -46,8 +46,8 @@ int main(int argc, char** argv) {
           },
       .request =
           [&](rt::Runtime& runtime) {
-            answer =
-                apps::askForDate(runtime, {args.start, args.minDate, args.maxDate, args.text, args.timeoutSeconds});
+            answer = apps::askForDate(
+                runtime, {args.start, args.minDate, args.maxDate, args.text, args.timeoutSeconds, args.place});
           },
       .desktop = apps::calpickDesktop(apps::windowTitle(args)),
       .alsoShows = {"Calhint"},
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   // A session that fails (a failed expect: 1, a script error: 2) says so, whatever the
   // picker did.
   if (int status = apps::run(program, args.run); status != 0) return status;
-  if (!answer.date) return answer.timedOut ? apps::CalpickTimedOut : apps::CalpickNoDate;
+  if (!answer.date) return apps::exitStatus(args, answer.timedOut ? apps::CalpickTimedOut : apps::CalpickNoDate);
   try {
     std::cout << apps::formatDate(*answer.date, args.format) << std::endl;
   } catch (const std::exception& e) {

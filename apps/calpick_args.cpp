@@ -56,6 +56,33 @@ int weekdayNamed(const std::string& text) {
   throw std::invalid_argument("--week-start " + shownArgument(text) + ": not a day of the week (sunday to saturday)");
 }
 
+// A coordinate of --posx, --posy or --geometry: whole pixels, "-" counting from the far
+// edge ("-0" is against it).
+int coordinate(const std::string& option, const std::string& text) {
+  const bool negative = text.starts_with('-');
+  const std::string digits = text.substr(negative || text.starts_with('+') ? 1 : 0);
+  if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos)
+    throw std::invalid_argument(option + " " + shownArgument(text) +
+                                ": not a number of pixels (such as 40, or -10 from the far edge)");
+  const int v = std::stoi(digits);
+  return negative ? -v - 1 : v;
+}
+
+// --geometry [WxH][{+-}X{+-}Y]: the place; the size is the picker's own.
+void readGeometry(const std::string& text, PickerPlace& place) {
+  std::size_t at = text.find_first_of("+-");
+  const std::string size = text.substr(0, at);
+  const bool sizeOk = size.empty() || (size.find('x') != std::string::npos &&
+                                       size.find_first_not_of("0123456789x") == std::string::npos);
+  std::size_t second = at == std::string::npos ? at : text.find_first_of("+-", at + 1);
+  if (!sizeOk || (at != std::string::npos && second == std::string::npos))
+    throw std::invalid_argument("--geometry " + shownArgument(text) + ": not a geometry (WxH+X+Y, e.g. 300x200+40-10)");
+  if (at == std::string::npos) return;
+  place.kind = PickerPlace::Kind::At;
+  place.x = coordinate("--geometry", text.substr(at, second - at));
+  place.y = coordinate("--geometry", text.substr(second));
+}
+
 // Timers count milliseconds in an int.
 constexpr int MaxTimeoutSeconds = 2'000'000;
 
@@ -93,7 +120,37 @@ std::vector<OptionSpec> calpickOptions(Given& g) {
        [&g](const std::string& v) {
          g.args.timeoutSeconds = numberIn("--timeout", v, 1, MaxTimeoutSeconds, "a number of seconds");
        }},
+      {"--mouse", 0, "", "open at the mouse pointer (the default)", [&g](const std::string&) { g.args.place = {}; }},
+      {"--center", 0, "", "open in the middle of the screen",
+       [&g](const std::string&) {
+         g.args.place = {PickerPlace::Kind::Center, {}, {}};
+       }},
+      {"--posx", 0, "X", "open X pixels from the screen's left edge (below 0: from the right)",
+       [&g](const std::string& v) {
+         g.args.place.kind = PickerPlace::Kind::At;
+         g.args.place.x = coordinate("--posx", v);
+       }},
+      {"--posy", 0, "Y", "open Y pixels from the screen's top (below 0: from the bottom)",
+       [&g](const std::string& v) {
+         g.args.place.kind = PickerPlace::Kind::At;
+         g.args.place.y = coordinate("--posy", v);
+       }},
+      {"--geometry", 0, "WxH+X+Y", "open at X, Y as --posx and --posy; the size is the picker's own",
+       [&g](const std::string& v) { readGeometry(v, g.args.place); }},
+      {"--exit-codes", 0, "STYLE", "exit statuses: default (1 closed, 5 timed out) or yad (252 closed, 70 timed out)",
+       [&g](const std::string& v) {
+         if (v != "yad" && v != "default")
+           throw std::invalid_argument("--exit-codes " + shownArgument(v) +
+                                       ": not a style of exit codes (default, yad)");
+         g.args.yadExitCodes = v == "yad";
+       }},
       {"--calendar", 0, "", "accepted for scripts of other dialog tools: calpick is always a calendar", ignored},
+      {"--on-top", 0, "", "accepted: the picker stays above other windows anyway", ignored},
+      {"--undecorated", 0, "", "accepted: the picker's window has no frame anyway", ignored},
+      {"--show-weeks", 0, "", "accepted and ignored: the picker shows no week numbers", ignored},
+      {"--details", 0, "FILE", "accepted and ignored: the picker marks no days", ignored},
+      {"--button", 0, "LABEL[:STATUS]", "accepted and ignored: a click or Return picks, Escape cancels", ignored},
+      {"--no-buttons", 0, "", "accepted: the picker has no buttons anyway", ignored},
       {"--width", 0, "PIXELS", "accepted and ignored: the picker has its own size", ignored},
       {"--height", 0, "PIXELS", "accepted and ignored: the picker has its own size", ignored},
       {"--ok-label", 0, "TEXT", "accepted and ignored: a click or Return picks, there is no OK button", ignored},
@@ -206,6 +263,13 @@ void applyLocale(const CalpickArgs& args) {
 rt::CalendarNames withWeekStart(rt::CalendarNames names, const CalpickArgs& args) {
   if (args.weekStart) names.firstWeekday = *args.weekStart;
   return names;
+}
+
+int exitStatus(const CalpickArgs& args, CalpickStatus status) {
+  if (!args.yadExitCodes) return status;
+  if (status == CalpickNoDate) return YadClosed;
+  if (status == CalpickTimedOut) return YadTimedOut;
+  return status;
 }
 
 std::string windowTitle(const CalpickArgs& args) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/calpick_request.h"
 #include "apps/launcher.h"
 #include "apps/options.h"
 #include "runtime/calendar_names.h"
@@ -24,6 +25,10 @@ enum CalpickStatus : int {
   CalpickTimedOut = 5,   // --timeout ran out before a choice
 };
 
+// Under --exit-codes yad: the other tool's statuses for the same ends.
+inline constexpr int YadClosed = 252;   // Escape, or the window closed without a date
+inline constexpr int YadTimedOut = 70;  // --timeout ran out
+
 struct CalpickArgs {
   rt::Date start = rt::Date::fromYmd(1, 1, 1);
   std::optional<rt::Date> minDate, maxDate;  // unset: the picker's own limits
@@ -33,6 +38,8 @@ struct CalpickArgs {
   std::optional<int> timeoutSeconds;
   std::optional<std::string> locale;  // the LC_TIME locale, in place of the environment's
   std::optional<int> weekStart;       // 0 Sunday .. 6 Saturday, in place of the locale's
+  PickerPlace place;
+  bool yadExitCodes = false;  // --exit-codes yad
   Options run;
 };
 
@@ -48,6 +55,9 @@ std::string calpickUsage();
 void applyLocale(const CalpickArgs& args);
 // The calendar names of the runtime with --week-start's day first, if it was given.
 rt::CalendarNames withWeekStart(rt::CalendarNames names, const CalpickArgs& args);
+
+// The exit status for `status` under the exit codes asked for.
+int exitStatus(const CalpickArgs& args, CalpickStatus status);
 
 // The title of calpick's window: --title, else the prompt's first line, else "Pick a date".
 std::string windowTitle(const CalpickArgs& args);

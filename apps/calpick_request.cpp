@@ -1,11 +1,37 @@
 #include "apps/calpick_request.h"
 
+#include <algorithm>
+
 #include "apps/calpick_dialog.h"
 #include "runtime/error.h"
 #include "runtime/form.h"
 #include "runtime/runtime.h"
 
 namespace apps {
+
+namespace {
+
+// Moves the shown picker where --center, --posx/--posy or --geometry put it, whole inside
+// the application area (on the desktop, the usable area).
+void placeAsAsked(rt::Runtime& runtime, rt::Form& picker, const PickerPlace& place) {
+  if (place.kind == PickerPlace::Kind::Pointer) return;
+  const rt::Rect area = runtime.application();
+  const rt::Rect at = picker.position();
+  const int scale = runtime.screen() ? runtime.screen()->scale() : 1;
+  auto along = [scale](std::optional<int> pixels, int start, int length, int size, int current) {
+    if (!pixels) return current;
+    const int twips = (*pixels >= 0 ? *pixels : -*pixels - 1) * 15 / scale;
+    const int to = *pixels >= 0 ? start + twips : start + length - size - twips;
+    return std::clamp(to, start, std::max(start, start + length - size));
+  };
+  const rt::Point to =
+      place.kind == PickerPlace::Kind::Center
+          ? rt::Point{area.x + std::max(0, area.w - at.w) / 2, area.y + std::max(0, area.h - at.h) / 2}
+          : rt::Point{along(place.x, area.x, area.w, at.w, at.x), along(place.y, area.y, area.h, at.h, at.y)};
+  picker.setPosition({to.x, to.y, at.w, at.h});
+}
+
+}  // namespace
 
 DateAnswer askForDate(rt::Runtime& runtime, const DateRequest& request) {
   rt::Form* picker = runtime.attach(PickerTitle);
@@ -17,6 +43,7 @@ DateAnswer askForDate(rt::Runtime& runtime, const DateRequest& request) {
   // A failed StartDate throws with its reason; a picker form of another make that stays
   // hidden without one is still never waited on, as that wait would never end.
   if (!picker->visible()) throw rt::Error("the picker did not show itself for " + request.start.text());
+  placeAsAsked(runtime, *picker, request.place);
   rt::Value chosen;
   try {
     chosen = picker->wait(rt::Form::WaitStyle::DropDown);

@@ -17,11 +17,19 @@ namespace apps {
 // The picker's window title, by which callers find it.
 inline constexpr const char* PickerTitle = "DoveDuzi";
 
+// Where the picker's window goes. A coordinate below 0 counts from the right or the
+// bottom edge of the usable area, as X geometry strings do.
+struct PickerPlace {
+  enum class Kind { Pointer, Center, At } kind = Kind::Pointer;
+  std::optional<int> x, y;  // desktop pixels, for At; one left out stays at the pointer
+};
+
 struct DateRequest {
   rt::Date start;
   std::optional<rt::Date> minDate = std::nullopt, maxDate = std::nullopt;  // unset: the picker's own limits
   std::optional<std::string> prompt = std::nullopt;
   std::optional<int> timeoutSeconds = std::nullopt;
+  PickerPlace place = {};
 };
 
 struct DateAnswer {

@@ -40,6 +40,7 @@ class Desktop final : public rt::Screen, public WindowSet {
   // rt::Screen: paints, then moves the windows with their forms and shows what changed.
   void paint(const rt::Runtime& runtime, const std::vector<rt::Rect>& dirty) override;
   int contentHeight(const rt::Object& text) const override;
+  int scale() const override { return renderer_.scale(); }
   int menuItemWidth(const std::string& item) const override;
   // Only the windows are painted: the screen's size is no limit but for its sides.
   void checkApplication(const rt::Rect& app) const override { renderer_.checkShownApplication(app); }

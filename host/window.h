@@ -25,6 +25,7 @@ class Window final : public rt::Screen, public WindowSet {
   // rt::Screen
   void paint(const rt::Runtime& runtime, const std::vector<rt::Rect>& dirty) override;
   int contentHeight(const rt::Object& text) const override { return renderer_.contentHeight(text); }
+  int scale() const override { return renderer_.scale(); }
   int menuItemWidth(const std::string& item) const override { return renderer_.menuItemWidth(item); }
   void checkApplication(const rt::Rect& app) const override { renderer_.checkApplication(app); }
 

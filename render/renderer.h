@@ -50,7 +50,7 @@ class Renderer final : public rt::Screen {
   // The same into a file already open for writing; `name` names it in the error.
   void writePng(const rt::Runtime& runtime, int fd, const std::filesystem::path& name);
 
-  int scale() const;
+  int scale() const override;
   // The painted image, 32-bit pixels (Cairo's ARGB32, native byte order), opaque.
   const std::uint32_t* pixels() const;
   int width() const;

@@ -29,6 +29,8 @@ class Screen {
     (void)item;
     return 0;
   }
+  // The factor the screen paints at (1, 2): a desktop pixel is 15 / scale twips.
+  virtual int scale() const { return 1; }
   // Throws rt::Error, saying why, when the screen cannot show an application window with
   // this client area; the runtime asks before it takes a new area or a new screen.
   virtual void checkApplication(const Rect& app) const { (void)app; }

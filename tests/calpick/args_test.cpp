@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -59,6 +60,66 @@ INSTANTIATE_TEST_SUITE_P(
                           "--window-icon", "x.png", "--modal", "--day", "9"},
                          "3/9/2025"}));
 
+// Where the picker goes, and which exit codes: the last placement option counts, and
+// --posx and --posy add up.
+TEST(CalpickArgs, PlacementAndExitCodes) {
+  using Kind = apps::PickerPlace::Kind;
+  struct Row {
+    std::vector<std::string> args;
+    Kind kind;
+    std::optional<int> x, y;
+    bool yad;
+  };
+  for (const Row& r :
+       {Row{{}, Kind::Pointer, {}, {}, false}, Row{{"--center"}, Kind::Center, {}, {}, false},
+        Row{{"--center", "--mouse"}, Kind::Pointer, {}, {}, false},
+        Row{{"--posx", "40", "--posy=-10"}, Kind::At, 40, -11, false}, Row{{"--posy", "-0"}, Kind::At, {}, -1, false},
+        Row{{"--geometry", "300x200+40-10"}, Kind::At, 40, -11, false},
+        Row{{"--geometry=+0+5", "--exit-codes", "yad"}, Kind::At, 0, 5, true},
+        Row{{"--geometry", "300x200"}, Kind::Pointer, {}, {}, false},
+        Row{{"--exit-codes", "yad", "--exit-codes", "default"}, Kind::Pointer, {}, {}, false}}) {
+    const apps::CalpickArgs a = apps::parseCalpickArgs(r.args, kToday, "forms");
+    const std::string line = r.args.empty() ? "(none)" : r.args.front();
+    EXPECT_EQ(a.place.kind, r.kind) << line;
+    EXPECT_EQ(a.place.x, r.x) << line;
+    EXPECT_EQ(a.place.y, r.y) << line;
+    EXPECT_EQ(a.yadExitCodes, r.yad) << line;
+    EXPECT_EQ(apps::exitStatus(a, apps::CalpickNoDate), r.yad ? 252 : 1) << line;
+    EXPECT_EQ(apps::exitStatus(a, apps::CalpickTimedOut), r.yad ? 70 : 5) << line;
+    EXPECT_EQ(apps::exitStatus(a, apps::CalpickPicked), 0) << line;
+  }
+}
+
+// Every option the docs' table of the dialog tools' options names is taken, with a value
+// where the table shows one.
+TEST(CalpickArgs, EveryOptionOfTheDialogToolsIsTaken) {
+  std::ifstream doc(DP_CALPICK_DOC);
+  ASSERT_TRUE(doc) << DP_CALPICK_DOC;
+  std::string line;
+  while (std::getline(doc, line) && line != "### Scripts written for other dialog tools") {}
+  int rows = 0;
+  while (std::getline(doc, line) && !line.starts_with("#")) {
+    if (!line.starts_with("| `--")) continue;
+    ++rows;
+    const std::string cell = line.substr(2, line.find(" |", 2) - 2);
+    // Each `--option VALUE` in the first cell, with a value the option takes.
+    for (std::size_t at = cell.find('`'); at != std::string::npos; at = cell.find('`', cell.find('`', at + 1) + 1)) {
+      const std::string word = cell.substr(at + 1, cell.find('`', at + 1) - at - 1);
+      const std::string option = word.substr(0, word.find(' '));
+      std::vector<std::string> args{option};
+      if (word.find(' ') != std::string::npos) {
+        const std::string value = word.substr(word.find(' ') + 1);
+        args.push_back(value == "STYLE"                               ? "yad"
+                       : value == "WxH+X+Y"                           ? "300x200+40-10"
+                       : value == "X" || value == "Y" || value == "N" ? "40"
+                                                                      : "x");
+      }
+      EXPECT_NO_THROW(apps::parseCalpickArgs(args, kToday, "forms")) << line;
+    }
+  }
+  EXPECT_GE(rows, 15) << "the table was not found in " << DP_CALPICK_DOC;
+}
+
 struct Bad {
   std::vector<std::string> args;
   std::string message;
@@ -106,8 +167,13 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{{"--day", "1", "--max-date", "3/1/2024"},
             "the start date 3/1/2025 lies outside the range 1/1/1 to 3/1/2024"},
         Bad{{"--day"}, "--day needs a value (D)"}, Bad{{"--date-format"}, "--date-format needs a value (FMT)"},
-        Bad{{"--modal=yes"}, "--modal takes no value"}, Bad{{"--colour", "red"}, "--colour: unknown option"},
-        Bad{{"-x"}, "-x: unknown option"}, Bad{{"--colour=red"}, "--colour: unknown option"},
+        Bad{{"--modal=yes"}, "--modal takes no value"},
+        Bad{{"--posx", "left"}, "--posx left: not a number of pixels (such as 40, or -10 from the far edge)"},
+        Bad{{"--geometry", "big"}, "--geometry big: not a geometry (WxH+X+Y, e.g. 300x200+40-10)"},
+        Bad{{"--geometry", "+40"}, "--geometry +40: not a geometry (WxH+X+Y, e.g. 300x200+40-10)"},
+        Bad{{"--exit-codes", "zen"}, "--exit-codes zen: not a style of exit codes (default, yad)"},
+        Bad{{"--colour", "red"}, "--colour: unknown option"}, Bad{{"-x"}, "-x: unknown option"},
+        Bad{{"--colour=red"}, "--colour: unknown option"},
         Bad{{"10/1/1994"}, "10/1/1994: not an option (options only are taken)"},
         Bad{{"--", "--date", "10/1/1994"}, "--date: not an option (options only are taken)"},
         Bad{{"--no-open"}, "--no-open: calpick always opens its picker"},

@@ -77,6 +77,24 @@ INSTANTIATE_TEST_SUITE_P(
                    "10/15/1994\n",
                    0,
                    ""},
+        // The other dialog tool's statuses, for the same ends.
+        Invocation{"UnderYadExitCodesEscapeIs252", {"--exit-codes", "yad"}, "key Escape\n", "", 252, ""},
+        Invocation{
+            "UnderYadExitCodesTheTimeoutIs70", {"--exit-codes=yad", "--timeout", "1"}, "wait 1000\n", "", 70, ""},
+        // The picker (2039 x 2309) in the middle of the 9600 x 7200 area, and 40 pixels from
+        // the left, 10 from the bottom.
+        Invocation{"CenterPlacesThePickerInTheMiddle",
+                   {"--center", "--date", "10/1/1994"},
+                   "expect DoveDuzi #Form1 position 3780,2445\nkey Return\n",
+                   "10/1/1994\n",
+                   0,
+                   ""},
+        Invocation{"GeometryPlacesThePickerFromTheEdges",
+                   {"--geometry", "300x200+40-10", "--date", "10/1/1994"},
+                   "expect DoveDuzi #Form1 position 600,4741\nkey Return\n",
+                   "10/1/1994\n",
+                   0,
+                   ""},
         Invocation{"TheTimeoutRunsOutOnTheSessionsClock",
                    {"--timeout", "1"},
                    "wait 999\nexpect DoveDuzi #Form1 visible true\nwait 1\nkey Return\n",

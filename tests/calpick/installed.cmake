@@ -34,7 +34,7 @@ endforeach()
 set(completion ${PREFIX}/share/bash-completion/completions/calpick)
 set(complete [=[source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _calpick; echo "${COMPREPLY[*]}"]=])
 # Each case: the words before the one completed | the word completed | what is offered.
-foreach(case "|--ti|--title --timeout" "|--mo|--month --modal" "--scale||1 2" "--week-start|t|tuesday thursday"
+foreach(case "|--ti|--title --timeout" "|--mo|--month --mouse --modal" "--scale||1 2" "--week-start|t|tuesday thursday"
              "--date||")
   string(REPLACE "|" ";" case "${case}")
   list(GET case 0 before)

@@ -46,8 +46,8 @@ int main(int argc, char** argv) {
           },
       .request =
           [&](rt::Runtime& runtime) {
-            answer = apps::askForDate(
-                runtime, {args.start, args.minDate, args.maxDate, args.text, args.timeoutSeconds, args.place});
+            answer = apps::askForDate(runtime, {args.start, args.minDate, args.maxDate, args.text, args.timeoutSeconds,
+                                                args.place, args.promptWidth});
           },
       .desktop = apps::calpickDesktop(apps::windowTitle(args)),
       .alsoShows = {"Calhint"},

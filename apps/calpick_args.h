@@ -35,6 +35,7 @@ struct CalpickArgs {
   std::optional<std::string> format;         // unset: the picker's own M/D/Y
   std::optional<std::string> title;          // unset: the prompt's first line, else "Pick a date"
   std::optional<std::string> text;           // the prompt, "\n" turned into line breaks
+  std::optional<int> promptWidth;            // --width: the prompt's width in pixels
   std::optional<int> timeoutSeconds;
   std::optional<std::string> locale;  // the LC_TIME locale, in place of the environment's
   std::optional<int> weekStart;       // 0 Sunday .. 6 Saturday, in place of the locale's

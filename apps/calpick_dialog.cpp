@@ -43,10 +43,13 @@ class PromptStrip final : public rt::Behavior {
 
 }  // namespace
 
-void addPrompt(rt::Form& picker, const std::string& text) {
+void addPrompt(rt::Form& picker, const std::string& text, std::optional<int> stripWidth) {
   rt::Object& page = picker.page();
   const rt::Size size = page.size();
-  const int width = size.w - 2 * PickerMargin;
+  // Whole pixels, and room for a letter inside the frame.
+  const int width = stripWidth ? std::max(4 * PromptMargin, (*stripWidth + 14) / 15 * 15) : size.w - 2 * PickerMargin;
+  const int pageWidth = std::max(size.w, width + 2 * PickerMargin);
+  const int across = (pageWidth - size.w) / 2 / 15 * 15;
 
   auto strip = std::make_unique<rt::Object>(picker, rt::Kind::Box, "calpickPrompt");
   strip->setFill(rt::Gray);
@@ -66,15 +69,15 @@ void addPrompt(rt::Form& picker, const std::string& text) {
   words->setSize({width - 2 * PromptMargin, textHeight});
   // The calendar moves down by whole pixels (15 twips), so that it looks as it does alone.
   const int shift = (textHeight + 2 * PromptMargin + PickerMargin + 14) / 15 * 15;
-  strip->setRect({PickerMargin, PickerMargin, width, shift - PickerMargin});
+  strip->setRect({(pageWidth - width) / 2, PickerMargin, width, shift - PickerMargin});
   strip->addChild(std::move(words));
   strip->setBehavior(std::make_unique<PromptStrip>());
 
-  for (const auto& child : page.children()) child->setPosition(child->position() + rt::Point{0, shift});
+  for (const auto& child : page.children()) child->setPosition(child->position() + rt::Point{across, shift});
   page.addChild(std::move(strip));
-  page.setSize({size.w, size.h + shift});
+  page.setSize({pageWidth, size.h + shift});
   const rt::Rect at = picker.position();
-  picker.setPosition({at.x, at.y, at.w, at.h + shift});
+  picker.setPosition({at.x, at.y, at.w + pageWidth - size.w, at.h + shift});
 }
 
 DialogTimeLimit::DialogTimeLimit(rt::Runtime& runtime, rt::Form& picker, std::optional<int> timeoutSeconds)

@@ -20,10 +20,11 @@ namespace apps {
 // Room around the prompt and between it and the calendar, in twips.
 inline constexpr int PromptMargin = 60;
 
-// Puts `text` above the calendar: a framed strip of the picker's width, its lines broken
-// at "\n" and wrapped to that width; the picker's window grows by the strip. Call it
+// Puts `text` above the calendar: a framed strip of the picker's width, or `width` twips
+// when given, its lines broken at "\n" and wrapped to that width; the picker's window
+// grows by the strip, and widens for a wider one, the calendar centred under it. Call it
 // after the picker has opened and before it is shown.
-void addPrompt(rt::Form& picker, const std::string& text);
+void addPrompt(rt::Form& picker, const std::string& text, std::optional<int> width = std::nullopt);
 
 // While it lives: after `timeoutSeconds` (if set) the picker closes with timedOut() true.
 // The timer is the runtime's, so a headless session counts it on its own clock; it stops

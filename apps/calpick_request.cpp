@@ -36,7 +36,11 @@ void placeAsAsked(rt::Runtime& runtime, rt::Form& picker, const PickerPlace& pla
 DateAnswer askForDate(rt::Runtime& runtime, const DateRequest& request) {
   rt::Form* picker = runtime.attach(PickerTitle);
   if (!picker) throw rt::Error(std::string("no form \"") + PickerTitle + "\" is open");
-  if (request.prompt) addPrompt(*picker, *request.prompt);
+  if (request.prompt) {
+    const int scale = runtime.screen() ? runtime.screen()->scale() : 1;
+    const auto width = request.promptWidth ? std::optional(*request.promptWidth * 15 / scale) : std::nullopt;
+    addPrompt(*picker, *request.prompt, width);
+  }
   DialogTimeLimit limit(runtime, *picker, request.timeoutSeconds);
   auto end = [](const std::optional<rt::Date>& d) { return d ? rt::Value(*d) : rt::Value(); };
   picker->call("StartDate", {rt::Value(request.start), end(request.minDate), end(request.maxDate)});

@@ -30,6 +30,7 @@ struct DateRequest {
   std::optional<std::string> prompt = std::nullopt;
   std::optional<int> timeoutSeconds = std::nullopt;
   PickerPlace place = {};
+  std::optional<int> promptWidth = std::nullopt;  // pixels; unset: the picker's width
 };
 
 struct DateAnswer {

@@ -95,6 +95,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "10/1/1994\n",
                    0,
                    ""},
+        // --width: a prompt 400 pixels wide, the window widened for it (6000 + 2 x 7 twips).
+        Invocation{"WidthSetsThePromptsWidth",
+                   {"--text", "Hello", "--width", "400", "--date", "10/1/1994"},
+                   "expect DoveDuzi calpickPrompt size 6000,338\nexpect DoveDuzi #Form1 size 6014,2654\nkey Return\n",
+                   "10/1/1994\n",
+                   0,
+                   ""},
         Invocation{"TheTimeoutRunsOutOnTheSessionsClock",
                    {"--timeout", "1"},
                    "wait 999\nexpect DoveDuzi #Form1 visible true\nwait 1\nkey Return\n",

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "apps/calpick_dates.h"
+#include "apps/calpick_markup.h"
 
 namespace apps {
 namespace {
@@ -29,12 +30,15 @@ int numberIn(const std::string& option, const std::string& text, int low, int hi
   return v;
 }
 
-// The prompt as the shell dialog tools take it: "\n" breaks the line, "\\" is a backslash.
+// The prompt as the shell dialog tools take it: "\n" breaks the line, "\t" is a tab,
+// "\\" is a backslash.
 std::string promptText(const std::string& given) {
   std::string text;
   for (std::size_t i = 0; i < given.size(); ++i) {
-    if (given[i] == '\\' && i + 1 < given.size() && (given[i + 1] == 'n' || given[i + 1] == '\\')) {
-      text += given[++i] == 'n' ? '\n' : '\\';
+    if (given[i] == '\\' && i + 1 < given.size() &&
+        std::string_view("nt\\").find(given[i + 1]) != std::string_view::npos) {
+      const char c = given[++i];
+      text += c == 'n' ? '\n' : c == 't' ? '\t' : '\\';
     } else {
       text += given[i];
     }
@@ -276,7 +280,8 @@ int exitStatus(const CalpickArgs& args, CalpickStatus status) {
 std::string windowTitle(const CalpickArgs& args) {
   if (args.title) return *args.title;
   if (args.text) {
-    if (std::string first = args.text->substr(0, args.text->find('\n')); !first.empty()) return first;
+    const std::string words = readMarkup(*args.text, {}, rt::Black).text;
+    if (std::string first = words.substr(0, words.find('\n')); !first.empty()) return first;
   }
   return "Pick a date";
 }

@@ -1,5 +1,7 @@
 #include "apps/calpick_dialog.h"
 
+#include "apps/calpick_markup.h"
+
 #include "runtime/behavior.h"
 #include "runtime/constants.h"
 #include "runtime/form.h"
@@ -55,14 +57,13 @@ void addPrompt(rt::Form& picker, const std::string& text, std::optional<int> str
   strip->setFill(rt::Gray);
   strip->setFrame({rt::FrameStyle::SolidFrame, rt::Black, 15});
   auto words = std::make_unique<rt::Object>(picker, rt::Kind::Text, "calpickPromptText");
-  words->setFont({"Arial", 9, false, false});
-  words->setFontColor(rt::Black);
   words->setRect({PromptMargin, PromptMargin, width - 2 * PromptMargin, 0});
-  words->setText(text);
+  MarkedText marked = readMarkup(text, {"Arial", 9, false, false}, rt::Black);
   // The question the window asks: a screen reader says it with the window's name.
   rt::Accessible about = picker.root().accessible() ? *picker.root().accessible() : rt::Accessible();
-  about.description = text;
+  about.description = marked.text;
   picker.root().setAccessible(about);
+  words->setRuns(std::move(marked.text), std::move(marked.runs));
   // Laid out by the screen in its width: the strip is as tall as the wrapped text.
   const rt::Screen* screen = picker.runtime().screen();
   const int textHeight = screen ? screen->contentHeight(*words) : 0;

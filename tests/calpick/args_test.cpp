@@ -241,13 +241,13 @@ TEST(CalpickArgs, HelpAndVersionWinOverABadDate) {
   }
 }
 
-TEST(CalpickArgs, ThePromptBreaksLinesAtBackslashN) {
+TEST(CalpickArgs, ThePromptTakesBackslashNAndBackslashT) {
   struct Row {
     const char* given;
     const char* text;
   };
   for (const Row& r : {Row{"One\\nTwo", "One\nTwo"}, Row{"a\\\\nb", "a\\nb"}, Row{"real\nbreak", "real\nbreak"},
-                       Row{"end\\", "end\\"}, Row{"\\t", "\\t"}})
+                       Row{"end\\", "end\\"}, Row{"a\\tb", "a\tb"}, Row{"\\x", "\\x"}})
     EXPECT_EQ(apps::parseCalpickArgs({"--text", r.given}, kToday, "forms").text, r.text) << r.given;
 }
 
@@ -258,6 +258,7 @@ TEST(CalpickArgs, TheWindowTitle) {
   };
   for (const Row& r :
        {Row{{}, "Pick a date"}, Row{{"--text", "Day of the meeting?\\nIt lasts an hour."}, "Day of the meeting?"},
+        Row{{"--text", "<b>Day</b> &amp; time?\\nIt lasts an hour."}, "Day & time?"},
         Row{{"--text", "Due?", "--title", "Invoices"}, "Invoices"}, Row{{"--text", "\\nSecond"}, "Pick a date"},
         Row{{"--title", ""}, ""}}) {
     EXPECT_EQ(apps::windowTitle(apps::parseCalpickArgs(r.args, kToday, "forms")), r.title);

@@ -58,6 +58,8 @@ void addPrompt(rt::Form& picker, const std::string& text, std::optional<int> str
   strip->setFrame({rt::FrameStyle::SolidFrame, rt::Black, 15});
   auto words = std::make_unique<rt::Object>(picker, rt::Kind::Text, "calpickPromptText");
   words->setRect({PromptMargin, PromptMargin, width - 2 * PromptMargin, 0});
+  // Words from the command line may be longer than the prompt is wide (a path, a URL).
+  words->setBreaksLongWords(true);
   MarkedText marked = readMarkup(text, {"Arial", 9, false, false}, rt::Black);
   // The question the window asks: a screen reader says it with the window's name.
   rt::Accessible about = picker.root().accessible() ? *picker.root().accessible() : rt::Accessible();

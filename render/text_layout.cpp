@@ -131,7 +131,18 @@ class LineSetter {
         endLine(lineFrom, i, glyphs_[lineFrom].cluster, glyphs_[i].cluster, true);
         lineFrom = i;
         x = 0;
-        setWord(i, j, x);
+        contentEnd = setWord(i, j, x);
+      }
+      // Asked for: a word wider than a whole line breaks where the line ends, so that none
+      // of it is cut off at the object's edge; never inside a cluster.
+      while (spec_.breakLongWords && spec_.widthPx > 0 && i == lineFrom && contentEnd > spec_.widthPx) {
+        std::size_t k = i + 1;
+        while (k < j && !glyphs_[k].space && glyphs_[k].pen + glyphs_[k].advance <= spec_.widthPx) ++k;
+        while (k > i + 1 && k < j && glyphs_[k].cluster == glyphs_[k - 1].cluster) --k;
+        if (k >= j || glyphs_[k].space || glyphs_[k].cluster <= glyphs_[i].cluster) break;
+        endLine(lineFrom, k, glyphs_[lineFrom].cluster, glyphs_[k].cluster, true);
+        lineFrom = i = k;
+        contentEnd = setWord(i, j, 0);
       }
       x = glyphs_[j - 1].pen + glyphs_[j - 1].width;
       i = j;
@@ -264,7 +275,8 @@ class LineSetter {
   }
 
   // Lines break after spaces and tabs, and after a hyphen inside a word ("drop-down"),
-  // never inside a word: a word wider than the line stands out of it whole.
+  // never inside a word: a word wider than the line stands out of it whole, unless the
+  // text breaks long words.
   bool canBreakBefore(std::size_t i) const {
     const Glyph& g = glyphs_[i];
     const Glyph& before = glyphs_[i - 1];

@@ -29,6 +29,7 @@ struct TextSpec {
   int tabSpacing;  // twips between tab stops; 0: eight spaces of the base font
   int widthPx;     // lines break to fit this; 0: only at line breaks
   int scale;
+  bool breakLongWords = false;  // a word wider than widthPx breaks where the line ends
 };
 
 // Glyphs of one font and colour, their origins from the layout's top-left corner.

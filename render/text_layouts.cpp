@@ -34,14 +34,15 @@ std::size_t TextLayouts::Hash::operator()(const TextSpec& v) const {
   hashInto(h, packed(v.color));
   hashInto(h, static_cast<std::size_t>(v.align));
   hashInto(h, static_cast<std::size_t>(v.tabSpacing));
-  hashInto(h, static_cast<std::size_t>(v.widthPx) << 2 | static_cast<std::size_t>(v.scale));
+  hashInto(h, static_cast<std::size_t>(v.widthPx) << 3 | static_cast<std::size_t>(v.scale) << 1 |
+                  static_cast<std::size_t>(v.breakLongWords));
   return h;
 }
 
 bool TextLayouts::Equal::same(const TextSpec& a, const TextSpec& b) {
-  return a.widthPx == b.widthPx && a.scale == b.scale && a.tabSpacing == b.tabSpacing && a.align == b.align &&
-         a.color == b.color && a.text == b.text && *a.font == *b.font &&
-         std::equal(a.runs.begin(), a.runs.end(), b.runs.begin(), b.runs.end());
+  return a.widthPx == b.widthPx && a.scale == b.scale && a.breakLongWords == b.breakLongWords &&
+         a.tabSpacing == b.tabSpacing && a.align == b.align && a.color == b.color && a.text == b.text &&
+         *a.font == *b.font && std::equal(a.runs.begin(), a.runs.end(), b.runs.begin(), b.runs.end());
 }
 
 TextLayouts::TextLayouts() : buffer_(hb_buffer_create()) {}
@@ -69,7 +70,8 @@ const TextLayout& TextLayouts::find(const TextSpec& spec) {
             spec.align,
             spec.tabSpacing,
             spec.widthPx,
-            spec.scale};
+            spec.scale,
+            spec.breakLongWords};
     it = layouts_.try_emplace(std::move(key), Entry{std::move(text)}).first;
   }
   it->second.lastUsed = paint_;
@@ -83,7 +85,8 @@ const TextLayout& TextLayouts::content(const rt::Object& o, int scale) {
     widthPx = std::max(1, PixelMap(scale, {}).length(std::max(0, o.size().w - 2 * room)));
   }
   const rt::Font& font = o.font();
-  return find({o.text(), o.runs(), &font, o.fontColor(), o.align(), o.tabSpacing(), widthPx, scale});
+  return find(
+      {o.text(), o.runs(), &font, o.fontColor(), o.align(), o.tabSpacing(), widthPx, scale, o.breaksLongWords()});
 }
 
 const TextLayout& TextLayouts::shrunk(const rt::Object& o, int scale, int pointsLess) {

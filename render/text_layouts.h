@@ -52,7 +52,8 @@ class TextLayouts {
     int tabSpacing;
     int widthPx;
     int scale;
-    TextSpec spec() const { return {text, runs, &font, color, align, tabSpacing, widthPx, scale}; }
+    bool breakLongWords;
+    TextSpec spec() const { return {text, runs, &font, color, align, tabSpacing, widthPx, scale, breakLongWords}; }
   };
   struct Hash {
     using is_transparent = void;

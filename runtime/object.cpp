@@ -201,6 +201,12 @@ void Object::setTabSpacing(int twips) {
   invalidate();
 }
 
+void Object::setBreaksLongWords(bool on) {
+  if (breaksLongWords_ == on) return;
+  breaksLongWords_ = on;
+  invalidate();
+}
+
 void Object::setFitText(bool fit, std::string group) {
   fitText_ = fit;
   fitGroup_ = fit ? std::move(group) : std::string();

@@ -131,6 +131,11 @@ class Object {
   int tabSpacing() const { return tabSpacing_; }  ///< twips between tab stops
   /// Sets the twips between tab stops.
   void setTabSpacing(int twips);
+  /// Whether a word wider than the text's width breaks where a line ends (words from
+  /// outside, as a prompt's) rather than standing out whole (a label that stays one word).
+  bool breaksLongWords() const { return breaksLongWords_; }
+  /// Sets whether long words break (see breaksLongWords()).
+  void setBreaksLongWords(bool on);
   /// A text whose lines are too wide for it is drawn smaller, and cut at its edges if it
   /// still does not fit, rather than standing out over its neighbours: for names whose
   /// length the form's author cannot know (a month in another language). The texts of one
@@ -282,6 +287,7 @@ class Object {
   Color fontColor_ = Black;
   Align align_ = Align::Left;
   int tabSpacing_ = 720;
+  bool breaksLongWords_ = false;
   bool fitText_ = false;
   std::string fitGroup_;
   std::string text_;

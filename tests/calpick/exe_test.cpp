@@ -102,6 +102,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "10/1/1994\n",
                    0,
                    ""},
+        // A word longer than the prompt is wide breaks at its edge: four lines, none cut off.
+        Invocation{"ALongWordInThePromptBreaks",
+                   {"--text", "Save to /usr/share/solvane/forms/Calpick-backup-1994.form?", "--date", "10/1/1994"},
+                   "expect DoveDuzi #Form1 size 2039,3284\nkey Return\n",
+                   "10/1/1994\n",
+                   0,
+                   ""},
         Invocation{"TheTimeoutRunsOutOnTheSessionsClock",
                    {"--timeout", "1"},
                    "wait 999\nexpect DoveDuzi #Form1 visible true\nwait 1\nkey Return\n",

@@ -24,10 +24,12 @@ class TextLayoutTest : public ::testing::Test {
     int tabSpacing = 450;
     int scale = 1;
     std::vector<rt::TextRun> runs = {};
+    bool breakLongWords = false;
   };
   render::TextLayout set(const std::string& text, const Setting& s) {
-    return render::TextLayout({text, s.runs, &font_, rt::Black, s.align, s.tabSpacing, s.widthPx, s.scale}, fonts_,
-                              buffer_);
+    return render::TextLayout(
+        {text, s.runs, &font_, rt::Black, s.align, s.tabSpacing, s.widthPx, s.scale, s.breakLongWords}, fonts_,
+        buffer_);
   }
   render::TextLayout set(const std::string& text) { return set(text, Setting{}); }
   // How wide `text` is on one line.
@@ -69,6 +71,22 @@ TEST_F(TextLayoutTest, AWordWiderThanTheLineStaysWhole) {
     EXPECT_EQ(t.logical().h, set("x").logical().h);
     EXPECT_EQ(t.logical().w, widthOf(text));
   }
+}
+
+// Where the text asks for it, a word wider than the line breaks where the line ends: each
+// line as wide as fits, none wider, nothing lost; the words around it break as before.
+TEST_F(TextLayoutTest, AWordWiderThanTheLineBreaksWhereAsked) {
+  const std::string word = "/usr/share/solvane/forms/Calpick.form";
+  const int width = widthOf("/usr/share/");
+  for (const std::string text : {word, "see " + word + " now"}) {
+    SCOPED_TRACE(text);
+    const render::TextLayout t = set(text, {.widthPx = width, .breakLongWords = true});
+    EXPECT_GE(t.lineCount(), 4u);
+    EXPECT_LE(t.logical().w, width);
+    EXPECT_EQ(lineOf(t, text.size() - 1), static_cast<int>(t.lineCount()) - 1) << "the last byte is on the last line";
+  }
+  EXPECT_EQ(lineOf(set("see " + word, {.widthPx = width, .breakLongWords = true}), 4), 1)
+      << "the long word starts a line of its own first";
 }
 
 TEST_F(TextLayoutTest, EveryKindOfLineBreakStartsOneLine) {

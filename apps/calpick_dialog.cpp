@@ -1,5 +1,7 @@
 #include "apps/calpick_dialog.h"
 
+#include <string_view>
+
 #include "apps/calpick_markup.h"
 
 #include "runtime/behavior.h"
@@ -43,6 +45,25 @@ class PromptStrip final : public rt::Behavior {
   std::optional<rt::Point> grab_;  // the pointer's offset from the window's corner
 };
 
+// Whether a prompt reads from the right: its first letter is of a script written so
+// (Hebrew, Arabic and their neighbours, and their presentation forms).
+bool readsFromTheRight(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > text.size()) {
+      ++i;
+      continue;
+    }
+    char32_t cp = n == 1 ? lead : lead & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) cp = cp << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    i += n;
+    if ((cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z') || (cp >= 0xC0 && cp < 0x590)) return false;
+    if ((cp >= 0x590 && cp < 0x900) || (cp >= 0xFB1D && cp < 0xFE00) || (cp >= 0xFE70 && cp < 0xFF00)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void addPrompt(rt::Form& picker, const std::string& text, std::optional<int> stripWidth) {
@@ -65,6 +86,7 @@ void addPrompt(rt::Form& picker, const std::string& text, std::optional<int> str
   rt::Accessible about = picker.root().accessible() ? *picker.root().accessible() : rt::Accessible();
   about.description = marked.text;
   picker.root().setAccessible(about);
+  if (readsFromTheRight(marked.text)) words->setAlign(rt::Align::Right);
   words->setRuns(std::move(marked.text), std::move(marked.runs));
   // Laid out by the screen in its width: the strip is as tall as the wrapped text.
   const rt::Screen* screen = picker.runtime().screen();

@@ -347,7 +347,9 @@ class LineSetter {
     for (std::size_t n = 0; n < lines_.size(); ++n) {
       const PendingLine& l = lines_[n];
       // A centred line wider than the room starts at its left edge; halves round right.
-      const int offset = spec_.align == rt::Align::Center ? std::max(0, (room - l.width + 1) / 2) : 0;
+      const int offset = spec_.align == rt::Align::Center  ? std::max(0, (room - l.width + 1) / 2)
+                         : spec_.align == rt::Align::Right ? std::max(0, room - l.width)
+                                                           : 0;
       left = std::min(left, offset);
       right = std::max(right, offset + l.width);
       out_.lines_.push_back({l.start, l.end, l.top, l.height});

@@ -37,4 +37,13 @@ std::string_view frameStyleName(FrameStyle s) { return info(s).name; }
 
 int frameRoom(FrameStyle s, int thickness) { return info(s).roomPerThickness * thickness; }
 
+std::string_view alignName(Align a) {
+  switch (a) {
+    case Align::Center: return "center";
+    case Align::Right: return "right";
+    case Align::Left: break;
+  }
+  return "left";
+}
+
 }  // namespace rt

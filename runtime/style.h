@@ -44,7 +44,9 @@ struct TextRun {
   friend bool operator==(const TextRun&, const TextRun&) = default;
 };
 
-enum class Align { Left, Center };
+enum class Align { Left, Center, Right };
+/// "left", "center" or "right", as form files, scripts and dumps name them.
+std::string_view alignName(Align a);
 
 // A picture shown at one pixel per 15 twips; pixels row by row.
 struct Picture {

@@ -45,7 +45,7 @@ json object(const Object& o) {
     j["text"] = o.text();
     j["font"] = font(o.font());
     j["color"] = colorText(o.fontColor());
-    j["align"] = o.align() == Align::Center ? "center" : "left";
+    j["align"] = alignName(o.align());
     j["tabStop"] = o.tabStop();
     if (o.fitText()) j["fit"] = o.fitGroup().empty() ? json(true) : json(o.fitGroup());
     if (!o.runs().empty()) {

@@ -102,7 +102,7 @@ std::string_view valueKind(Property p) {
     case ValueKind::FrameStyleName: return "a frame style such as SolidFrame";
     case ValueKind::FontStyleName: return "bold or normal";
     case ValueKind::Points: return "a whole number of points";
-    case ValueKind::AlignName: return "left or center";
+    case ValueKind::AlignName: return "left, center or right";
     case ValueKind::RunList: return "none, or runs such as \"Oct\" Arial 8 bold Black; \" 1994\" Arial 8 normal Gray";
     case ValueKind::Pair: return "X,Y";
   }
@@ -135,6 +135,7 @@ std::optional<std::string> canonicalValue(Property p, std::string_view text) {
     case ValueKind::AlignName:
       if (sameName(text, "left")) return "left";
       if (sameName(text, "center")) return "center";
+      if (sameName(text, "right")) return "right";
       return std::nullopt;
     case ValueKind::RunList: return canonicalRuns(text);
     case ValueKind::Pair: {
@@ -163,7 +164,7 @@ std::string actualValue(Property p, const Object& o) {
     case Property::FontStyle: return o.font().bold ? "bold" : "normal";
     case Property::FontFace: return o.font().face;
     case Property::FontSize: return std::to_string(o.font().points);
-    case Property::Align: return o.align() == Align::Center ? "center" : "left";
+    case Property::Align: return std::string(alignName(o.align()));
     case Property::Runs: return runsText(o);
     case Property::Position: {
       Point at = window ? form.position().origin() : o.position();

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "line 4: unknown property \"colour\" (text, value, visible, fill, frame.style, frame.color, "
                   "font.color, font.style, font.face, font.size, align, runs, position, size, title, focus)"},
         BadScript{"expect Main day font.size 8pt", "line 4: \"8pt\" is no font.size (a whole number of points)"},
-        BadScript{"expect Main day align right", "line 4: \"right\" is no align (left or center)"},
+        BadScript{"expect Main day align middle", "line 4: \"middle\" is no align (left, center or right)"},
         BadScript{"expect Main day runs \"Oct\" Arial bold Black",
                   "line 4: \"\"Oct\" Arial bold Black\" is no runs (none, or runs such as \"Oct\" Arial 8 bold "
                   "Black; \" 1994\" Arial 8 normal Gray)"},

@@ -78,7 +78,7 @@ TEST_F(TextLayoutTest, AWordWiderThanTheLineStaysWhole) {
 TEST_F(TextLayoutTest, AWordWiderThanTheLineBreaksWhereAsked) {
   const std::string word = "/usr/share/solvane/forms/Calpick.form";
   const int width = widthOf("/usr/share/");
-  for (const std::string text : {word, "see " + word + " now"}) {
+  for (const std::string& text : {word, "see " + word + " now"}) {
     SCOPED_TRACE(text);
     const render::TextLayout t = set(text, {.widthPx = width, .breakLongWords = true});
     EXPECT_GE(t.lineCount(), 4u);

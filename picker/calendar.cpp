@@ -40,10 +40,21 @@ int jumpedYear(int year, int period, int direction) {
 
 }  // namespace
 
-std::string fullDate(rt::Date d, const rt::CalendarNames& names) {
-  return names.days[static_cast<std::size_t>(d.dowOrd() - 1)] + ' ' + std::to_string(d.day()) + ' ' +
-         names.months[static_cast<std::size_t>(d.month() - 1)] + ' ' + std::to_string(d.year());
+MonthDayNames::MonthDayNames(rt::Date inMonth, const rt::CalendarNames& names)
+    : names_(names),
+      firstWeekday_((inMonth.dowOrd() - 1 - (inMonth.day() - 1) % 7 + 7) % 7),
+      monthYear_(' ' + names.months[static_cast<std::size_t>(inMonth.month() - 1)] + ' ' +
+                 std::to_string(inMonth.year())) {}
+
+std::string MonthDayNames::operator()(int day) const {
+  const std::string& weekday = names_.days[static_cast<std::size_t>((firstWeekday_ + day - 1) % 7)];
+  std::string name;
+  name.reserve(weekday.size() + 3 + monthYear_.size());
+  name.append(weekday).append(1, ' ').append(std::to_string(day)).append(monthYear_);
+  return name;
 }
+
+std::string fullDate(rt::Date d, const rt::CalendarNames& names) { return MonthDayNames(d, names)(d.day()); }
 
 std::string isoDate(rt::Date d) {
   std::array<char, 16> out{};

@@ -67,6 +67,19 @@ std::optional<Selection> jump(Selection s, Jump j);
 
 // The date as a person says it, in the names' language: "Saturday 1 October 1994".
 std::string fullDate(rt::Date d, const rt::CalendarNames& names);
+
+// fullDate of each day of one month, made without a date for each: the grid names its
+// 37 cells at every fill.
+class MonthDayNames {
+ public:
+  MonthDayNames(rt::Date inMonth, const rt::CalendarNames& names);
+  std::string operator()(int day) const;
+
+ private:
+  const rt::CalendarNames& names_;
+  int firstWeekday_;       // of the 1st, 0 for Sunday
+  std::string monthYear_;  // " October 1994"
+};
 // The date as a program reads it: "1994-10-01".
 std::string isoDate(rt::Date d);
 

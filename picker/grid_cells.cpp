@@ -20,12 +20,13 @@ void GridCells::attach(rt::Object& dateBox) {
 
 void GridCells::fill(rt::Date date, const rt::CalendarNames& names, const DateRange& range) {
   MonthGrid grid(date, names.firstWeekday);
+  const MonthDayNames said(date, names);
   for (int n = 1; n <= CellCount; ++n) {
     rt::Object& c = cell(n);
     auto day = grid.dayForCell(n);
     c.setVisible(day.has_value());
     if (day) c.setText(std::to_string(*day));
-    if (day) c.setAccessibleName(fullDate(rt::Date::fromYmd(date.year(), date.month(), *day), names));
+    if (day) c.setAccessibleName(said(*day));
     std::optional<rt::Color>& own = undimmed_[static_cast<std::size_t>(n - 1)];
     const bool dim = day && !range.contains(rt::Date::fromYmd(date.year(), date.month(), *day));
     if (dim && !own) {

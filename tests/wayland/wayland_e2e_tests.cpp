@@ -276,6 +276,13 @@ class Wayland : public testing::Test {
   void SetUp() override { fs::create_directories(dir_); }
   void TearDown() override {
     sway_.stop();
+    // What sway started may still write its last files as it goes: try for a second.
+    for (int i = 0; i < 50; ++i) {
+      std::error_code ec;
+      fs::remove_all(dir_, ec);
+      if (!ec) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     fs::remove_all(dir_);
   }
   // Starts sway with its output at `scale`: false, with the test skipped or failed, when

@@ -36,8 +36,9 @@ test=(
   doxygen
 )
 # The window benchmark's other programs: a bare Xlib client, a GTK 3 and a Qt 6 calendar
-# (qt6-base-dev brings Qt's X platform plugin), and XTest to send them keys.
-bench=(libx11-dev libgtk-3-dev qt6-base-dev libxcb-xtest0-dev)
+# (qt6-base-dev brings Qt's X platform plugin, qt6-wayland its Wayland one), and XTest to
+# send them keys.
+bench=(libx11-dev libgtk-3-dev qt6-base-dev qt6-wayland libxcb-xtest0-dev)
 
 # The Debian packages' build (debian/control's Build-Depends, with the tests') and
 # their check (scripts/test-packages.sh).

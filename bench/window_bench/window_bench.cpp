@@ -6,10 +6,12 @@
 // bare Xlib client, with each process's peak memory, threads and libraries; ratios are to
 // the GTK calendar. Run by scripts/bench.sh on an Xvfb of its own; never a test.
 //
-//   window_bench [--runs N] [--keys N] [--before APPS_DIR]
+//   window_bench [--runs N] [--keys N] [--before APPS_DIR] [--wayland]
 //
 // --before adds the calpick and calshow of another build (say, the one before a change)
-// to the table. DISPLAY must name the server to measure on, with no window manager.
+// to the table. DISPLAY must name the server to measure on, with no window manager; with
+// --wayland, WAYLAND_DISPLAY names a wlroots compositor instead, and every program runs
+// as its native client there (no bare X client then).
 
 #include <fcntl.h>
 #include <poll.h>
@@ -40,25 +42,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "screen.h"
+
 extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
-
-struct Rect {
-  int x = 0, y = 0, w = 0, h = 0;
-  bool empty() const { return w <= 0 || h <= 0; }
-};
+using namespace window_bench;
 
 // ---------------------------------------------------------------------------------------
 // The bench's own connection: reads the screen, sends input, sees windows appear.
 
-class Server {
+class Server : public Screen {
  public:
   Server() {
     c_ = xcb_connect(nullptr, nullptr);
@@ -70,8 +67,11 @@ class Server {
     const std::uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &events);
     xcb_flush(c_);
+    right_ = keycode(0xff53);
+    left_ = keycode(0xff51);
+    return_ = keycode(0xff0d);
   }
-  ~Server() { xcb_disconnect(c_); }
+  ~Server() override { xcb_disconnect(c_); }
 
   // A checksum of what the screen shows in `r`, read when the call returns.
   std::size_t pixels(const Rect& r) {
@@ -81,18 +81,63 @@ class Server {
         std::string_view(reinterpret_cast<const char*>(xcb_get_image_data(img.get())),
                          static_cast<std::size_t>(xcb_get_image_data_length(img.get()))));
   }
-  // The screen's 32-bit pixels in `r`.
-  std::vector<std::uint32_t> image(const Rect& r) {
+  std::vector<std::uint32_t> image(const Rect& r) override {
     const Reply img = read(r);
     if (!img) return {};
     const auto* p = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(img.get()));
     return {p, p + xcb_get_image_data_length(img.get()) / 4};
   }
 
-  // Forgets the windows that appeared so far.
-  void drain() {
+  void drain() override {
     while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) std::free(e);
   }
+  std::optional<std::pair<Rect, std::optional<double>>> nextWindow(Clock::time_point start,
+                                                                   std::chrono::milliseconds settle) override {
+    const auto mapped = nextMapped(5s);
+    if (!mapped) return std::nullopt;
+    return std::pair{mapped->second, untilSettled(mapped->second, start, settle)};
+  }
+
+  void key(Key k) override {
+    const xcb_keycode_t code = k == Key::Right ? right_ : k == Key::Left ? left_ : return_;
+    xcb_test_fake_input(c_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(c_, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(c_);
+  }
+  void pointerTo(int x, int y) override {
+    xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<std::int16_t>(x),
+                        static_cast<std::int16_t>(y), 0);
+    sync();
+  }
+  void click() override {
+    xcb_test_fake_input(c_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(c_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(c_);
+  }
+  // The keyboard to the window under the pointer, as on a server nobody has set it on; a
+  // program that took it leaves it with the root window when it ends.
+  void keyboardFollowsPointer() override {
+    xcb_set_input_focus(c_, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
+    sync();
+  }
+
+ private:
+  // The time until `r` first shows what it shows once it has settled, from `start`;
+  // samples for `settle` after the window appeared.
+  std::optional<double> untilSettled(const Rect& r, Clock::time_point start, std::chrono::milliseconds settle) {
+    std::vector<std::pair<double, std::size_t>> samples;
+    const auto end = Clock::now() + settle;
+    while (Clock::now() < end) {
+      const std::size_t sum = pixels(r);
+      samples.emplace_back(msSince(start), sum);
+    }
+    if (samples.empty()) return std::nullopt;
+    const std::size_t final = samples.back().second;
+    for (const auto& [t, sum] : samples)
+      if (sum == final) return t;
+    return std::nullopt;
+  }
+
   // The next top-level window mapped, with where it is; nullopt after `limit`.
   std::optional<std::pair<xcb_window_t, Rect>> nextMapped(std::chrono::milliseconds limit) {
     const auto end = Clock::now() + limit;
@@ -130,30 +175,8 @@ class Server {
     }
     return found;
   }
-  void key(xcb_keycode_t code) {
-    xcb_test_fake_input(c_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_test_fake_input(c_, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_flush(c_);
-  }
-  void pointerTo(int x, int y) {
-    xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<std::int16_t>(x),
-                        static_cast<std::int16_t>(y), 0);
-    sync();
-  }
-  void click() {
-    xcb_test_fake_input(c_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_test_fake_input(c_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_flush(c_);
-  }
   void sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
-  // The keyboard to the window under the pointer, as on a server nobody has set it on; a
-  // program that took it leaves it with the root window when it ends.
-  void keyboardFollowsPointer() {
-    xcb_set_input_focus(c_, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
-    sync();
-  }
 
- private:
   using Reply = std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)>;
   Reply read(const Rect& r) {
     return {xcb_get_image_reply(c_,
@@ -166,6 +189,7 @@ class Server {
 
   xcb_connection_t* c_;
   xcb_window_t root_;
+  xcb_keycode_t right_ = 0, left_ = 0, return_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -259,32 +283,16 @@ struct Series {
 };
 
 struct Subject {
-  Subject(std::string n, std::vector<std::string> a, bool d = false)
-      : name(std::move(n)), args(std::move(a)), demo(d) {}
+  Subject(std::string n, std::vector<std::string> a, bool d = false, std::vector<std::string> e = {})
+      : name(std::move(n)), args(std::move(a)), env(std::move(e)), demo(d) {}
   std::string name;
   std::vector<std::string> args;
-  bool demo = false;  // calshow: the request through its picker
+  std::vector<std::string> env;  // besides the bench's own
+  bool demo = false;             // calshow: the request through its picker
   Series firstFrame, key, click, hide, peakMB, threads;
   std::string gl, dbus;
   std::size_t homeFiles = 0;
 };
-
-// The time until `r` first shows what it shows once it has settled, from `start`;
-// samples for `settle` after the window appeared.
-std::optional<double> untilSettled(Server& x, const Rect& r, Clock::time_point start,
-                                   std::chrono::milliseconds settle) {
-  std::vector<std::pair<double, std::size_t>> samples;
-  const auto end = Clock::now() + settle;
-  while (Clock::now() < end) {
-    const std::size_t sum = x.pixels(r);
-    samples.emplace_back(msSince(start), sum);
-  }
-  if (samples.empty()) return std::nullopt;
-  const std::size_t final = samples.back().second;
-  for (const auto& [t, sum] : samples)
-    if (sum == final) return t;
-  return std::nullopt;
-}
 
 // The number of pixels in which two images of one area differ.
 std::size_t differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
@@ -297,7 +305,7 @@ std::size_t differing(const std::vector<std::uint32_t>& a, const std::vector<std
 // Time from `act` until `r` shows `want` (or, without it, anything other than what it
 // showed before). A few pixels may differ from `want`: an antialiased line repainted in
 // part is not always the same to the last bit.
-std::optional<double> untilShows(Server& x, const Rect& r, const std::function<void()>& act,
+std::optional<double> untilShows(Screen& x, const Rect& r, const std::function<void()>& act,
                                  const std::vector<std::uint32_t>* want = nullptr) {
   const std::vector<std::uint32_t> before = x.image(r);
   const std::size_t close = want ? want->size() / 200 : 0;
@@ -371,15 +379,12 @@ struct Options {
   int runs = 5;
   int keys = 20;
   std::optional<fs::path> before;
+  bool wayland = false;
 };
 
 class Bench {
  public:
-  Bench(const Options& o, const fs::path& scratch) : o_(o), scratch_(scratch) {
-    right_ = x_.keycode(0xff53);
-    left_ = x_.keycode(0xff51);
-    return_ = x_.keycode(0xff0d);
-  }
+  Bench(const Options& o, const fs::path& scratch, Screen& screen) : o_(o), scratch_(scratch), x_(screen) {}
 
   // Each subject once a round: the machine's load, which changes over minutes, falls on
   // all of them alike.
@@ -391,7 +396,7 @@ class Bench {
   }
 
  private:
-  std::vector<std::string> environment(const fs::path& home) const {
+  std::vector<std::string> environment(const Subject& s, const fs::path& home) const {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
       const std::string_view v(*e);
@@ -403,6 +408,14 @@ class Bench {
       env.emplace_back(v);
     }
     env.push_back("HOME=" + home.string());
+    if (o_.wayland) {
+      // Where a Wayland client keeps its sockets and the like; the toolkits warn without one.
+      const fs::path run = home / "run";
+      fs::create_directories(run);
+      fs::permissions(run, fs::perms::owner_all);
+      env.push_back("XDG_RUNTIME_DIR=" + run.string());
+    }
+    env.insert(env.end(), s.env.begin(), s.env.end());
     return env;
   }
 
@@ -414,18 +427,18 @@ class Bench {
     x_.keyboardFollowsPointer();
     x_.drain();
     const auto start = Clock::now();
-    Child child(s.args, environment(home));
+    Child child(s.args, environment(s, home));
     if (!child.started()) {
       std::cerr << "window_bench: cannot start " << s.args[0] << "\n";
       return;
     }
-    auto mapped = x_.nextMapped(5s);
-    if (!mapped) {
+    const auto shown = x_.nextWindow(start, 400ms);
+    if (!shown) {
       std::cerr << "window_bench: no window from " << s.args[0] << "\n";
       return;
     }
-    const Rect window = mapped->second;
-    s.firstFrame.add(untilSettled(x_, window, start, 400ms));
+    const Rect window = shown->first;
+    s.firstFrame.add(shown->second);
     int threads = threadsOf(child.pid());
 
     if (s.demo) demo(s, window);
@@ -444,7 +457,7 @@ class Bench {
   // Right and Left in turn, each until the screen changes; `area` is where they show.
   void timeKeys(Series& into, const Rect& area) {
     for (int k = 0; k < o_.keys; ++k) {
-      const xcb_keycode_t code = k % 2 ? left_ : right_;
+      const Key code = k % 2 ? Key::Left : Key::Right;
       into.add(untilShows(x_, area, [&] { x_.key(code); }));
       std::this_thread::sleep_for(30ms);
     }
@@ -453,10 +466,10 @@ class Bench {
   // Where a key changes `window`: the pixels one Right changes, then Left again.
   Rect keyArea(const Rect& window) {
     const auto before = x_.image(window);
-    x_.key(right_);
+    x_.key(Key::Right);
     std::this_thread::sleep_for(200ms);
     const Rect area = changed(window, before, x_.image(window));
-    x_.key(left_);
+    x_.key(Key::Left);
     std::this_thread::sleep_for(200ms);
     return area;
   }
@@ -489,7 +502,7 @@ class Bench {
     // above: a large area whose every read would slow the sampling down.
     const Rect picker =
         changed(window, empty, x_.image(window), std::pair{window.x + button->first, window.y + button->second});
-    x_.key(return_);
+    x_.key(Key::Return);
     std::this_thread::sleep_for(300ms);
     if (picker.empty()) {
       std::cerr << "window_bench: no picker came up in " << s.name << "\n";
@@ -499,7 +512,7 @@ class Bench {
     x_.click();
     std::this_thread::sleep_for(200ms);
     const std::vector<std::uint32_t> shown = x_.image(picker);
-    x_.key(return_);
+    x_.key(Key::Return);
     std::this_thread::sleep_for(200ms);
     for (int k = 0; k < std::max(1, o_.keys / 4); ++k) {
       s.click.add(untilShows(
@@ -507,15 +520,14 @@ class Bench {
       std::this_thread::sleep_for(50ms);
       if (k == 0) timeKeys(s.key, picker);
       s.hide.add(untilShows(
-          x_, picker, [&] { x_.key(return_); }, &hidden));
+          x_, picker, [&] { x_.key(Key::Return); }, &hidden));
       std::this_thread::sleep_for(50ms);
     }
   }
 
   const Options& o_;
   fs::path scratch_;
-  Server x_;
-  xcb_keycode_t right_ = 0, left_ = 0, return_ = 0;
+  Screen& x_;
   int runCount_ = 0;
 };
 
@@ -540,8 +552,9 @@ int run(int argc, char** argv) {
     if (a == "--runs") o.runs = std::max(1, std::atoi(value().c_str()));
     else if (a == "--keys") o.keys = std::max(2, std::atoi(value().c_str()) / 2 * 2);  // even: back where it began
     else if (a == "--before") o.before = value();
+    else if (a == "--wayland") o.wayland = true;
     else {
-      std::cerr << "usage: window_bench [--runs N] [--keys N] [--before APPS_DIR]\n";
+      std::cerr << "usage: window_bench [--runs N] [--keys N] [--before APPS_DIR] [--wayland]\n";
       return 2;
     }
   }
@@ -549,12 +562,16 @@ int run(int argc, char** argv) {
   fs::create_directories(scratch);
   const fs::path apps = DP_APPS_DIR;
 
+  // Each toolkit on the server measured, whatever it would choose by itself.
+  const bool w = o.wayland;
   std::vector<Subject> subjects;
-  subjects.emplace_back("bare Xlib client", std::vector<std::string>{DP_BARE_CLIENT});
+  if (!w) subjects.emplace_back("bare Xlib client", std::vector<std::string>{DP_BARE_CLIENT});
   if (std::string(DP_GTK_CALENDAR).size())
-    subjects.emplace_back("GTK 3 calendar", std::vector<std::string>{DP_GTK_CALENDAR});
+    subjects.emplace_back("GTK 3 calendar", std::vector<std::string>{DP_GTK_CALENDAR}, false,
+                          std::vector<std::string>{w ? "GDK_BACKEND=wayland" : "GDK_BACKEND=x11"});
   if (std::string(DP_QT_CALENDAR).size())
-    subjects.emplace_back("Qt 6 calendar", std::vector<std::string>{DP_QT_CALENDAR});
+    subjects.emplace_back("Qt 6 calendar", std::vector<std::string>{DP_QT_CALENDAR}, false,
+                          std::vector<std::string>{w ? "QT_QPA_PLATFORM=wayland" : "QT_QPA_PLATFORM=xcb"});
   auto ours = [&](const std::string& label, const fs::path& dir) {
     subjects.emplace_back("calpick" + label,
                           std::vector<std::string>{(dir / "calpick").string(), "--date", "10/1/1994"});
@@ -563,7 +580,8 @@ int run(int argc, char** argv) {
   ours("", apps);
   if (o.before) ours(" (before)", *o.before);
 
-  Bench bench(o, scratch);
+  const std::unique_ptr<Screen> screen = w ? waylandScreen() : std::make_unique<Server>();
+  Bench bench(o, scratch, *screen);
   bench.run(subjects);
   fs::remove_all(scratch);
 

@@ -33,6 +33,8 @@ class Screen {
   virtual std::vector<std::uint32_t> image(const Rect& r) = 0;
   // Forgets what was shown so far: the next window is one that comes after this call.
   virtual void drain() = 0;
+  // The whole screen: a popup may show beyond the window that opened it.
+  virtual Rect bounds() = 0;
   // The next window to show, where its content is, and the time from `start` until it
   // first showed the picture it settles on, sampled for `settle` after it came.
   virtual std::optional<std::pair<Rect, std::optional<double>>> nextWindow(Clock::time_point start,

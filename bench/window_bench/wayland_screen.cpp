@@ -84,6 +84,8 @@ class WaylandScreen : public Screen {
     return crop(r);
   }
 
+  Rect bounds() override { return {0, 0, width_, height_}; }
+
   void drain() override {
     grab();
     ground_ = frame_;

@@ -88,6 +88,10 @@ class Server : public Screen {
     return {p, p + xcb_get_image_data_length(img.get()) / 4};
   }
 
+  Rect bounds() override {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    return {0, 0, screen->width_in_pixels, screen->height_in_pixels};
+  }
   void drain() override {
     while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) std::free(e);
   }
@@ -495,13 +499,14 @@ class Bench {
     x_.pointerTo(window.x + button->first, window.y + button->second);
     std::this_thread::sleep_for(50ms);
     // One request first, to learn where the picker shows and what the field then holds.
-    const auto empty = x_.image(window);
+    const Rect screen = x_.bounds();
+    const auto empty = x_.image(screen);
     x_.click();
     std::this_thread::sleep_for(300ms);
     // The picker opens at the pointer. The same frame turns the demo's title bar gray, far
     // above: a large area whose every read would slow the sampling down.
     const Rect picker =
-        changed(window, empty, x_.image(window), std::pair{window.x + button->first, window.y + button->second});
+        changed(screen, empty, x_.image(screen), std::pair{window.x + button->first, window.y + button->second});
     x_.key(Key::Return);
     std::this_thread::sleep_for(300ms);
     if (picker.empty()) {

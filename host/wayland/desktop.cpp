@@ -72,7 +72,9 @@ WlDesktop::WlDesktop(WlConnection& connection, render::Renderer& renderer, Deskt
   buffers_->show(renderer_, view_, {view_});
   if (!connection.pointer()) return;
   const auto until = std::chrono::steady_clock::now() + PointerWait;
-  while (connection.pointerAt().surface != layerSurface_ && connection.dispatchPending()) {
+  // Dispatched before each look: an enter read in the last pass is not seen until then,
+  // and the poll would wait out the whole time for nothing.
+  while (connection.dispatchPending() && connection.pointerAt().surface != layerSurface_) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     wl_display* d = connection.display();

@@ -67,6 +67,7 @@ std::unique_ptr<WlConnection> WlConnection::open(std::string& whyNot) {
 }
 
 WlConnection::~WlConnection() {
+  if (keymapFd_ >= 0) close(keymapFd_);
   if (!display_) return;
   if (keyboard_) wl_keyboard_destroy(keyboard_);
   if (pointer_) wl_pointer_destroy(pointer_);
@@ -207,12 +208,25 @@ namespace {
 WlConnection& of(void* data) { return *static_cast<WlConnection*>(data); }
 }  // namespace
 
+void WlConnection::setListener(SeatListener* listener) {
+  listener_ = listener;
+  if (!listener_) return;
+  if (keymapFd_ >= 0) listener_->keymap(keymapFd_, keymapSize_);
+  if (repeatRate_ >= 0) listener_->repeatInfo(repeatRate_, repeatDelay_);
+}
+
 const wl_keyboard_listener WlConnection::keyboardListener = {
     .keymap =
         [](void* data, wl_keyboard*, std::uint32_t format, std::int32_t fd, std::uint32_t size) {
-          SeatListener* l = of(data).listener_;
-          if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && l) l->keymap(fd, size);
-          close(fd);
+          WlConnection& c = of(data);
+          if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
+            close(fd);
+            return;
+          }
+          if (c.keymapFd_ >= 0) close(c.keymapFd_);
+          c.keymapFd_ = fd;
+          c.keymapSize_ = size;
+          if (c.listener_) c.listener_->keymap(fd, size);
         },
     .enter =
         [](void* data, wl_keyboard*, std::uint32_t, wl_surface* surface, wl_array*) {
@@ -233,7 +247,10 @@ const wl_keyboard_listener WlConnection::keyboardListener = {
         },
     .repeat_info =
         [](void* data, wl_keyboard*, std::int32_t rate, std::int32_t delay) {
-          if (SeatListener* l = of(data).listener_) l->repeatInfo(rate, delay);
+          WlConnection& c = of(data);
+          c.repeatRate_ = rate;
+          c.repeatDelay_ = delay;
+          if (c.listener_) c.listener_->repeatInfo(rate, delay);
         },
 };
 

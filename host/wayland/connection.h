@@ -62,7 +62,9 @@ class WlConnection {
   // The display's name as WAYLAND_DISPLAY gives it, for messages.
   const std::string& name() const { return name_; }
 
-  void setListener(SeatListener* listener) { listener_ = listener; }
+  // Hands a new listener the keymap and repeat rate the compositor sent before it came:
+  // it sends them once, as the keyboard is made, and a listener without them has no keys.
+  void setListener(SeatListener* listener);
   // Where the pointer last entered one of our surfaces, in its surface-local
   // coordinates; surface is nullptr until it has.
   struct PointerAt {
@@ -109,6 +111,11 @@ class WlConnection {
   };
   std::vector<Output> outputs_;
   SeatListener* listener_ = nullptr;
+  // The keyboard's last keymap (an open descriptor, -1 for none) and repeat rate, kept
+  // for the next listener.
+  int keymapFd_ = -1;
+  std::uint32_t keymapSize_ = 0;
+  std::int32_t repeatRate_ = -1, repeatDelay_ = 0;
   PointerAt pointerAt_;
   // The wheel: discrete steps came in this frame; the motion short of a notch.
   bool discreteSeen_ = false;

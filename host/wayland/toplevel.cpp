@@ -6,8 +6,12 @@
 
 namespace host {
 void Toplevel::configured(void* data, xdg_surface* surface, std::uint32_t serial) {
+  auto* t = static_cast<Toplevel*>(data);
   xdg_surface_ack_configure(surface, serial);
-  static_cast<Toplevel*>(data)->configured_ = true;
+  // A later configure (focus, say) changes nothing drawn, but a compositor may hold the
+  // window's next frame until a commit shows the ack; sway waits 200 ms for it.
+  if (t->configured_) wl_surface_commit(t->surface_);
+  t->configured_ = true;
 }
 
 void Toplevel::closed(void* data, xdg_toplevel*) { static_cast<Toplevel*>(data)->closeRequested_ = true; }

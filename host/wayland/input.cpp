@@ -69,8 +69,9 @@ void WlInput::repeatInfo(std::int32_t rate, std::int32_t delay) {
 
 void WlInput::pointerEnter(std::uint32_t serial, wl_surface* surface, double x, double y) {
   enterSerial_ = serial;
-  // Every entry takes the pointer's shape anew: the compositor showed its own.
-  cursors_.show(connection_.pointer(), serial, shape_.value_or(rt::MouseShape::Arrow));
+  // Every entry takes the pointer's shape anew: the compositor showed its own. Set once
+  // the frame is out: loading the cursor theme would hold the first frame up.
+  cursorDue_ = true;
   Event e{Event::Enter, surface, x, y};
   events_.push_back(e);
 }
@@ -150,8 +151,9 @@ bool WlInput::deliverNext(rt::Runtime& runtime) {
   }
   runtime.advanceTo(clock_.now());
   runtime.flushPaint();
-  if (const rt::MouseShape shape = runtime.mouseShape(); shape != shape_) {
+  if (const rt::MouseShape shape = runtime.mouseShape(); shape != shape_ || cursorDue_) {
     shape_ = shape;
+    cursorDue_ = false;
     if (pointerSurface_) cursors_.show(connection_.pointer(), enterSerial_, shape);
   }
   return true;

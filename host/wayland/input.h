@@ -78,6 +78,7 @@ class WlInput final : public rt::InputSource, private SeatListener {
   wl_surface* pointerSurface_ = nullptr;
   double pointerX_ = 0, pointerY_ = 0;
   std::uint32_t enterSerial_ = 0;
+  bool cursorDue_ = false;  // the pointer entered: its shape is to be set
   std::optional<rt::MouseShape> shape_;
   // The held key that repeats, and when it repeats next.
   std::int32_t repeatRate_ = 25, repeatDelay_ = 600;

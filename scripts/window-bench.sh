@@ -25,7 +25,8 @@ bench=("$build/bench/window_bench/window_bench" --runs "$runs" ${BEFORE:+--befor
 if [ -n "$wayland" ]; then
   # As tests/wayland runs it: headless, drawn by pixman, no input devices but the bench's
   # virtual ones; as a user of its own when we are root, since it refuses root. Windows
-  # float at the size they ask for, as on the X server without a window manager.
+  # float at the size they ask for, as on the X server without a window manager. The
+  # output composes up to 1000 times a second: at 60 every time would be in steps of 17 ms.
   echo "== window_bench on Wayland"
   dir=$(mktemp -d)
   chmod 755 "$dir"
@@ -37,7 +38,7 @@ if [ -n "$wayland" ]; then
     chown solvane-sway "$dir/run"
     as=(runuser -u solvane-sway --)
   fi
-  printf '%s\n' "output HEADLESS-1 resolution 1024x768 scale 1" "focus_follows_mouse no" \
+  printf '%s\n' "output HEADLESS-1 mode --custom 1024x768@1000Hz scale 1" "focus_follows_mouse no" \
     "for_window [app_id=.*] floating enable" > "$dir/config"
   (cd / && "${as[@]}" env -i XDG_RUNTIME_DIR="$dir/run" HOME="$dir" WLR_BACKENDS=headless \
     WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 sway -c "$dir/config" > "$dir/sway.log" 2>&1) &

@@ -199,6 +199,16 @@ class Server : public Screen {
 // ---------------------------------------------------------------------------------------
 // A measured process.
 
+// A number that /proc/PID/status gives after `key`, 0 when it has none.
+long statusOf(pid_t pid, const std::string& key) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + key.size());
+  return 0;
+}
+int threadsOf(pid_t pid) { return static_cast<int>(statusOf(pid, "Threads:")); }
+double peakKB(pid_t pid) { return static_cast<double>(statusOf(pid, "VmHWM:")); }
+
 class Child {
  public:
   Child(const std::vector<std::string>& args, const std::vector<std::string>& env) {
@@ -216,13 +226,16 @@ class Child {
   ~Child() { end(); }
   bool started() const { return pid_ > 0; }
   pid_t pid() const { return pid_; }
-  // Ends the process; its peak resident memory in MB.
+  // Ends the process; its peak resident memory in MB. Read from the process while it
+  // lives: the peak the kernel reports at its end counts the bench's own, which the
+  // spawned process shared until it ran its program.
   double end() {
     if (pid_ <= 0) return peakMB_;
+    const double peak = peakKB(pid_) / 1024.0;
     kill(pid_, SIGTERM);
     int status = 0;
     rusage use{};
-    if (wait4(pid_, &status, 0, &use) == pid_) peakMB_ = static_cast<double>(use.ru_maxrss) / 1024.0;
+    if (wait4(pid_, &status, 0, &use) == pid_) peakMB_ = peak > 0 ? peak : static_cast<double>(use.ru_maxrss) / 1024.0;
     pid_ = -1;
     return peakMB_;
   }
@@ -231,13 +244,6 @@ class Child {
   pid_t pid_ = -1;
   double peakMB_ = 0;
 };
-
-int threadsOf(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind("Threads:", 0) == 0) return std::atoi(line.c_str() + 8);
-  return 0;
-}
 
 // The libraries of `pid` whose names hold one of `marks`.
 std::string librariesOf(pid_t pid, const std::vector<std::string>& marks) {

@@ -421,6 +421,19 @@ TEST_F(Wayland, CalpickNearTheCornerStaysOnTheOutput) {
   EXPECT_EQ(run.out(), "10/1/1994\n");
 }
 
+// A keyboard the seat had before calpick started, as a real one is: its keymap comes
+// once, as calpick connects, and its keys must still type. wtype makes its keyboard
+// first and types after its pause, by when calpick is up.
+TEST_F(Wayland, CalpickTakesKeysFromAKeyboardOlderThanItself) {
+  START_SWAY();
+  Background keys(sway_, dir_, "wtype", "wtype -s 1500 -k Right -s 50 -k Return");
+  std::this_thread::sleep_for(300ms);
+  Background run(sway_, dir_, "calpick", calpick("--date 10/1/1994"));
+  EXPECT_EQ(keys.status(), 0) << keys.err();
+  EXPECT_EQ(run.status(), 0) << run.err();
+  EXPECT_EQ(run.out(), "10/2/1994\n");
+}
+
 // The compositor killed under a running picker: one line, status 2, no hang.
 TEST_F(Wayland, TheCompositorGoingAwayEndsCalpickWithStatus2) {
   START_SWAY();

@@ -362,6 +362,139 @@ void nodeSelectionInit(gpointer g, gpointer) {
   iface->remove_selection = selectionRefused;
 }
 
+// -- [SECTION] Table: a calendar's days by week and weekday -------------------------------
+
+const Table* tableOf(gpointer t) {
+  const std::optional<Table>& table = nodeOf(t).table;
+  return table && !data(t).defunct ? &*table : nullptr;
+}
+
+// The child at `index` of the table's children, if there is one.
+AtkObject* childAt(gpointer t, int index) {
+  const auto& children = data(t).children;
+  if (index < 0 || index >= static_cast<int>(children.size())) return nullptr;
+  return children[static_cast<std::size_t>(index)];
+}
+
+gint tableIndexAt(AtkTable* t, gint row, gint column) {
+  const Table* table = tableOf(t);
+  if (!table || row < 0 || row >= table->rows || column < 0 || column >= table->columns) return -1;
+  return table->cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(table->columns) +
+                      static_cast<std::size_t>(column)];
+}
+
+AtkObject* tableRefAt(AtkTable* t, gint row, gint column) {
+  AtkObject* cell = childAt(t, tableIndexAt(t, row, column));
+  return cell ? ATK_OBJECT(g_object_ref(cell)) : nullptr;
+}
+
+// Where the child at `index` lies in the grid, row by row; -1 for a child outside it.
+gint placeOf(gpointer t, gint index) {
+  const Table* table = tableOf(t);
+  if (!table || index < 0) return -1;
+  const auto at = std::find(table->cells.begin(), table->cells.end(), index);
+  return at == table->cells.end() ? -1 : static_cast<gint>(at - table->cells.begin());
+}
+
+gint tableRowAtIndex(AtkTable* t, gint index) {
+  const gint place = placeOf(t, index);
+  return place < 0 ? -1 : place / tableOf(t)->columns;
+}
+
+gint tableColumnAtIndex(AtkTable* t, gint index) {
+  const gint place = placeOf(t, index);
+  return place < 0 ? -1 : place % tableOf(t)->columns;
+}
+
+gint tableRows(AtkTable* t) { return tableOf(t) ? tableOf(t)->rows : 0; }
+gint tableColumns(AtkTable* t) { return tableOf(t) ? tableOf(t)->columns : 0; }
+gint tableExtent(AtkTable*, gint, gint) { return 1; }
+
+AtkObject* headerObject(gpointer t, gint column) {
+  const Table* table = tableOf(t);
+  if (!table || column < 0 || column >= table->columns) return nullptr;
+  return childAt(t, table->headers[static_cast<std::size_t>(column)]);
+}
+
+// Not a new reference: the table keeps it.
+AtkObject* tableColumnHeader(AtkTable* t, gint column) { return headerObject(t, column); }
+
+const gchar* tableColumnDescription(AtkTable* t, gint column) {
+  AtkObject* header = headerObject(t, column);
+  return header ? nodeName(header) : nullptr;
+}
+
+gboolean tableIsSelected(AtkTable* t, gint row, gint column) {
+  AtkObject* cell = childAt(t, tableIndexAt(t, row, column));
+  return cell && data(cell).node.states.selected;
+}
+
+void nodeTableInit(gpointer g, gpointer) {
+  auto* iface = static_cast<AtkTableIface*>(g);
+  iface->ref_at = tableRefAt;
+  iface->get_index_at = tableIndexAt;
+  iface->get_row_at_index = tableRowAtIndex;
+  iface->get_column_at_index = tableColumnAtIndex;
+  iface->get_n_rows = tableRows;
+  iface->get_n_columns = tableColumns;
+  iface->get_row_extent_at = tableExtent;
+  iface->get_column_extent_at = tableExtent;
+  iface->get_column_header = tableColumnHeader;
+  iface->get_column_description = tableColumnDescription;
+  iface->is_selected = tableIsSelected;
+}
+
+// A cell asks the table it lies in, its parent, where it is.
+AtkObject* tableOfCell(AtkTableCell* c) {
+  AtkObject* parent = ATK_OBJECT(c)->accessible_parent;
+  return isNode(parent) && tableOf(parent) ? parent : nullptr;
+}
+
+gboolean cellPosition(AtkTableCell* c, gint* row, gint* column) {
+  AtkObject* table = tableOfCell(c);
+  const gint place = table ? placeOf(table, nodeIndexInParent(ATK_OBJECT(c))) : -1;
+  if (place < 0) return FALSE;
+  if (row) *row = place / tableOf(table)->columns;
+  if (column) *column = place % tableOf(table)->columns;
+  return TRUE;
+}
+
+gint cellSpan(AtkTableCell*) { return 1; }
+
+gboolean cellRowColumnSpan(AtkTableCell* c, gint* row, gint* column, gint* rowSpan, gint* columnSpan) {
+  if (!cellPosition(c, row, column)) return FALSE;
+  if (rowSpan) *rowSpan = 1;
+  if (columnSpan) *columnSpan = 1;
+  return TRUE;
+}
+
+AtkObject* cellTable(AtkTableCell* c) {
+  AtkObject* table = tableOfCell(c);
+  return table ? ATK_OBJECT(g_object_ref(table)) : nullptr;
+}
+
+// One reference to each cell in the array, which drops them when it goes.
+GPtrArray* cellColumnHeaders(AtkTableCell* c) {
+  GPtrArray* headers = g_ptr_array_new_with_free_func(g_object_unref);
+  gint row = 0, column = 0;
+  if (cellPosition(c, &row, &column))
+    if (AtkObject* header = headerObject(tableOfCell(c), column)) g_ptr_array_add(headers, g_object_ref(header));
+  return headers;
+}
+
+GPtrArray* cellRowHeaders(AtkTableCell*) { return g_ptr_array_new_with_free_func(g_object_unref); }
+
+void nodeTableCellInit(gpointer g, gpointer) {
+  auto* iface = static_cast<AtkTableCellIface*>(g);
+  iface->get_position = cellPosition;
+  iface->get_row_span = cellSpan;
+  iface->get_column_span = cellSpan;
+  iface->get_row_column_span = cellRowColumnSpan;
+  iface->get_table = cellTable;
+  iface->get_column_header_cells = cellColumnHeaders;
+  iface->get_row_header_cells = cellRowHeaders;
+}
+
 // -- [SECTION] Relations: a control and what it acts on ------------------------------------
 
 // The object of `key` in the window of `from`.
@@ -412,6 +545,8 @@ enum Interface : unsigned {
   EditableTextInterface = 8,
   SelectionInterface = 16,
   WindowInterface = 32,
+  TableInterface = 64,
+  TableCellInterface = 128,
 };
 
 void windowInit(gpointer, gpointer) {}
@@ -421,18 +556,20 @@ struct InterfaceSpec {
   GType (*type)();
   GInterfaceInitFunc init;
 };
-const std::array<InterfaceSpec, 6> kInterfaces{{
+const std::array<InterfaceSpec, 8> kInterfaces{{
     {ComponentInterface, atk_component_get_type, nodeComponentInit},
     {ActionInterface, atk_action_get_type, nodeActionInit},
     {TextInterface, atk_text_get_type, nodeTextInit},
     {EditableTextInterface, atk_editable_text_get_type, nodeEditableTextInit},
     {SelectionInterface, atk_selection_get_type, nodeSelectionInit},
     {WindowInterface, atk_window_get_type, windowInit},
+    {TableInterface, atk_table_get_type, nodeTableInit},
+    {TableCellInterface, atk_table_cell_get_type, nodeTableCellInit},
 }};
 
 // The subtype of DpNode with the interfaces of `mask`, registered the first time it is asked for.
 GType typeFor(unsigned mask) {
-  static std::array<GType, 64> types{};
+  static std::array<GType, 256> types{};
   GType& t = types[mask];
   if (t) return t;
   const std::string name = "DpNode" + std::to_string(mask);
@@ -446,10 +583,11 @@ GType typeFor(unsigned mask) {
   return t;
 }
 
-constexpr std::array<AtkRole, 15> kAtkRoles{
-    ATK_ROLE_WINDOW,      ATK_ROLE_ALERT, ATK_ROLE_PANEL,         ATK_ROLE_LABEL,     ATK_ROLE_ENTRY,
-    ATK_ROLE_PUSH_BUTTON, ATK_ROLE_IMAGE, ATK_ROLE_PAGE_TAB_LIST, ATK_ROLE_PAGE_TAB,  ATK_ROLE_CALENDAR,
-    ATK_ROLE_TABLE_CELL,  ATK_ROLE_MENU,  ATK_ROLE_MENU_ITEM,     ATK_ROLE_STATUSBAR, ATK_ROLE_TOOL_TIP};
+constexpr std::array<AtkRole, 16> kAtkRoles{
+    ATK_ROLE_WINDOW,   ATK_ROLE_ALERT,       ATK_ROLE_PANEL,      ATK_ROLE_LABEL,
+    ATK_ROLE_ENTRY,    ATK_ROLE_PUSH_BUTTON, ATK_ROLE_IMAGE,      ATK_ROLE_PAGE_TAB_LIST,
+    ATK_ROLE_PAGE_TAB, ATK_ROLE_CALENDAR,    ATK_ROLE_TABLE_CELL, ATK_ROLE_TABLE_COLUMN_HEADER,
+    ATK_ROLE_MENU,     ATK_ROLE_MENU_ITEM,   ATK_ROLE_STATUSBAR,  ATK_ROLE_TOOL_TIP};
 
 }  // namespace
 
@@ -465,6 +603,8 @@ unsigned interfacesOf(const Node& node) {
   if (node.role == Role::Calendar || node.role == Role::Menu || node.role == Role::PageTabList)
     mask |= SelectionInterface;
   if (node.role == Role::Window || node.role == Role::Alert) mask |= WindowInterface;
+  if (node.table) mask |= TableInterface;
+  if (node.role == Role::TableCell) mask |= TableCellInterface;
   return mask;
 }
 

@@ -12,9 +12,10 @@
 namespace a11y {
 namespace {
 
-constexpr std::array<const char*, 15> kRoleNames{"window",      "alert", "panel",         "label",      "text",
-                                                 "push button", "image", "page tab list", "page tab",   "calendar",
-                                                 "table cell",  "menu",  "menu item",     "status bar", "tool tip"};
+constexpr std::array<const char*, 16> kRoleNames{"window",   "alert",       "panel",      "label",
+                                                 "text",     "push button", "image",      "page tab list",
+                                                 "page tab", "calendar",    "table cell", "table column header",
+                                                 "menu",     "menu item",   "status bar", "tool tip"};
 
 // What a person hears of a text: its words, without the runs of spaces and the line
 // breaks that only place them.
@@ -83,6 +84,44 @@ bool formHasKeys(const rt::Runtime& runtime, const rt::Form& f) {
   return runtime.activeForm() == &f && !runtime.openMenu() && !runtime.openMessageBox();
 }
 
+// The place of `of` among `n`'s children; -1 when it is not shown.
+int childIndex(const Node& n, const rt::Object* of) {
+  for (std::size_t i = 0; i < n.children.size(); ++i)
+    if (n.children[i].key.thing == of) return static_cast<int>(i);
+  return -1;
+}
+
+// Lays `grid` over `n`'s children, adding a heading node above each column. A heading's
+// place is the part of the text it is drawn in that lies over its column.
+void addTable(Node& n, const rt::Object& o, const rt::AccessibleGrid& grid, const rt::Rect& shownArea) {
+  Table t;
+  t.columns = grid.columns;
+  int last = -1;
+  for (std::size_t i = 0; i < grid.cells.size(); ++i) {
+    t.cells.push_back(childIndex(n, grid.cells[i]));
+    if (t.cells.back() >= 0) last = static_cast<int>(i);
+  }
+  t.rows = last < 0 ? 0 : last / t.columns + 1;
+  t.cells.resize(static_cast<std::size_t>(t.rows) * static_cast<std::size_t>(t.columns), -1);
+  for (int c = 0; c < t.columns; ++c) {
+    t.headers.push_back(-1);
+    if (static_cast<std::size_t>(c) >= grid.headings.size()) continue;
+    const rt::AccessibleGrid::Heading& h = grid.headings[static_cast<std::size_t>(c)];
+    if (!h.drawnBy || !h.drawnBy->shown() || static_cast<std::size_t>(c) >= grid.cells.size()) continue;
+    const rt::Rect text = h.drawnBy->screenRect(), column = grid.cells[static_cast<std::size_t>(c)]->screenRect();
+    const rt::Rect area = rt::Rect{column.x, text.y, column.w, text.h}.intersected(text).intersected(shownArea);
+    if (area.empty()) continue;
+    Node header;
+    header.key = {Key::Of::ColumnHeader, o.form().serial(), &o, c};
+    header.role = Role::ColumnHeader;
+    header.name = spoken(h.name);
+    header.area = area;
+    t.headers.back() = static_cast<int>(n.children.size());
+    n.children.push_back(std::move(header));
+  }
+  n.table = std::move(t);
+}
+
 // `shownArea` is the application area: nothing outside it is drawn.
 void addObject(std::vector<Node>& out, const rt::Object& o, bool keys, const rt::Rect& shownArea) {
   const rt::Accessible* hint = o.accessible();
@@ -115,6 +154,7 @@ void addObject(std::vector<Node>& out, const rt::Object& o, bool keys, const rt:
   if (hint) n.attributes = hint->attributes;
   if (hint) n.description = spoken(hint->description);
   for (const auto& c : o.children()) addObject(n.children, *c, keys, shownArea);
+  if (hint && hint->grid.columns > 0) addTable(n, o, hint->grid, shownArea);
   out.push_back(std::move(n));
 }
 

@@ -35,6 +35,7 @@ enum class Role {
   PageTab,
   Calendar,
   TableCell,
+  ColumnHeader,
   Menu,
   MenuItem,
   StatusBar,
@@ -45,7 +46,7 @@ const char* roleName(Role r);  // "window", "push button", ...
 // A node's identity from one reading to the next: the form's serial and the object, the
 // open menu's or box's generation with an item index, or the one status line or bubble.
 struct Key {
-  enum class Of { Form, Object, Menu, MenuItem, Box, BoxText, BoxButton, StatusLine, Bubble };
+  enum class Of { Form, Object, ColumnHeader, Menu, MenuItem, Box, BoxText, BoxButton, StatusLine, Bubble };
   Of of = Of::Form;
   std::uint64_t serial = 0;
   const void* thing = nullptr;
@@ -66,6 +67,15 @@ struct States {
   friend bool operator==(const States&, const States&) = default;
 };
 
+// How a node's children form a table (a calendar's days): indices into its children.
+struct Table {
+  int rows = 0;
+  int columns = 0;
+  std::vector<int> cells;    // row by row, -1 for an empty place
+  std::vector<int> headers;  // one per column, -1 for none
+  friend bool operator==(const Table&, const Table&) = default;
+};
+
 struct Node {
   Key key;
   Role role = Role::Panel;
@@ -84,6 +94,7 @@ struct Node {
   std::optional<Key> controls;
   // Its object attributes: the library's, and "live" on what speaks as it changes.
   std::vector<std::pair<std::string, std::string>> attributes;
+  std::optional<Table> table;
   std::vector<Node> children;
 };
 

@@ -24,6 +24,23 @@ void setColorIfChanged(rt::Object& o, rt::Color c) {
   if (o.fontColor() != c) o.setFontColor(c);
 }
 
+// The days as a screen reader's table: a week a row, headed by the weekday line. The
+// line's texts are said as the columns' headings, not again as labels.
+void describeGrid(rt::Object& dateBox, const GridCells& cells, const std::array<std::string, 7>& header,
+                  bool asLaidOut) {
+  rt::AccessibleGrid grid;
+  grid.columns = 7;
+  for (int cell = 1; cell <= CellCount; ++cell) grid.cells.push_back(&cells.cell(cell));
+  rt::Object& line = dateBox.get("#Text76");
+  line.setAccessible(rt::Accessible(rt::AccessibleRole::Ignored));
+  for (int column = 1; column <= 7; ++column) {
+    rt::Object& own = dateBox.get(weekdayName(column));
+    own.setAccessible(rt::Accessible(rt::AccessibleRole::Ignored));
+    grid.headings.push_back({header[static_cast<std::size_t>(column - 1)], asLaidOut ? &line : &own});
+  }
+  dateBox.setAccessibleGrid(std::move(grid));
+}
+
 }  // namespace
 
 int weekdayOfColumn(int column, int firstWeekday) { return (firstWeekday + column - 1) % 7; }
@@ -56,6 +73,7 @@ void layOutWeek(rt::Object& dateBox, const GridCells& cells, const rt::CalendarN
     const bool weekend = isWeekend(weekdayOfColumn((cell - 1) % 7 + 1, names.firstWeekday));
     setColorIfChanged(cells.cell(cell), weekend ? kWeekendColor : rt::Black);
   }
+  describeGrid(dateBox, cells, header, asLaidOut);
   if (names.rightToLeft) mirrorWeek(dateBox, cells);
 }
 

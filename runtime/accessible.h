@@ -21,6 +21,22 @@ enum class AccessibleRole {
   Ignored,      // drawn for looks only: left out with everything inside it
 };
 
+// Objects inside a container laid out as a grid (a calendar's days), so that a screen
+// reader can go by row and column and say the heading above a cell.
+struct AccessibleGrid {
+  struct Heading {
+    std::string name;                 // "Mo"
+    const Object* drawnBy = nullptr;  // the text it is drawn in, which may head every column
+    friend bool operator==(const Heading&, const Heading&) = default;
+  };
+  int columns = 0;
+  // Row by row; a hidden cell leaves its place empty, and rows with no cell shown are
+  // not counted.
+  std::vector<const Object*> cells;
+  std::vector<Heading> headings;  // one per column
+  friend bool operator==(const AccessibleGrid&, const AccessibleGrid&) = default;
+};
+
 struct Accessible {
   explicit Accessible(AccessibleRole r = AccessibleRole::FromKind, std::string n = {}) : role(r), name(std::move(n)) {}
 
@@ -41,6 +57,8 @@ struct Accessible {
   // Facts a program reads rather than a person hears, as name and value (a calendar's
   // "date", "1994-10-01").
   std::vector<std::pair<std::string, std::string>> attributes;
+  // Set on a container whose objects form a grid; empty columns: none.
+  AccessibleGrid grid;
   friend bool operator==(const Accessible&, const Accessible&) = default;
 };
 

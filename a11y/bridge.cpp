@@ -303,21 +303,14 @@ class AtSpiBridge final : public Bridge, public rt::Attendant, public NodeOwner 
     }
   }
 
-  // The nearest container above whose selection `o` is part of: the calendar, menu or tab list.
-  static AtkObject* selectionOwner(AtkObject* o) {
-    for (AtkObject* p = o->accessible_parent; p && p != theRoot; p = p->accessible_parent) {
-      const Role r = dataOf(p).node.role;
-      if (r == Role::Calendar || r == Role::Menu || r == Role::PageTabList) return p;
-    }
-    return nullptr;
-  }
-
-  // `o` has become the selected one of its calendar, menu or tab list.
+  // `o` has become the selected one of the containers above whose selection it is part of:
+  // a day cell of its table and its calendar, a menu item of its menu, a tab of its list.
   static void selectionMoved(AtkObject* o) {
-    if (AtkObject* owner = selectionOwner(o)) {
-      g_signal_emit_by_name(owner, "selection-changed");
-      g_signal_emit_by_name(owner, "active-descendant-changed", o);
-    }
+    for (AtkObject* p = o->accessible_parent; p && p != theRoot; p = p->accessible_parent)
+      if (ATK_IS_SELECTION(p)) {
+        g_signal_emit_by_name(p, "selection-changed");
+        g_signal_emit_by_name(p, "active-descendant-changed", o);
+      }
   }
 
   void update(AtkObject* o, Node& fresh) {

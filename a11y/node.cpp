@@ -583,11 +583,23 @@ GType typeFor(unsigned mask) {
   return t;
 }
 
-constexpr std::array<AtkRole, 16> kAtkRoles{
-    ATK_ROLE_WINDOW,   ATK_ROLE_ALERT,       ATK_ROLE_PANEL,      ATK_ROLE_LABEL,
-    ATK_ROLE_ENTRY,    ATK_ROLE_PUSH_BUTTON, ATK_ROLE_IMAGE,      ATK_ROLE_PAGE_TAB_LIST,
-    ATK_ROLE_PAGE_TAB, ATK_ROLE_CALENDAR,    ATK_ROLE_TABLE_CELL, ATK_ROLE_TABLE_COLUMN_HEADER,
-    ATK_ROLE_MENU,     ATK_ROLE_MENU_ITEM,   ATK_ROLE_STATUSBAR,  ATK_ROLE_TOOL_TIP};
+constexpr std::array<AtkRole, 17> kAtkRoles{ATK_ROLE_WINDOW,
+                                            ATK_ROLE_ALERT,
+                                            ATK_ROLE_PANEL,
+                                            ATK_ROLE_LABEL,
+                                            ATK_ROLE_ENTRY,
+                                            ATK_ROLE_PUSH_BUTTON,
+                                            ATK_ROLE_IMAGE,
+                                            ATK_ROLE_PAGE_TAB_LIST,
+                                            ATK_ROLE_PAGE_TAB,
+                                            ATK_ROLE_CALENDAR,
+                                            ATK_ROLE_TABLE,
+                                            ATK_ROLE_TABLE_CELL,
+                                            ATK_ROLE_TABLE_COLUMN_HEADER,
+                                            ATK_ROLE_MENU,
+                                            ATK_ROLE_MENU_ITEM,
+                                            ATK_ROLE_STATUSBAR,
+                                            ATK_ROLE_TOOL_TIP};
 
 }  // namespace
 
@@ -603,7 +615,7 @@ unsigned interfacesOf(const Node& node) {
   if (node.role == Role::Calendar || node.role == Role::Menu || node.role == Role::PageTabList)
     mask |= SelectionInterface;
   if (node.role == Role::Window || node.role == Role::Alert) mask |= WindowInterface;
-  if (node.table) mask |= TableInterface;
+  if (node.table) mask |= TableInterface | SelectionInterface;
   if (node.role == Role::TableCell) mask |= TableCellInterface;
   return mask;
 }

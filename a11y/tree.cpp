@@ -12,10 +12,10 @@
 namespace a11y {
 namespace {
 
-constexpr std::array<const char*, 16> kRoleNames{"window",   "alert",       "panel",      "label",
-                                                 "text",     "push button", "image",      "page tab list",
-                                                 "page tab", "calendar",    "table cell", "table column header",
-                                                 "menu",     "menu item",   "status bar", "tool tip"};
+constexpr std::array<const char*, 17> kRoleNames{
+    "window",        "alert",      "panel",    "label", "text",       "push button",         "image",
+    "page tab list", "page tab",   "calendar", "table", "table cell", "table column header", "menu",
+    "menu item",     "status bar", "tool tip"};
 
 // What a person hears of a text: its words, without the runs of spaces and the line
 // breaks that only place them.
@@ -38,6 +38,7 @@ Role roleOf(const rt::Object& o, const rt::Accessible* hint) {
   using H = rt::AccessibleRole;
   switch (hint ? hint->role : H::FromKind) {
     case H::Calendar: return Role::Calendar;
+    case H::Table: return Role::Table;
     case H::TableCell: return Role::TableCell;
     case H::Button: return Role::PushButton;
     case H::PageTabList: return Role::PageTabList;

@@ -34,6 +34,7 @@ enum class Role {
   PageTabList,
   PageTab,
   Calendar,
+  Table,
   TableCell,
   ColumnHeader,
   Menu,

@@ -38,7 +38,9 @@ void describeGrid(rt::Object& dateBox, const GridCells& cells, const std::array<
     own.setAccessible(rt::Accessible(rt::AccessibleRole::Ignored));
     grid.headings.push_back({header[static_cast<std::size_t>(column - 1)], asLaidOut ? &line : &own});
   }
-  dateBox.setAccessibleGrid(std::move(grid));
+  rt::Accessible days(rt::AccessibleRole::Table);
+  days.grid = std::move(grid);
+  dateBox.get("DrgBox").setAccessible(std::move(days));
 }
 
 }  // namespace

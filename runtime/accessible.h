@@ -14,6 +14,7 @@ class Object;
 enum class AccessibleRole {
   FromKind,     // what the object's kind says (a box a panel, a text a label, ...)
   Calendar,     // a month of days; its name says the selected date
+  Table,        // a calendar's grid of days, with its AccessibleGrid
   TableCell,    // one day of a calendar
   Button,       // pressed with the mouse, whatever its kind
   PageTabList,  // a folder of tabbed pages

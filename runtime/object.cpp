@@ -334,7 +334,6 @@ Accessible& Object::accessibleHint() {
 void Object::setAccessibleName(std::string name) { accessibleHint().name = std::move(name); }
 void Object::setAccessibleSelected(bool selected) { accessibleHint().selected = selected; }
 void Object::setAccessibleEnabled(bool enabled) { accessibleHint().enabled = enabled; }
-void Object::setAccessibleGrid(AccessibleGrid grid) { accessibleHint().grid = std::move(grid); }
 void Object::setAccessibleAttribute(const std::string& name, std::string value) {
   auto& attributes = accessibleHint().attributes;
   for (auto& [n, v] : attributes)

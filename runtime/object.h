@@ -238,8 +238,6 @@ class Object {
   void setAccessibleEnabled(bool enabled);
   /// Sets one fact a program reads of it (a calendar's "date"), replacing its old value.
   void setAccessibleAttribute(const std::string& name, std::string value);
-  /// Says how the objects inside it form a grid.
-  void setAccessibleGrid(AccessibleGrid grid);
 
   // -- Behaviour -------------------------------------------------------------------
   /// The behaviour bound to it; nullptr for none.

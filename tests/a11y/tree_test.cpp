@@ -372,6 +372,69 @@ TEST_F(PickerTree, KeysToTheEndsOfTheRangeChangeWhatIsDisabled) {
 // A program that titles a form's window apart from the form (calpick's --title) has the
 // window said by the title it shows; unset, the picker, which shows no title bar, is said by
 // its library's name for it, never by its stored title.
+// The days read as a table: a week a row, each column headed by its weekday over the
+// column, the days in order across the rows, in the locale's week.
+TEST_F(PickerTree, TheDaysAreATableOfWeeksHeadedByTheirWeekdays) {
+  struct Case {
+    const char* locale;  // nullptr: the form's own English header line
+    const char* start;
+    int rows;
+    int firstColumn;  // where the 1st lies
+  };
+  const Case cases[] = {
+      {nullptr, "10/1/1994", 6, 6},         // a Saturday: the 31st spills into a sixth week
+      {nullptr, "2/1/2015", 4, 0},          // 28 days from a Sunday fill four weeks exactly
+      {"de_DE.UTF-8", "10/1/1994", 6, 5},   // the week begins on Monday
+      {"ar_EG.UTF-8", "12/25/2026", 5, 3},  // from Saturday, mirrored on the screen, read in the week's order
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale ? c.locale : "C") + " " + c.start);
+    if (c.locale) runtime.setCalendarNames(rt::CalendarNames::of(c.locale));
+    picker->close();
+    picker = &runtime.open("Calpick");
+    start(c.start);
+    const std::vector<Node> windows = read();
+    const auto tables = all(windows, Role::Table);
+    ASSERT_EQ(tables.size(), 1u);
+    const Node& cal = *tables[0];
+    ASSERT_TRUE(cal.table);
+    const a11y::Table& t = *cal.table;
+    ASSERT_EQ(t.columns, 7);
+    EXPECT_EQ(t.rows, c.rows);
+    ASSERT_EQ(t.cells.size(), static_cast<std::size_t>(t.rows * 7));
+    const rt::Date first = date(c.start);
+    const rt::CalendarNames& names = runtime.calendarNames();
+    int expected = 1;
+    for (int place = 0; place < t.rows * 7; ++place) {
+      const int index = t.cells[static_cast<std::size_t>(place)];
+      if (place < c.firstColumn || expected > first.daysInMonth()) {
+        EXPECT_EQ(index, -1) << "place " << place << " holds no day";
+        continue;
+      }
+      ASSERT_GE(index, 0) << "place " << place;
+      const Node& cell = cal.children.at(static_cast<std::size_t>(index));
+      ASSERT_EQ(cell.role, Role::TableCell);
+      EXPECT_EQ(static_cast<const rt::Object*>(cell.key.thing)->text(), std::to_string(expected));
+      const int header = t.headers.at(static_cast<std::size_t>(place % 7));
+      ASSERT_GE(header, 0);
+      const Node& heading = cal.children.at(static_cast<std::size_t>(header));
+      EXPECT_EQ(heading.role, Role::ColumnHeader);
+      const rt::Date day = rt::Date::fromYmd(first.year(), first.month(), expected);
+      const std::string& weekday = names.shortDays.at(static_cast<std::size_t>(day.dowOrd() - 1));
+      EXPECT_EQ(weekday.rfind(heading.name, 0), 0u) << heading.name << " heads a " << weekday;
+      EXPECT_FALSE(heading.name.empty());
+      EXPECT_LE(heading.area.x, cell.area.x + cell.area.w / 2);
+      EXPECT_GE(heading.area.right(), cell.area.x + cell.area.w / 2) << "the heading lies over its column";
+      EXPECT_LT(heading.area.bottom(), cell.area.bottom());
+      ++expected;
+    }
+    EXPECT_EQ(expected, first.daysInMonth() + 1) << "every day has its place";
+    for (const Node* label : all(windows, Role::Label))
+      EXPECT_EQ(label->name.find(names.shortDays[1].substr(0, 2) + " "), std::string::npos)
+          << "the weekday line is said as the headings, not again as a label: " << label->name;
+  }
+}
+
 TEST_F(PickerTree, TheWindowIsNamedAsItIsTitled) {
   start("10/1/1994");
   a11y::TreeReader titled([](const rt::Form& f) { return f.title() == "DoveDuzi" ? "When?" : f.title(); }, false);

@@ -472,6 +472,56 @@ class WindowsAndFocus(unittest.TestCase):
             process.wait(timeout=20)
 
 
+class TheDaysAsATable(unittest.TestCase):
+    """The picker's days are a table of weeks by weekdays, headed by the weekday line, with
+    the selected day its selection: a screen reader can go by row and column."""
+
+    @classmethod
+    def setUpClass(cls):
+        switch_assistive_technology(True)
+
+    def test_shape_headings_and_the_selected_day_after_moves(self):
+        process, app, window_id = started_calpick(["--date", "10/19/1994"], "Days")
+        try:
+            grid = wait_for("the days' table", lambda: next(iter(find_all(app, pyatspi.ROLE_TABLE)), None))
+            table = grid.queryTable()
+            self.assertEqual((table.nRows, table.nColumns), (6, 7), "October 1994 spans six weeks")
+            self.assertEqual([table.getColumnHeader(c).name for c in range(7)],
+                             ["Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"])
+            self.assertEqual(table.getColumnDescription(1), "Mo")
+            self.assertEqual(table.getAccessibleAt(0, 6).name, "Saturday 1 October 1994")
+            self.assertIsNone(table.getAccessibleAt(0, 5), "the days before the 1st are empty places")
+            self.assertEqual(table.getAccessibleAt(5, 1).name, "Monday 31 October 1994")
+
+            def selected():
+                chosen = grid.querySelection()
+                if chosen.nSelectedChildren != 1:
+                    return None
+                cell = chosen.getSelectedChild(0)
+                index = cell.getIndexInParent()
+                return cell.name, table.getRowAtIndex(index), table.getColumnAtIndex(index)
+
+            self.assertEqual(selected(), ("Wednesday 19 October 1994", 3, 3))
+            self.assertTrue(table.isSelected(3, 3))
+            cell = table.getAccessibleAt(3, 3).queryTableCell()
+            self.assertEqual((cell.position.row, cell.position.column), (3, 3))
+            self.assertEqual([h.name for h in cell.columnHeaderCells], ["We"])
+
+            events = Events()
+            xdotool("windowfocus", "--sync", window_id)
+            xdotool("key", "Right")
+            wait_for("the next day selected", lambda: selected() == ("Thursday 20 October 1994", 3, 4))
+            wait_for("the table's selection-changed",
+                     lambda: events.any("object:selection-changed", pyatspi.ROLE_TABLE))
+            xdotool("key", "Next")
+            wait_for("a month on, in its place", lambda: selected() == ("Sunday 20 November 1994", 3, 0))
+            self.assertEqual(table.nRows, 5, "November 1994 spans five weeks")
+            self.assertEqual(table.getAccessibleAt(0, 2).name, "Tuesday 1 November 1994")
+        finally:
+            process.terminate()
+            process.wait(timeout=20)
+
+
 class KeysToTheScreenReader(unittest.TestCase):
     """The screen reader hears every key before the program does, presses and releases,
     and a key it takes is not acted on as well."""

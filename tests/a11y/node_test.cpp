@@ -56,20 +56,22 @@ a11y::Node nodeOf(a11y::Role role, const void* thing = nullptr) {
   n.role = role;
   n.pressable = role == a11y::Role::PushButton || role == a11y::Role::TableCell;
   n.hasText = role == a11y::Role::Label || role == a11y::Role::Entry;
+  if (role == a11y::Role::Table) n.table = a11y::Table{};
   return n;
 }
 
 TEST(NodeObject, EachObjectHasTheInterfacesOfItsKindAndNoOthers) {
   struct Case {
     a11y::Role role;
-    bool action, text, editable, selection, window;
+    bool action, text, editable, selection, window, table = false, cell = false;
   };
   using R = a11y::Role;
   for (const Case& c :
        {Case{R::Panel, false, false, false, false, false}, Case{R::Label, false, true, false, false, false},
         Case{R::Entry, false, true, true, false, false}, Case{R::PushButton, true, false, false, false, false},
-        Case{R::Calendar, false, false, false, true, false}, Case{R::TableCell, true, false, false, false, false},
-        Case{R::Window, false, false, false, false, true}}) {
+        Case{R::Calendar, false, false, false, true, false}, Case{R::Table, false, false, false, true, false, true},
+        Case{R::TableCell, true, false, false, false, false, false, true},
+        Case{R::ColumnHeader, false, false, false, false, false}, Case{R::Window, false, false, false, false, true}}) {
     SCOPED_TRACE(a11y::roleName(c.role));
     Presses owner;
     AtkObject* o = a11y::makeNodeObject(nodeOf(c.role), owner);
@@ -79,6 +81,8 @@ TEST(NodeObject, EachObjectHasTheInterfacesOfItsKindAndNoOthers) {
     EXPECT_EQ(ATK_IS_EDITABLE_TEXT(o), c.editable);
     EXPECT_EQ(ATK_IS_SELECTION(o), c.selection);
     EXPECT_EQ(ATK_IS_WINDOW(o), c.window);
+    EXPECT_EQ(ATK_IS_TABLE(o), c.table);
+    EXPECT_EQ(ATK_IS_TABLE_CELL(o), c.cell);
     g_object_unref(o);
   }
   Presses owner;

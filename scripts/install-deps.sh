@@ -21,13 +21,13 @@ demo=(
   fonts-ipafont-gothic fonts-wqy-microhei fonts-thai-tlwg
 )
 # The test suites, the windows they open under Xvfb and on a headless sway, the locales
-# they show, the manual pages, the screen reader's bus and client, the sanitizers and
-# fuzzers (clang), the peak memory of scripts/bench.sh, and the faked clock of
-# scripts/test-dates.sh.
+# they show, the manual pages, the screen reader's bus and client, the screen reader itself
+# with its speech server, the sanitizers and fuzzers (clang), the peak memory of
+# scripts/bench.sh, and the faked clock of scripts/test-dates.sh.
 test=(
   libgtest-dev libgmock-dev libbenchmark-dev
   locales help2man
-  at-spi2-core dbus-daemon libglib2.0-bin python3-pyatspi
+  at-spi2-core dbus-daemon libglib2.0-bin python3-pyatspi orca speech-dispatcher
   xvfb xdotool xauth x11-utils x11-xkb-utils x11-xserver-utils procps openbox
   sway grim wtype weston
   clang-14 libclang-rt-14-dev time faketime

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "data/record_form.h"
+#include "examples/tasks/schema.h"
 #include "fixtures.h"
 #include "runtime/field_entry.h"
 #include "runtime/form.h"
@@ -29,15 +30,6 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-
-const char* const Schema = R"(
-  CREATE TABLE tasks (
-    id INTEGER PRIMARY KEY,
-    title TEXT NOT NULL CHECK (title <> ''),
-    due TEXT CHECK (due IS NULL OR date(due, '+0 days') IS due),
-    done INTEGER NOT NULL DEFAULT 0 CHECK (done IN (0, 1))
-  ) STRICT;
-)";
 
 const char* const FormFile = R"({
   "name": "TasksForm", "title": "Tasks", "library": "records", "size": [7200, 2200],
@@ -69,7 +61,7 @@ void makeTable(const fs::path& dir, long long rows) {
   sqlite3* db = nullptr;
   check(sqlite3_open((dir / "tasks.db").c_str(), &db), db, "open");
   check(sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr), db, "WAL");
-  check(sqlite3_exec(db, Schema, nullptr, nullptr, nullptr), db, "schema");
+  check(sqlite3_exec(db, tasks::Schema, nullptr, nullptr, nullptr), db, "schema");
   check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
   sqlite3_stmt* insert = nullptr;
   check(sqlite3_prepare_v2(db, "INSERT INTO tasks (title, due, done) VALUES (?1, ?2, ?3)", -1, &insert, nullptr), db,

@@ -7,19 +7,10 @@
 #include <runtime/field_entry.h>
 #include <runtime/form.h>
 
+#include "schema.h"
+
 namespace tasks {
 namespace {
-
-// STRICT keeps each column to its type; the CHECK refuses a date that does not exist
-// (SQLite's date() reads 2/30 as written; '+0 days' makes it say 3/2).
-const char* const Schema = R"(
-  CREATE TABLE tasks (
-    id INTEGER PRIMARY KEY,
-    title TEXT NOT NULL CHECK (title <> ''),
-    due TEXT CHECK (due IS NULL OR date(due, '+0 days') IS due),
-    done INTEGER NOT NULL DEFAULT 0 CHECK (done IN (0, 1))
-  ) STRICT;
-)";
 
 // The form's own method of moving, for its buttons: the data library's First, Next, ...
 class MoveButton : public rt::Behavior {

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "data/sqlite_source.h"
+#include "examples/tasks/schema.h"
 
 extern char** environ;
 
@@ -38,15 +39,6 @@ const char* const FormFile = R"({
     {"kind": "text", "name": "recordNumber", "position": [100, 1300], "size": [3000, 300]}
   ]}]
 })";
-
-const char* const Schema = R"(
-  CREATE TABLE tasks (
-    id INTEGER PRIMARY KEY,
-    title TEXT NOT NULL CHECK (title <> ''),
-    due TEXT CHECK (due IS NULL OR date(due, '+0 days') IS due),
-    done INTEGER NOT NULL DEFAULT 0 CHECK (done IN (0, 1))
-  ) STRICT;
-)";
 
 // Gives up on what a test waits for, so that a program that hangs fails the test.
 constexpr auto Patience = std::chrono::seconds(120);
@@ -78,7 +70,7 @@ class KilledProgramTest : public ::testing::Test {
   }
   void makeTable(int rows) {
     auto db = connect(true);
-    db->execute(Schema);
+    db->execute(tasks::Schema);
     auto s = tasks(db);
     for (int k = 1; k <= rows; ++k)
       s->insert({std::string("task ") + std::to_string(k), std::string("2026-12-25"), 0LL});

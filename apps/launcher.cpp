@@ -41,9 +41,16 @@ void prepare(rt::Runtime& runtime, const Program& program, const Options& o) {
   if (program.registerLibraries) program.registerLibraries(runtime);
 }
 
+// The program's form whose own open handler failed (a bound form whose database cannot be
+// opened): the report has said why, and the form holds nothing to work with, so the
+// program cannot run, as when its form file does not load.
+struct FormOpenFailed {};
+
 void openForm(rt::Runtime& runtime, const Program& program, const Options& o) {
   if (!o.open) return;
+  const std::size_t reported = runtime.errors().size();
   runtime.open(program.form);
+  if (runtime.errors().size() > reported) throw FormOpenFailed{};
   runtime.sleep();
 }
 
@@ -399,6 +406,8 @@ std::string versionText(const std::string& name) { return name + " (solvane) " S
 int run(const Program& program, const Options& options) {
   try {
     return options.headless ? runHeadless(program, options) : runInteractive(program, options);
+  } catch (const FormOpenFailed&) {
+    return program.failureStatus;
   } catch (const std::exception& e) {
     // rt::Error, and whatever else escaped form code called outside a handler (a
     // request's custom methods): named as the handlers' failures are, never a crash.

@@ -82,13 +82,13 @@ class XHost final : public Host {
   }
 
   rt::Size usableSize() override {
-    std::string whyNot;
-    XDisplay* d = connect(whyNot);
-    if (!d || !d->unusable().empty()) return {};
-    const render::PixelRect primary = monitors(*d).front();
-    const render::PixelRect area = usableArea(*d, {primary.x, primary.y});
-    return {area.w, area.h};
+    return usableSizeAt([](XDisplay& d) {
+      const render::PixelRect primary = monitors(d).front();
+      return PointerAt{primary.x, primary.y};
+    });
   }
+
+  rt::Size desktopUsableSize() override { return usableSizeAt(pointerPosition); }
 
   std::unique_ptr<Display> openWindow(const std::string& title, rt::Runtime& runtime, render::Renderer& renderer,
                                       rt::Clock& clock, std::string& whyNot) override {
@@ -116,6 +116,16 @@ class XHost final : public Host {
     }
     whyNot = whyNot_;
     return display_.get();
+  }
+
+  // The usable size of the monitor that holds the point `where` finds; empty without a
+  // screen windows can show on.
+  rt::Size usableSizeAt(PointerAt (*where)(XDisplay&)) {
+    std::string whyNot;
+    XDisplay* d = connect(whyNot);
+    if (!d || !d->unusable().empty()) return {};
+    const render::PixelRect area = usableArea(*d, where(*d));
+    return {area.w, area.h};
   }
 
   // The connection, when windows can show on its screen. A screen they cannot show on is

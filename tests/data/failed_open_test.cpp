@@ -105,7 +105,9 @@ TEST_P(FailedOpen, SaysWhatFailedInOneLineAndExitsWithOne) {
   EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
   EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << "more than one line: " << o.err;
   // A database that was not there is not made by a program that does not bring its schema.
-  if (std::string(c.program) == RECORDS_APP) EXPECT_EQ(fs::exists(dir_ / "tasks.db"), existed);
+  if (std::string(c.program) == RECORDS_APP) {
+    EXPECT_EQ(fs::exists(dir_ / "tasks.db"), existed);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -98,13 +98,13 @@ class XScreens : public testing::Test {
     for (const char* tool : {"Xvfb", "xdotool", "xprop"})
       if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed";
   }
-  // calpick on `x` with the pointer at 400,300, `before` run first and `then` once its
+  // calpick on `x` with the pointer at `pointer`, `before` run first and `then` once its
   // window (titled "When?") is up, as $W.
   Outcome calpick(const DisplayProcess& x, const std::string& args, const std::string& then,
-                  const std::string& before = "") {
+                  const std::string& before = "", const std::string& pointer = "400 300") {
     return runShell(scratch,
-                    "export DISPLAY=" + x.display() + "\n" + before +
-                        "timeout 20 xdotool mousemove 400 300\n"
+                    "export DISPLAY=" + x.display() + "\n" + before + "timeout 20 xdotool mousemove " + pointer +
+                        "\n"
                         "timeout 30 " +
                         quoted(DP_CALPICK) + " --title When? --date 10/1/1994 " + args +
                         " & P=$!\n"
@@ -195,6 +195,59 @@ TEST_F(XScreens, AWorkAreaTooSmallToBeTrueIsNotBelieved) {
     EXPECT_EQ(at["HEIGHT"], 154);
     EXPECT_EQ(at["X"], 400);
     EXPECT_EQ(at["Y"], 300);
+  }
+}
+
+// Two monitors of other sizes, the pointer on the one listed second: the scale is one at
+// which the help form fits that monitor, and the picker and the help form open on it. At
+// the desktop's scale of 2 the help form is 878 pixels tall: more than the small monitor's
+// 768, less than the large one's 1200.
+TEST_F(XScreens, TheScaleAndThePlaceAreThoseOfTheMonitorUnderThePointer) {
+  for (const char* tool : {"xrandr", "xrdb"})
+    if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  struct Monitor {
+    int x, w, h;
+  };
+  struct Case {
+    const char* name;
+    Monitor first, second;  // side by side on one 1792x1200 screen; the pointer on the second
+    int scale;
+  };
+  for (const Case& c : {Case{"onto the small one", {0, 1280, 1200}, {1280, 512, 768}, 1},
+                        Case{"onto the large one", {0, 512, 768}, {512, 1280, 1200}, 2}}) {
+    SCOPED_TRACE(c.name);
+    DisplayProcess x = xvfb("1792x1200x24");
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    auto monitor = [](const char* name, const Monitor& m, const char* output) {
+      return "xrandr --setmonitor " + std::string(name) + " " + std::to_string(m.w) + "/300x" + std::to_string(m.h) +
+             "/200+" + std::to_string(m.x) + "+0 " + output + " > /dev/null\n";
+    };
+    const fs::path picker = scratch / "picker.txt", help = scratch / "help.txt";
+    fs::remove(picker);
+    fs::remove(help);
+    const Outcome o = calpick(
+        x, "",
+        "xdotool getwindowgeometry --shell $W > " + quoted(picker.string()) +
+            "\nxdotool key F1\nH=$(timeout 10 xdotool search --sync --onlyvisible --name '^Calpick V2.0$' | head -n "
+            "1)\nxdotool getwindowgeometry --shell $H > " +
+            quoted(help.string()) + "\nxdotool key Escape\nsleep 0.3\nxdotool key Return",
+        monitor("First", c.first, "screen") + monitor("Second", c.second, "none") +
+            "printf 'Xft.dpi: 192\\n' | xrdb -nocpp -load\n",
+        std::to_string(c.second.x + 20) + " 100");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "10/1/1994\n");
+    auto p = geometry(readFile(picker)), h = geometry(readFile(help));
+    EXPECT_EQ(p["WIDTH"], 136 * c.scale);
+    EXPECT_EQ(p["X"], c.second.x + 20);
+    EXPECT_EQ(p["Y"], 100);
+    if (h.empty()) {
+      ADD_FAILURE() << "no help form";
+      continue;
+    }
+    EXPECT_EQ(h["WIDTH"], 375 * c.scale);
+    EXPECT_GE(h["X"], c.second.x);
+    EXPECT_LE(h["X"] + h["WIDTH"], c.second.x + c.second.w);
+    EXPECT_LE(h["Y"] + h["HEIGHT"], c.second.h);
   }
 }
 

@@ -52,7 +52,7 @@ rt::Point Desktop::screenPoint(const rt::Runtime& runtime, xcb_window_t, int, in
 void Desktop::paint(const rt::Runtime& runtime, const std::vector<rt::Rect>& dirty) {
   // Only the windows show the image; the rest of the screen-sized image is never painted.
   std::vector<rt::Rect> shown;
-  for (const Piece& piece : pieces(runtime)) shown.push_back(piece.screen);
+  for (const Piece& piece : desktopPieces(runtime, rules_)) shown.push_back(piece.screen);
   renderer_.paintShown(runtime, dirty, shown);
   ServerWatch watch(display_);
   sync(runtime, false);
@@ -113,16 +113,6 @@ void Desktop::refuseIfTooLarge(const rt::Runtime& runtime, const rt::Form& form)
                            " (" + std::to_string(window.w) + "x" + std::to_string(window.h) + ")");
 }
 
-std::vector<Desktop::Piece> Desktop::pieces(const rt::Runtime& runtime) const {
-  std::vector<Piece> pieces;
-  for (const rt::Form* f : runtime.forms())
-    if (f->visible())
-      pieces.push_back({Kind::Form, f->serial(), f->windowRect(), rules_.title ? rules_.title(*f) : f->title()});
-  if (const rt::PopupMenu* m = runtime.openMenu()) pieces.push_back({Kind::Menu, 0, m->rect, ""});
-  if (const rt::MessageBox* b = runtime.openMessageBox()) pieces.push_back({Kind::Box, 0, b->rect, b->title});
-  return pieces;
-}
-
 void Desktop::sync(const rt::Runtime& runtime, bool open) {
   const render::PixelMap px = renderer_.pixelMap(runtime);
   // The usable area; the status strip the image has below it lies off it.
@@ -131,7 +121,7 @@ void Desktop::sync(const rt::Runtime& runtime, bool open) {
   for (const auto& s : shown_) before.push_back(s.window->id());
 
   std::vector<Shown> next;
-  for (const Piece& piece : pieces(runtime)) {
+  for (const Piece& piece : desktopPieces(runtime, rules_)) {
     // A window dragged past the usable area's edge is cut there, as the image is.
     const render::PixelRect rect = px.rect(piece.screen).intersected(usable);
     if (rect.empty()) continue;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/cursors.h"
+#include "host/desktop_pieces.h"
 #include "host/desktop_rules.h"
 #include "host/image_transfer.h"
 #include "host/image_window.h"
@@ -60,14 +61,8 @@ class Desktop final : public rt::Screen, public WindowSet {
   void update(rt::Runtime& runtime) override;
 
  private:
-  enum class Kind { Form, Menu, Box };
-  // Something the runtime shows in a window of its own.
-  struct Piece {
-    Kind kind;
-    std::uint64_t serial;  // the form's; 0 for the menu and the box
-    rt::Rect screen;
-    std::string title;
-  };
+  using Kind = DesktopPiece::Kind;
+  using Piece = DesktopPiece;
   // A piece's window, and the part of the image it shows.
   struct Shown {
     Kind kind;
@@ -80,7 +75,6 @@ class Desktop final : public rt::Screen, public WindowSet {
   // screen's edge would hide part of what it asks. A std::runtime_error, not an
   // rt::Error, so that it ends the program and not only the form's wait.
   void refuseIfTooLarge(const rt::Runtime& runtime, const rt::Form& form) const;
-  std::vector<Piece> pieces(const rt::Runtime& runtime) const;
   // Brings the windows in line with the pieces; opens windows only when `open` is true.
   void sync(const rt::Runtime& runtime, bool open);
   // Puts the painted image areas (all of a window that is new or resized) and shows them.

@@ -106,16 +106,6 @@ rt::Point WlDesktop::pointer() const {
       .screenPoint(std::clamp(p.x, 0, width_ - 1) * scale, std::clamp(p.y, 0, height_ - 1) * scale);
 }
 
-std::vector<WlDesktop::Piece> WlDesktop::pieces(const rt::Runtime& runtime) const {
-  std::vector<Piece> pieces;
-  for (const rt::Form* f : runtime.forms())
-    if (f->visible())
-      pieces.push_back({Kind::Form, f->serial(), f->windowRect(), rules_.title ? rules_.title(*f) : f->title()});
-  if (const rt::PopupMenu* m = runtime.openMenu()) pieces.push_back({Kind::Menu, 0, m->rect, ""});
-  if (const rt::MessageBox* b = runtime.openMessageBox()) pieces.push_back({Kind::Box, 0, b->rect, b->title});
-  return pieces;
-}
-
 bool WlDesktop::admitted(const Piece& piece) const {
   return std::find(admitted_.begin(), admitted_.end(), piece) != admitted_.end();
 }
@@ -123,7 +113,7 @@ bool WlDesktop::admitted(const Piece& piece) const {
 void WlDesktop::paint(const rt::Runtime& runtime, const std::vector<rt::Rect>& dirty) {
   // Only the pieces show the image; the rest of the output-sized image is never painted.
   std::vector<rt::Rect> shown;
-  for (const Piece& piece : pieces(runtime)) shown.push_back(piece.screen);
+  for (const Piece& piece : desktopPieces(runtime, rules_)) shown.push_back(piece.screen);
   renderer_.paintShown(runtime, dirty, shown);
   sync(runtime, renderer_.painted());
 }
@@ -137,7 +127,7 @@ void WlDesktop::update(rt::Runtime& runtime) {
   }
   // Show the forms where they were placed, not where they were first painted.
   if (placed) runtime.flushPaint();
-  admitted_ = pieces(runtime);
+  admitted_ = desktopPieces(runtime, rules_);
   sync(runtime, {});
 }
 
@@ -145,7 +135,7 @@ void WlDesktop::sync(const rt::Runtime& runtime, const std::vector<render::Pixel
   const render::PixelMap px = renderer_.pixelMap(runtime);
   const render::PixelRect usable = px.rect(runtime.application());
   std::vector<render::PixelRect> parts;
-  for (const Piece& piece : pieces(runtime))
+  for (const Piece& piece : desktopPieces(runtime, rules_))
     if (admitted(piece))
       if (const render::PixelRect r = px.rect(piece.screen).intersected(usable); !r.empty()) parts.push_back(r);
   // A layer surface the compositor gave no size shows nothing; a toplevel waits for its

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "host/desktop_pieces.h"
 #include "host/desktop_rules.h"
 #include "host/wayland/buffers.h"
 #include "host/wayland/surface_set.h"
@@ -57,17 +58,9 @@ class WlDesktop final : public rt::Screen, public SurfaceSet {
   void update(rt::Runtime& runtime) override;
 
  private:
-  enum class Kind { Form, Menu, Box };
-  // Something the runtime shows on the desktop.
-  struct Piece {
-    Kind kind;
-    std::uint64_t serial;  // the form's; 0 for the menu and the box
-    rt::Rect screen;
-    std::string title;
-    friend bool operator==(const Piece& a, const Piece& b) { return a.kind == b.kind && a.serial == b.serial; }
-  };
+  using Kind = DesktopPiece::Kind;
+  using Piece = DesktopPiece;
 
-  std::vector<Piece> pieces(const rt::Runtime& runtime) const;
   bool admitted(const Piece& piece) const;
   // Brings the surface in line with the admitted pieces and shows what was painted.
   void sync(const rt::Runtime& runtime, const std::vector<render::PixelRect>& painted);

@@ -1,0 +1,19 @@
+#include "host/desktop_pieces.h"
+
+#include "runtime/form.h"
+#include "runtime/runtime.h"
+
+namespace host {
+
+std::vector<DesktopPiece> desktopPieces(const rt::Runtime& runtime, const DesktopRules& rules) {
+  using Kind = DesktopPiece::Kind;
+  std::vector<DesktopPiece> pieces;
+  for (const rt::Form* f : runtime.forms())
+    if (f->visible())
+      pieces.push_back({Kind::Form, f->serial(), f->windowRect(), rules.title ? rules.title(*f) : f->title()});
+  if (const rt::PopupMenu* m = runtime.openMenu()) pieces.push_back({Kind::Menu, 0, m->rect, ""});
+  if (const rt::MessageBox* b = runtime.openMessageBox()) pieces.push_back({Kind::Box, 0, b->rect, b->title});
+  return pieces;
+}
+
+}  // namespace host

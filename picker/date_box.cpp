@@ -58,6 +58,10 @@ rt::Value DateBox::call(std::string_view method, std::vector<rt::Value>& args) {
     cpStartDate(start);
     return {};
   }
+  if (rt::sameName(method, "ShowWeeks")) {
+    showWeeks(args.empty() || arg<bool>("ShowWeeks", args, 0));
+    return {};
+  }
   return Behavior::call(method, args);
 }
 
@@ -176,7 +180,14 @@ void DateBox::chooseYear(int year) {
 void DateBox::cpDoBoxes() {
   runtime().delayScreenUpdates(true);
   cells_.fill(current(), runtime().calendarNames(), range_);
+  weeks_.fill(*cells_.shown(), current(), runtime().calendarNames());
   cpHiLiteToday();
+}
+
+void DateBox::showWeeks(bool on) {
+  runtime().delayScreenUpdates(true);
+  weeks_.show(form(), self(), cells_, on, rightToLeft_);
+  if (cells_.shown() && theDate_) weeks_.fill(*cells_.shown(), *theDate_, runtime().calendarNames());
 }
 
 void DateBox::cpHiLiteToday() {

@@ -9,6 +9,7 @@
 
 #include "picker/calendar.h"
 #include "picker/grid_cells.h"
+#include "picker/week_column.h"
 #include "runtime/behavior.h"
 
 namespace picker {
@@ -26,7 +27,7 @@ class DateBox final : public rt::Behavior {
   void open(rt::Event& e) override;
   // The stall timer ran out: the delayed fill, unless an arrow is repeating.
   void timer(rt::Event& e) override;
-  // StartDate(date): place, load and show the picker.
+  // StartDate(date): place, load and show the picker. ShowWeeks(on): the week numbers.
   rt::Value call(std::string_view method, std::vector<rt::Value>& args) override;
 
   // -- Calendar state ----------------------------------------------------------------------
@@ -65,6 +66,10 @@ class DateBox final : public rt::Behavior {
   // Fills the grid from TheDate with screen updates held, then highlights.
   void cpDoBoxes();
   void cpHiLiteToday();
+  // Shows or hides the week numbers beside the grid; the window widens or narrows by them
+  // at once, and the next StartDate places it at its new size.
+  void showWeeks(bool on);
+  const WeekColumn& weeks() const { return weeks_; }
 
   // -- Requests ----------------------------------------------------------------------------
   // Places, loads and shows the picker at `d`. Throws rt::Error naming the picker and the
@@ -101,6 +106,7 @@ class DateBox final : public rt::Behavior {
   bool dayOnly_ = false;  // DayOnly
   bool rightToLeft_ = false;
   GridCells cells_;
+  WeekColumn weeks_;
   std::vector<ArrowBitmap*> arrows_;
 };
 

@@ -67,3 +67,28 @@ TEST_P(PickerGoldenInLocale, AfterStartDate) {
 
 INSTANTIATE_TEST_SUITE_P(Locales, PickerGoldenInLocale, ::testing::Values("de_DE", "ja_JP", "ar_EG", "he_IL"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// With week numbers, at both scales: January 2022, whose first row holds the last days
+// of 2021 in week 1 and whose sixth row holds two days.
+class PickerGoldenWeeks : public ::testing::TestWithParam<int> {};
+
+TEST_P(PickerGoldenWeeks, AfterStartDate) {
+  const int scale = GetParam();
+  rt::VirtualClock clock;
+  rt::Runtime runtime{clock};
+  render::Renderer renderer(scale);
+  runtime.setScreen(&renderer);
+  runtime.setWorkingDirectory(DP_FORMS_DIR);
+  runtime.setApplication({0, 0, 2700, 2700});
+  picker::registerLibrary(runtime);
+  rt::Form& picker = runtime.open("Calpick");
+  picker.call("ShowWeeks", {true});
+  runtime.pointerTo({300, 200});
+  picker.call("StartDate", {rt::Date::parse("1/15/2022")});
+  runtime.advanceTo(100);
+  EXPECT_TRUE(golden::matchesGolden(renderer, runtime, scale == 1 ? "calpick-weeks" : "calpick-weeks-x2"));
+  runtime.setScreen(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, PickerGoldenWeeks, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) { return "x" + std::to_string(info.param); });

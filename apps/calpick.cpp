@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
       .request =
           [&](rt::Runtime& runtime) {
             answer = apps::askForDate(runtime, {args.start, args.minDate, args.maxDate, args.text, args.timeoutSeconds,
-                                                args.place, args.promptWidth});
+                                                args.place, args.promptWidth, args.showWeeks});
           },
       .desktop = apps::calpickDesktop(apps::windowTitle(args)),
       .alsoShows = {"Calhint"},

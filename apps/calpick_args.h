@@ -39,6 +39,7 @@ struct CalpickArgs {
   std::optional<int> timeoutSeconds;
   std::optional<std::string> locale;  // the LC_TIME locale, in place of the environment's
   std::optional<int> weekStart;       // 0 Sunday .. 6 Saturday, in place of the locale's
+  bool showWeeks = false;             // --show-weeks: week numbers beside the grid
   PickerPlace place;
   bool yadExitCodes = false;  // --exit-codes yad
   Options run;

@@ -36,6 +36,8 @@ void placeAsAsked(rt::Runtime& runtime, rt::Form& picker, const PickerPlace& pla
 DateAnswer askForDate(rt::Runtime& runtime, const DateRequest& request) {
   rt::Form* picker = runtime.attach(PickerTitle);
   if (!picker) throw rt::Error(std::string("no form \"") + PickerTitle + "\" is open");
+  // Before the prompt, which is laid out over the picker's width.
+  if (request.showWeeks) picker->call("ShowWeeks", {true});
   if (request.prompt) {
     const int scale = runtime.screen() ? runtime.screen()->scale() : 1;
     const auto width = request.promptWidth ? std::optional(*request.promptWidth * 15 / scale) : std::nullopt;

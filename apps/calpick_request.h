@@ -31,6 +31,7 @@ struct DateRequest {
   std::optional<int> timeoutSeconds = std::nullopt;
   PickerPlace place = {};
   std::optional<int> promptWidth = std::nullopt;  // pixels; unset: the picker's width
+  bool showWeeks = false;                         // week numbers beside the grid
 };
 
 struct DateAnswer {

@@ -271,6 +271,22 @@ INSTANTIATE_TEST_SUITE_P(
                                "10/1/1994\n",
                                0,
                                ""},
+                    // Week numbers: the window 240 twips wider, ISO weeks in a week from
+                    // Monday; a click on a number picks nothing, a click on a day does.
+                    Invocation{"ShowWeeksNumbersTheRows",
+                               {"--show-weeks", "--week-start", "monday", "--date", "12/15/2025"},
+                               "expect DoveDuzi #Form1 size 2279,2309\nexpect DoveDuzi Week1 text 49\n"
+                               "expect DoveDuzi Week5 text 1\nclick Calpick Week2\nclick Calpick #s20\n",
+                               "12/20/2025\n",
+                               0,
+                               ""},
+                    Invocation{"ThePromptSpansTheWeekNumbersToo",
+                               {"--show-weeks", "--text", "Hello", "--date", "10/1/1994"},
+                               "expect DoveDuzi calpickPrompt size 2265,338\nexpect DoveDuzi #Form1 size 2279,2654\n"
+                               "key Return\n",
+                               "10/1/1994\n",
+                               0,
+                               ""},
                     Invocation{"ALocaleNotInstalled",
                                {"--locale", "xx_YY.UTF-8"},
                                std::nullopt,

@@ -416,8 +416,20 @@ AtkObject* headerObject(gpointer t, gint column) {
   return childAt(t, table->headers[static_cast<std::size_t>(column)]);
 }
 
-// Not a new reference: the table keeps it.
+AtkObject* rowHeaderObject(gpointer t, gint row) {
+  const Table* table = tableOf(t);
+  if (!table || row < 0 || row >= static_cast<gint>(table->rowHeaders.size())) return nullptr;
+  return childAt(t, table->rowHeaders[static_cast<std::size_t>(row)]);
+}
+
+// Not new references: the table keeps them.
 AtkObject* tableColumnHeader(AtkTable* t, gint column) { return headerObject(t, column); }
+AtkObject* tableRowHeader(AtkTable* t, gint row) { return rowHeaderObject(t, row); }
+
+const gchar* tableRowDescription(AtkTable* t, gint row) {
+  AtkObject* header = rowHeaderObject(t, row);
+  return header ? nodeName(header) : nullptr;
+}
 
 const gchar* tableColumnDescription(AtkTable* t, gint column) {
   AtkObject* header = headerObject(t, column);
@@ -441,6 +453,8 @@ void nodeTableInit(gpointer g, gpointer) {
   iface->get_column_extent_at = tableExtent;
   iface->get_column_header = tableColumnHeader;
   iface->get_column_description = tableColumnDescription;
+  iface->get_row_header = tableRowHeader;
+  iface->get_row_description = tableRowDescription;
   iface->is_selected = tableIsSelected;
 }
 
@@ -482,7 +496,13 @@ GPtrArray* cellColumnHeaders(AtkTableCell* c) {
   return headers;
 }
 
-GPtrArray* cellRowHeaders(AtkTableCell*) { return g_ptr_array_new_with_free_func(g_object_unref); }
+GPtrArray* cellRowHeaders(AtkTableCell* c) {
+  GPtrArray* headers = g_ptr_array_new_with_free_func(g_object_unref);
+  gint row = 0, column = 0;
+  if (cellPosition(c, &row, &column))
+    if (AtkObject* header = rowHeaderObject(tableOfCell(c), row)) g_ptr_array_add(headers, g_object_ref(header));
+  return headers;
+}
 
 void nodeTableCellInit(gpointer g, gpointer) {
   auto* iface = static_cast<AtkTableCellIface*>(g);
@@ -583,7 +603,7 @@ GType typeFor(unsigned mask) {
   return t;
 }
 
-constexpr std::array<AtkRole, 17> kAtkRoles{ATK_ROLE_WINDOW,
+constexpr std::array<AtkRole, 18> kAtkRoles{ATK_ROLE_WINDOW,
                                             ATK_ROLE_ALERT,
                                             ATK_ROLE_PANEL,
                                             ATK_ROLE_LABEL,
@@ -596,6 +616,7 @@ constexpr std::array<AtkRole, 17> kAtkRoles{ATK_ROLE_WINDOW,
                                             ATK_ROLE_TABLE,
                                             ATK_ROLE_TABLE_CELL,
                                             ATK_ROLE_TABLE_COLUMN_HEADER,
+                                            ATK_ROLE_TABLE_ROW_HEADER,
                                             ATK_ROLE_MENU,
                                             ATK_ROLE_MENU_ITEM,
                                             ATK_ROLE_STATUSBAR,

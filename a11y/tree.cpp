@@ -12,10 +12,10 @@
 namespace a11y {
 namespace {
 
-constexpr std::array<const char*, 17> kRoleNames{
-    "window",        "alert",      "panel",    "label", "text",       "push button",         "image",
-    "page tab list", "page tab",   "calendar", "table", "table cell", "table column header", "menu",
-    "menu item",     "status bar", "tool tip"};
+constexpr std::array<const char*, 18> kRoleNames{
+    "window",        "alert",     "panel",      "label",   "text",       "push button",         "image",
+    "page tab list", "page tab",  "calendar",   "table",   "table cell", "table column header", "table row header",
+    "menu",          "menu item", "status bar", "tool tip"};
 
 // What a person hears of a text: its words, without the runs of spaces and the line
 // breaks that only place them.
@@ -118,6 +118,22 @@ void addTable(Node& n, const rt::Object& o, const rt::AccessibleGrid& grid, cons
     header.name = spoken(h.name);
     header.area = area;
     t.headers.back() = static_cast<int>(n.children.size());
+    n.children.push_back(std::move(header));
+  }
+  // A row's heading is the text it is drawn in, beside the row.
+  for (int r = 0; r < t.rows; ++r) {
+    t.rowHeaders.push_back(-1);
+    if (static_cast<std::size_t>(r) >= grid.rowHeadings.size()) continue;
+    const rt::AccessibleGrid::Heading& h = grid.rowHeadings[static_cast<std::size_t>(r)];
+    if (!h.drawnBy || !h.drawnBy->shown()) continue;
+    const rt::Rect area = h.drawnBy->screenRect().intersected(shownArea);
+    if (area.empty()) continue;
+    Node header;
+    header.key = {Key::Of::RowHeader, o.form().serial(), &o, r};
+    header.role = Role::RowHeader;
+    header.name = spoken(h.name);
+    header.area = area;
+    t.rowHeaders.back() = static_cast<int>(n.children.size());
     n.children.push_back(std::move(header));
   }
   n.table = std::move(t);

@@ -37,6 +37,7 @@ enum class Role {
   Table,
   TableCell,
   ColumnHeader,
+  RowHeader,
   Menu,
   MenuItem,
   StatusBar,
@@ -47,7 +48,7 @@ const char* roleName(Role r);  // "window", "push button", ...
 // A node's identity from one reading to the next: the form's serial and the object, the
 // open menu's or box's generation with an item index, or the one status line or bubble.
 struct Key {
-  enum class Of { Form, Object, ColumnHeader, Menu, MenuItem, Box, BoxText, BoxButton, StatusLine, Bubble };
+  enum class Of { Form, Object, ColumnHeader, RowHeader, Menu, MenuItem, Box, BoxText, BoxButton, StatusLine, Bubble };
   Of of = Of::Form;
   std::uint64_t serial = 0;
   const void* thing = nullptr;
@@ -72,8 +73,9 @@ struct States {
 struct Table {
   int rows = 0;
   int columns = 0;
-  std::vector<int> cells;    // row by row, -1 for an empty place
-  std::vector<int> headers;  // one per column, -1 for none
+  std::vector<int> cells;       // row by row, -1 for an empty place
+  std::vector<int> headers;     // one per column, -1 for none
+  std::vector<int> rowHeaders;  // one per row, -1 for none
   friend bool operator==(const Table&, const Table&) = default;
 };
 

@@ -49,6 +49,8 @@ void WeekColumn::make(rt::Object& dayBox, const GridCells& cells, bool rightToLe
     text->setFontColor(Dimmed);
     text->setAlign(rt::Align::Center);
     text->setVisible(false);
+    // Said as its row's heading (headRows), not again as a label among the days.
+    text->setAccessible(rt::Accessible(rt::AccessibleRole::Ignored));
     texts_[static_cast<std::size_t>(row - 1)] = &dayBox.addChild(std::move(text));
   }
 }
@@ -66,6 +68,7 @@ void WeekColumn::show(rt::Form& picker, rt::Object& dateBox, const GridCells& ce
         child->setPosition(child->position() + rt::Point{by, 0});
   // Shown by the next fill.
   for (rt::Object* text : texts_) text->setVisible(false);
+  headRows(dayBox, on);
 
   // Every container from the grid's box out to the page widens with it, and the window.
   for (rt::Object* box = &dayBox; box; box = box == &picker.page() ? nullptr : box->parent())
@@ -95,6 +98,19 @@ void WeekColumn::fill(const MonthGrid& grid, rt::Date anyDay, const rt::Calendar
     const std::string number = std::to_string(weekNumber(first + std::chrono::days{firstDay - 1}, names.firstWeekday));
     if (text.text() != number) text.setText(number);
   }
+  headRows(*texts_[0]->parent(), true);
+}
+
+// The days' table, as the week describes it, gets a heading for each row that shows its
+// number; hidden, the rows have none.
+void WeekColumn::headRows(rt::Object& dayBox, bool on) const {
+  const rt::Accessible* described = dayBox.accessible();
+  if (!described) return;
+  rt::Accessible days = *described;
+  days.grid.rowHeadings.clear();
+  if (on)
+    for (rt::Object* text : texts_) days.grid.rowHeadings.push_back({"Week " + text->text(), text});
+  if (days != *described) dayBox.setAccessible(std::move(days));
 }
 
 }  // namespace picker

@@ -40,6 +40,7 @@ class WeekColumn {
 
  private:
   void make(rt::Object& dayBox, const GridCells& cells, bool rightToLeft);
+  void headRows(rt::Object& dayBox, bool on) const;
 
   std::array<rt::Object*, Rows> texts_{};
   bool shown_ = false;

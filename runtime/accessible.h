@@ -35,6 +35,9 @@ struct AccessibleGrid {
   // not counted.
   std::vector<const Object*> cells;
   std::vector<Heading> headings;  // one per column
+  // One per row of cells, the first row first (a calendar's week numbers); none: the rows
+  // have no headings.
+  std::vector<Heading> rowHeadings;
   friend bool operator==(const AccessibleGrid&, const AccessibleGrid&) = default;
 };
 

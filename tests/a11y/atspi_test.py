@@ -521,6 +521,20 @@ class TheDaysAsATable(unittest.TestCase):
             process.terminate()
             process.wait(timeout=20)
 
+    def test_week_numbers_head_the_rows(self):
+        process, app, window_id = started_calpick(["--date", "10/19/1994", "--show-weeks"], "Weeks")
+        try:
+            grid = wait_for("the days' table", lambda: next(iter(find_all(app, pyatspi.ROLE_TABLE)), None))
+            table = grid.queryTable()
+            self.assertEqual([table.getRowHeader(r).name for r in range(table.nRows)],
+                             ["Week 40", "Week 41", "Week 42", "Week 43", "Week 44", "Week 45"])
+            self.assertEqual(table.getRowDescription(3), "Week 43")
+            cell = table.getAccessibleAt(3, 3).queryTableCell()
+            self.assertEqual([h.name for h in cell.rowHeaderCells], ["Week 43"])
+        finally:
+            process.terminate()
+            process.wait(timeout=20)
+
 
 class KeysToTheScreenReader(unittest.TestCase):
     """The screen reader hears every key before the program does, presses and releases,

@@ -71,7 +71,8 @@ TEST(NodeObject, EachObjectHasTheInterfacesOfItsKindAndNoOthers) {
         Case{R::Entry, false, true, true, false, false}, Case{R::PushButton, true, false, false, false, false},
         Case{R::Calendar, false, false, false, true, false}, Case{R::Table, false, false, false, true, false, true},
         Case{R::TableCell, true, false, false, false, false, false, true},
-        Case{R::ColumnHeader, false, false, false, false, false}, Case{R::Window, false, false, false, false, true}}) {
+        Case{R::ColumnHeader, false, false, false, false, false}, Case{R::RowHeader, false, false, false, false, false},
+        Case{R::Window, false, false, false, false, true}}) {
     SCOPED_TRACE(a11y::roleName(c.role));
     Presses owner;
     AtkObject* o = a11y::makeNodeObject(nodeOf(c.role), owner);

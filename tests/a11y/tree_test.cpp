@@ -435,6 +435,52 @@ TEST_F(PickerTree, TheDaysAreATableOfWeeksHeadedByTheirWeekdays) {
   }
 }
 
+// The week numbers head the rows of the days' table, each beside its row, and follow the
+// month; taken away, they leave the tree as it was, the week line's headings over their
+// columns though the grid moved right for them.
+TEST_F(PickerTree, TheWeekNumbersHeadTheRows) {
+  auto said = [this] {
+    std::vector<std::pair<Role, std::string>> nodes;
+    for (const Node& w : read()) walk(w, [&](const Node& n) { nodes.emplace_back(n.role, n.name); });
+    return nodes;
+  };
+  auto rowHeadings = [this] {
+    const std::vector<Node> windows = read();
+    const auto tables = all(windows, Role::Table);
+    EXPECT_EQ(tables.size(), 1u);
+    const Node& days = *tables.at(0);
+    const a11y::Table& t = *days.table;
+    EXPECT_EQ(t.rowHeaders.size(), static_cast<std::size_t>(t.rows));
+    std::vector<std::string> headings;
+    for (int r = 0; r < t.rows; ++r) {
+      const int at = t.rowHeaders[static_cast<std::size_t>(r)];
+      if (at < 0) continue;
+      const Node& heading = days.children.at(static_cast<std::size_t>(at));
+      EXPECT_EQ(heading.role, Role::RowHeader);
+      int day = -1;  // a day of the row, any
+      for (int c = 0; c < 7 && day < 0; ++c) day = t.cells[static_cast<std::size_t>(r * 7 + c)];
+      const Node& first = days.children.at(static_cast<std::size_t>(day));
+      EXPECT_LT(heading.area.right(), first.area.x) << "left of its row";
+      EXPECT_GE(heading.area.y, first.area.y) << heading.name;
+      EXPECT_LE(heading.area.bottom(), first.area.bottom()) << heading.name;
+      headings.push_back(heading.name);
+    }
+    return headings;
+  };
+  start("1/15/2022");
+  const auto without = said();
+  EXPECT_EQ(rowHeadings(), std::vector<std::string>{});
+  picker->call("ShowWeeks", {true});
+  EXPECT_EQ(rowHeadings(), (std::vector<std::string>{"Week 1", "Week 2", "Week 3", "Week 4", "Week 5", "Week 6"}));
+  key(rt::VK_Next);
+  advance(100);
+  EXPECT_EQ(rowHeadings(), (std::vector<std::string>{"Week 6", "Week 7", "Week 8", "Week 9", "Week 10"}));
+  picker->call("ShowWeeks", {false});
+  key(rt::VK_Prior);
+  advance(100);
+  EXPECT_EQ(said(), without);
+}
+
 TEST_F(PickerTree, TheWindowIsNamedAsItIsTitled) {
   start("10/1/1994");
   a11y::TreeReader titled([](const rt::Form& f) { return f.title() == "DoveDuzi" ? "When?" : f.title(); }, false);

@@ -133,6 +133,31 @@ TEST_F(Weeks, MonthAndYearStepsRenumberTheRows) {
   EXPECT_EQ(numbers(), (Numbers{"44", "45", "46", "47", "48", "49"}));
 }
 
+// The top row spread for the column still takes its presses: the year menu and the
+// month arrow, each renumbering the rows.
+TEST_F(Weeks, TheYearMenuAndTheArrowsRenumberTheRows) {
+  showWeeks(true);
+  start("1/15/2022");
+  const rt::Point year = belowShadow("year");
+  ASSERT_EQ(runtime.objectAt(year), &obj("year"));
+  input.then([](rt::Runtime& r) {
+    rt::PopupMenu* menu = r.openMenu();
+    ASSERT_NE(menu, nullptr);
+    const auto at = std::find(menu->items.begin(), menu->items.end(), "2026");
+    ASSERT_NE(at, menu->items.end());
+    r.pointerTo(menu->itemRect(static_cast<int>(at - menu->items.begin())).origin() + rt::Point{60, 60});
+    r.mouseButton(true);
+    r.mouseButton(false);
+  });
+  clickAt(year);
+  EXPECT_EQ(texts(), "15 Jan 2026");
+  EXPECT_EQ(numbers(), (Numbers{"1", "2", "3", "4", "5", ""}));
+  click("RightBit");
+  advance(100);
+  EXPECT_EQ(texts(), "15 Feb 2026");
+  EXPECT_EQ(numbers(), (Numbers{"6", "7", "8", "9", "", ""}));
+}
+
 // Turned on while a month shows, the column numbers it at once.
 TEST_F(Weeks, TurnedOnDuringARequestItNumbersTheShownMonth) {
   start("1/15/2022");

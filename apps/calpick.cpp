@@ -35,6 +35,13 @@ int main(int argc, char** argv) {
   }
 
   apps::DateAnswer answer;
+  // Where the window --attach names is, once the desktop has looked for it.
+  std::optional<std::optional<rt::Rect>> attachedTo;
+  host::DesktopRules desktop = apps::calpickDesktop(apps::windowTitle(args));
+  if (args.place.kind == apps::PickerPlace::Kind::Over) {
+    desktop.overWindow = args.place.window;
+    desktop.overWindowAt = [&](std::optional<rt::Rect> at) { attachedTo = at; };
+  }
   apps::Program program{
       .name = "calpick",
       .form = "Calpick",
@@ -46,10 +53,14 @@ int main(int argc, char** argv) {
           },
       .request =
           [&](rt::Runtime& runtime) {
+            if (args.run.verbose && !args.run.headless && args.place.kind == apps::PickerPlace::Kind::Over &&
+                !(attachedTo && *attachedTo))
+              std::cerr << apps::attachNote(args.place.window, attachedTo.has_value()) << std::endl;
             answer = apps::askForDate(runtime, {args.start, args.minDate, args.maxDate, args.text, args.timeoutSeconds,
-                                                args.place, args.promptWidth, args.showWeeks});
+                                                args.place, args.promptWidth, args.showWeeks,
+                                                apps::buttonRow(args.buttons), attachedTo.value_or(std::nullopt)});
           },
-      .desktop = apps::calpickDesktop(apps::windowTitle(args)),
+      .desktop = std::move(desktop),
       .alsoShows = {"Calhint"},
       .failureStatus = apps::CalpickCannotAsk,
       .findsSolvaneForms = false,
@@ -57,12 +68,17 @@ int main(int argc, char** argv) {
   // A session that fails (a failed expect: 1, a script error: 2) says so, whatever the
   // picker did.
   if (int status = apps::run(program, args.run); status != 0) return status;
-  if (!answer.date) return apps::exitStatus(args, answer.timedOut ? apps::CalpickTimedOut : apps::CalpickNoDate);
+  // A button's status is the script's own, under either style of exit codes.
+  if (!answer.date) {
+    if (answer.buttonStatus) return *answer.buttonStatus;
+    return apps::exitStatus(args, answer.timedOut ? apps::CalpickTimedOut : apps::CalpickNoDate);
+  }
   try {
     std::cout << apps::formatDate(*answer.date, args.format) << std::endl;
   } catch (const std::exception& e) {
     std::cerr << "calpick: " << e.what() << std::endl;
     return apps::CalpickCannotAsk;
   }
-  return std::cout ? apps::CalpickPicked : apps::CalpickCannotAsk;
+  if (!std::cout) return apps::CalpickCannotAsk;
+  return answer.buttonStatus.value_or(apps::CalpickPicked);
 }

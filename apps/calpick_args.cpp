@@ -87,6 +87,20 @@ void readGeometry(const std::string& text, PickerPlace& place) {
   place.y = coordinate("--geometry", text.substr(second));
 }
 
+// An X window's id for --attach: decimal, or hexadecimal after 0x, as xwininfo and
+// xdotool print it.
+std::uint32_t windowId(const std::string& text) {
+  const bool hex = text.starts_with("0x") || text.starts_with("0X");
+  const std::string digits = hex ? text.substr(2) : text;
+  const bool ok = !digits.empty() && digits.size() <= (hex ? 8 : 10) &&
+                  digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") == std::string::npos;
+  const unsigned long long id = ok ? std::stoull(digits, nullptr, hex ? 16 : 10) : 0;
+  if (id == 0 || id > 0xFFFFFFFFull)
+    throw std::invalid_argument("--attach " + shownArgument(text) +
+                                ": not a window id (a number, such as 83886087, or 0x5000007)");
+  return static_cast<std::uint32_t>(id);
+}
+
 // Timers count milliseconds in an int.
 constexpr int MaxTimeoutSeconds = 2'000'000;
 
@@ -96,6 +110,13 @@ std::vector<OptionSpec> calpickOptions(Given& g) {
     return [&to, option, low, high, what](const std::string& v) { to = numberIn(option, v, low, high, what); };
   };
   auto ignored = [](const std::string&) {};
+  auto buttonLabel = [](std::optional<std::string>& to, const char* option) {
+    return [&to, option](const std::string& v) {
+      if (labelled(v, 0).label.empty())
+        throw std::invalid_argument(std::string(option) + " \"\": the button needs a label");
+      to = v;
+    };
+  };
   return {
       {"--date", 0, "DATE", "the start date: M/D/Y, YYYY-MM-DD, or as --input-format says", text(g.date)},
       {"--day", 0, "D", "the start date's day (today gives the parts left out)", part(g.day, "--day", 1, 31, "a day")},
@@ -154,13 +175,24 @@ std::vector<OptionSpec> calpickOptions(Given& g) {
       {"--show-weeks", 0, "", "week numbers beside the days (ISO 8601 in a week from Monday)",
        [&g](const std::string&) { g.args.showWeeks = true; }},
       {"--details", 0, "FILE", "accepted and ignored: the picker marks no days", ignored},
-      {"--button", 0, "LABEL[:STATUS]", "accepted and ignored: a click or Return picks, Escape cancels", ignored},
-      {"--no-buttons", 0, "", "accepted: the picker has no buttons anyway", ignored},
+      {"--button", 0, "LABEL[:STATUS]",
+       "a button under the calendar that exits with STATUS, printing the date for an even one (repeatable)",
+       [&g](const std::string& v) {
+         g.args.buttons.buttons.push_back(readButton(v, static_cast<int>(g.args.buttons.buttons.size())));
+       }},
+      {"--no-buttons", 0, "", "no row of buttons (the default)",
+       [&g](const std::string&) { g.args.buttons.none = true; }},
       {"--width", 0, "PIXELS", "the prompt's width (the window widens for a wider one)",
        [&g](const std::string& v) { g.args.promptWidth = numberIn("--width", v, 1, 10000, "a number of pixels"); }},
       {"--height", 0, "PIXELS", "accepted and ignored: the picker has its own size", ignored},
-      {"--ok-label", 0, "TEXT", "accepted and ignored: a click or Return picks, there is no OK button", ignored},
-      {"--cancel-label", 0, "TEXT", "accepted and ignored: Escape cancels, there is no Cancel button", ignored},
+      {"--ok-label", 0, "TEXT", "a row of Cancel and OK, OK labelled TEXT",
+       buttonLabel(g.args.buttons.okLabel, "--ok-label")},
+      {"--cancel-label", 0, "TEXT", "a row of Cancel and OK, Cancel labelled TEXT",
+       buttonLabel(g.args.buttons.cancelLabel, "--cancel-label")},
+      {"--attach", 0, "WINDOW", "open over the X window of that id (decimal or 0x hex), on its monitor",
+       [&g](const std::string& v) {
+         g.args.place = {PickerPlace::Kind::Over, {}, {}, windowId(v)};
+       }},
       {"--window-icon", 0, "ICON", "accepted and ignored: the picker's window is frameless", ignored},
       {"--modal", 0, "", "accepted and ignored: the picker stays above other windows anyway", ignored},
   };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/calpick_buttons.h"
 #include "apps/calpick_request.h"
 #include "apps/launcher.h"
 #include "apps/options.h"
@@ -41,6 +42,7 @@ struct CalpickArgs {
   std::optional<int> weekStart;       // 0 Sunday .. 6 Saturday, in place of the locale's
   bool showWeeks = false;             // --show-weeks: week numbers beside the grid
   PickerPlace place;
+  ButtonOptions buttons;      // --button, --ok-label, --cancel-label, --no-buttons
   bool yadExitCodes = false;  // --exit-codes yad
   Options run;
 };

@@ -12,9 +12,6 @@
 namespace apps {
 namespace {
 
-// The picker's own margin around its calendar.
-constexpr int PickerMargin = 7;
-
 // The time limit: one timer on an object of calpick's own in the picker form.
 class TimeLimit final : public rt::Behavior {
  public:
@@ -66,13 +63,23 @@ bool readsFromTheRight(std::string_view text) {
 
 }  // namespace
 
-void addPrompt(rt::Form& picker, const std::string& text, std::optional<int> stripWidth) {
+void growPicker(rt::Form& picker, int width, int above, int below) {
   rt::Object& page = picker.page();
   const rt::Size size = page.size();
+  const int pageWidth = std::max(size.w, width);
+  // Whole pixels across, so that the calendar looks as it does alone.
+  const int across = (pageWidth - size.w) / 2 / 15 * 15;
+  for (const auto& child : page.children()) child->setPosition(child->position() + rt::Point{across, above});
+  page.setSize({pageWidth, size.h + above + below});
+  const rt::Rect at = picker.position();
+  picker.setPosition({at.x, at.y, at.w + pageWidth - size.w, at.h + above + below});
+}
+
+void addPrompt(rt::Form& picker, const std::string& text, std::optional<int> stripWidth) {
+  const rt::Size size = picker.page().size();
   // Whole pixels, and room for a letter inside the frame.
   const int width = stripWidth ? std::max(4 * PromptMargin, (*stripWidth + 14) / 15 * 15) : size.w - 2 * PickerMargin;
   const int pageWidth = std::max(size.w, width + 2 * PickerMargin);
-  const int across = (pageWidth - size.w) / 2 / 15 * 15;
 
   auto strip = std::make_unique<rt::Object>(picker, rt::Kind::Box, "calpickPrompt");
   strip->setFill(rt::Gray);
@@ -98,11 +105,8 @@ void addPrompt(rt::Form& picker, const std::string& text, std::optional<int> str
   strip->addChild(std::move(words));
   strip->setBehavior(std::make_unique<PromptStrip>());
 
-  for (const auto& child : page.children()) child->setPosition(child->position() + rt::Point{across, shift});
-  page.addChild(std::move(strip));
-  page.setSize({pageWidth, size.h + shift});
-  const rt::Rect at = picker.position();
-  picker.setPosition({at.x, at.y, at.w + pageWidth - size.w, at.h + shift});
+  growPicker(picker, pageWidth, shift, 0);
+  picker.page().addChild(std::move(strip));
 }
 
 DialogTimeLimit::DialogTimeLimit(rt::Runtime& runtime, rt::Form& picker, std::optional<int> timeoutSeconds)

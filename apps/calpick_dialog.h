@@ -19,6 +19,13 @@ namespace apps {
 
 // Room around the prompt and between it and the calendar, in twips.
 inline constexpr int PromptMargin = 60;
+// The picker's own margin around its calendar, in twips.
+inline constexpr int PickerMargin = 7;
+
+// Makes the picker's page `width` twips wide (never narrower) and `above` + `below` twips
+// taller, its objects moved down by `above` and across to stay centred; the window grows
+// with it. For what calpick adds around the calendar, before the picker is shown.
+void growPicker(rt::Form& picker, int width, int above, int below);
 
 // Puts `text` above the calendar: a framed strip of the picker's width, or `width` twips
 // when given, its lines broken at "\n" and wrapped to that width; the picker's window

@@ -1,6 +1,7 @@
 #include "apps/calpick_windows.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "apps/calpick_request.h"
 #include "runtime/form.h"
@@ -27,6 +28,15 @@ host::DesktopRules calpickDesktop(std::string title) {
     return form.title() == PickerTitle ? title : form.title();
   };
   return rules;
+}
+
+std::string attachNote(std::uint32_t window, bool looked) {
+  char id[16];
+  std::snprintf(id, sizeof id, "0x%x", window);
+  return std::string("calpick: --attach ") + id +
+         (looked ? ": there is no such window; the picker opens at the pointer"
+                 : ": ignored, as no program can know where another's windows are on Wayland; the picker opens at the "
+                   "pointer");
 }
 
 }  // namespace apps

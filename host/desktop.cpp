@@ -26,17 +26,24 @@ Desktop::Desktop(XDisplay& display, render::Renderer& renderer, DesktopRules rul
     : display_(display),
       renderer_(renderer),
       rules_(std::move(rules)),
-      usable_(host::usableArea(display, pointerPosition(display))),
+      over_(rules_.overWindow ? windowArea(display, rules_.overWindow) : std::nullopt),
+      usable_(host::usableArea(
+          display, over_ ? PointerAt{over_->x + over_->w / 2, over_->y + over_->h / 2} : pointerPosition(display))),
       transfer_(display),
-      cursors_(display, renderer.scale()) {}
+      cursors_(display, renderer.scale()) {
+  if (rules_.overWindow && rules_.overWindowAt)
+    rules_.overWindowAt(over_ ? std::optional(inTwips(*over_)) : std::nullopt);
+}
 
 Desktop::~Desktop() = default;
 
-rt::Rect Desktop::usableArea() const {
+rt::Rect Desktop::inTwips(const render::PixelRect& r) const {
   // 7.5 twips to the pixel at scale 2: multiply before dividing.
   auto twips = [&](int pixels) { return pixels * render::TwipsPerPixel / renderer_.scale(); };
-  return {twips(usable_.x), twips(usable_.y), twips(usable_.w), twips(usable_.h)};
+  return {twips(r.x), twips(r.y), twips(r.w), twips(r.h)};
 }
+
+rt::Rect Desktop::usableArea() const { return inTwips(usable_); }
 
 rt::Point Desktop::pointer() const {
   PointerAt p = pointerPosition(display_);

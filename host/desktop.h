@@ -2,9 +2,9 @@
 // The forms straight on the desktop: each shown form, the open popup menu and the open
 // message box get a frameless, always-on-top X window of their own, where the runtime
 // puts them on the screen. The runtime's application area is the usable area of the
-// monitor under the pointer (panels and docks left out), so screen twips are desktop
-// pixels times 15 (divided by the scale). The renderer paints that whole area as usual;
-// each window shows its part of the image.
+// monitor under the pointer, or under the window the rules name (panels and docks left out), so screen twips are
+// desktop pixels times 15 (divided by the scale). The renderer paints that whole area as usual; each window shows its
+// part of the image.
 
 #include <cstdint>
 #include <memory>
@@ -84,11 +84,14 @@ class Desktop final : public rt::Screen, public WindowSet {
   // window of ours still comes here and cancels it; lets it go after.
   void grabForDropDown(const rt::Runtime& runtime);
   bool hasWindow(Kind kind, std::uint64_t serial) const;
+  // Desktop pixels as screen twips.
+  rt::Rect inTwips(const render::PixelRect& r) const;
 
   XDisplay& display_;
   render::Renderer& renderer_;
   DesktopRules rules_;
-  render::PixelRect usable_;  // desktop pixels
+  std::optional<render::PixelRect> over_;  // the window the forms go over, if one was asked for and found
+  render::PixelRect usable_;               // desktop pixels
   ImageTransfer transfer_;
   Cursors cursors_;
   std::optional<rt::MouseShape> shape_;

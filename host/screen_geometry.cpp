@@ -84,4 +84,14 @@ render::PixelRect usableArea(XDisplay& display, PointerAt pointer) {
   return 2 * usable.w < monitor.w || 2 * usable.h < monitor.h ? monitor : usable;
 }
 
+std::optional<render::PixelRect> windowArea(XDisplay& display, std::uint32_t id) {
+  xcb_connection_t* c = display.connection();
+  auto g = reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
+  if (!g) return std::nullopt;
+  // The geometry is relative to the parent (a window manager's frame): the root says where.
+  auto at = reply(xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, display.root(), 0, 0), nullptr));
+  if (!at) return std::nullopt;
+  return render::PixelRect{at->dst_x, at->dst_y, g->width, g->height};
+}
+
 }  // namespace host

@@ -2,6 +2,8 @@
 // Where things are on the desktop, in desktop pixels: the monitors (RandR), the work area
 // the window manager leaves free of panels and docks, and the pointer.
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "render/pixels.h"
@@ -21,5 +23,8 @@ std::vector<render::PixelRect> monitors(XDisplay& display);
 // The usable area of the monitor that holds `pointer` (else the primary monitor): the
 // monitor cut to the work area, unless that leaves less than half of it either way.
 render::PixelRect usableArea(XDisplay& display, PointerAt pointer);
+// Where the window `id` is on the root window, its border left out; nullopt when the
+// server has no such window.
+std::optional<render::PixelRect> windowArea(XDisplay& display, std::uint32_t id);
 
 }  // namespace host

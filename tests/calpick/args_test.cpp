@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Good{{"--min-date", "1/1/2025", "--max-date", "2025-12-31"}, "3/31/2025"},
                     Good{{"--min-date", "2030-01-01"}, "1/1/2030"}, Good{{"--max-date", "1/1/2000"}, "1/1/2000"},
                     Good{{"--date", "5/5/2005", "--min-date", "5/5/2005", "--max-date", "5/5/2005"}, "5/5/2005"},
-                    // Options of other dialog tools that calpick takes and ignores.
+                    // Options of other dialog tools mix with the start date.
                     Good{{"--calendar", "--width=300", "--height", "200", "--ok-label", "Pick", "--cancel-label=No",
                           "--window-icon", "x.png", "--modal", "--day", "9"},
                          "3/9/2025"}));
@@ -87,6 +87,63 @@ TEST(CalpickArgs, PlacementAndExitCodes) {
     EXPECT_EQ(apps::exitStatus(a, apps::CalpickNoDate), r.yad ? 252 : 1) << line;
     EXPECT_EQ(apps::exitStatus(a, apps::CalpickTimedOut), r.yad ? 70 : 5) << line;
     EXPECT_EQ(apps::exitStatus(a, apps::CalpickPicked), 0) << line;
+  }
+}
+
+TEST(CalpickArgs, AttachNamesAWindowInDecimalOrHex) {
+  using Kind = apps::PickerPlace::Kind;
+  struct Row {
+    std::vector<std::string> args;
+    Kind kind;
+    std::uint32_t window;
+  };
+  for (const Row& r :
+       {Row{{"--attach", "0x5000007"}, Kind::Over, 0x5000007}, Row{{"--attach=83886087"}, Kind::Over, 83886087},
+        Row{{"--attach", "0XfFfFfFfF"}, Kind::Over, 0xFFFFFFFF},
+        // The last placement option counts, as for the others.
+        Row{{"--attach", "12", "--center"}, Kind::Center, 0}, Row{{"--mouse", "--attach", "12"}, Kind::Over, 12}}) {
+    const apps::PickerPlace place = apps::parseCalpickArgs(r.args, kToday, "forms").place;
+    EXPECT_EQ(place.kind, r.kind) << r.args.front();
+    EXPECT_EQ(place.window, r.window) << r.args.front();
+  }
+}
+
+// The row: --button's buttons in order, else Cancel and OK for either label option, else
+// none; --no-buttons wins. A button without a status gives its place; stock names their
+// own; "_" marks the mnemonic, "__" an underscore, and "!" ends the label.
+TEST(CalpickArgs, TheButtonRow) {
+  using B = apps::DialogButton;
+  const B ok{"OK", 0, 0}, cancel{"Cancel", 0, 1};
+  struct Row {
+    std::vector<std::string> args;
+    std::vector<B> row;
+  };
+  for (const Row& r : {
+           Row{{}, {}},
+           Row{{"--ok-label", "Pick"}, {cancel, B{"Pick", std::nullopt, 0}}},
+           Row{{"--cancel-label", "_Not now"}, {B{"Not now", 0, 1}, ok}},
+           Row{{"--ok-label", "Pi_ck", "--cancel-label", "Skip"}, {B{"Skip", std::nullopt, 1}, B{"Pick", 2, 0}}},
+           Row{{"--button", "Later:3", "--button", "_Today"}, {B{"Later", std::nullopt, 3}, B{"Today", 0, 1}}},
+           Row{{"--button", "gtk-ok", "--button", "yad-cancel", "--button", "gtk-close"},
+               {ok, cancel, B{"Close", 0, 1}}},
+           Row{{"--button", "gtk-cancel:7"}, {B{"Cancel", 0, 7}}},
+           Row{{"--button", "Save!document-save!Keep it:2"}, {B{"Save", std::nullopt, 2}}},
+           Row{{"--button", "Time: now:4"}, {B{"Time: now", std::nullopt, 4}}},
+           Row{{"--button", "a__b_"}, {B{"a_b_", std::nullopt, 0}}},
+           Row{{"--button", "\xc3\xa9_\xc3\xa9t\xc3\xa9:0"}, {B{"\xc3\xa9\xc3\xa9t\xc3\xa9", 2, 0}}},
+           Row{{"--button", "Now", "--ok-label", "Pick"}, {B{"Now", std::nullopt, 0}}},
+           Row{{"--ok-label", "Pick", "--no-buttons"}, {}},
+           Row{{"--no-buttons", "--button", "Now"}, {}},
+       }) {
+    const std::string line = r.args.empty() ? "(none)" : r.args.front() + " " + r.args[1];
+    EXPECT_EQ(apps::buttonRow(apps::parseCalpickArgs(r.args, kToday, "forms").buttons), r.row) << line;
+  }
+}
+
+TEST(CalpickArgs, AButtonHandsBackTheDateForAnEvenStatus) {
+  for (int status : {0, 1, 2, 3, 252, 255}) {
+    const apps::DialogButton b{"x", std::nullopt, status};
+    EXPECT_EQ(b.handsBackDate(), status % 2 == 0) << status;
   }
 }
 
@@ -172,6 +229,21 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{{"--geometry", "big"}, "--geometry big: not a geometry (WxH+X+Y, e.g. 300x200+40-10)"},
         Bad{{"--geometry", "+40"}, "--geometry +40: not a geometry (WxH+X+Y, e.g. 300x200+40-10)"},
         Bad{{"--exit-codes", "zen"}, "--exit-codes zen: not a style of exit codes (default, yad)"},
+        Bad{{"--button", "Later:soon"},
+            "--button Later:soon: not an exit status after the colon (0 to 255); a button runs no command"},
+        Bad{{"--button", "Later:256"},
+            "--button Later:256: not an exit status after the colon (0 to 255); a button runs no command"},
+        Bad{{"--button", "Later:"},
+            "--button Later:: not an exit status after the colon (0 to 255); a button runs no command"},
+        Bad{{"--button", ":3"}, "--button :3: the button has no label"},
+        Bad{{"--button", "!icon:3"}, "--button !icon:3: the button has no label"},
+        Bad{{"--ok-label", ""}, "--ok-label \"\": the button needs a label"},
+        Bad{{"--attach", "0"}, "--attach 0: not a window id (a number, such as 83886087, or 0x5000007)"},
+        Bad{{"--attach", "0x"}, "--attach 0x: not a window id (a number, such as 83886087, or 0x5000007)"},
+        Bad{{"--attach", "5000007h"}, "--attach 5000007h: not a window id (a number, such as 83886087, or 0x5000007)"},
+        Bad{{"--attach", "0x100000000"},
+            "--attach 0x100000000: not a window id (a number, such as 83886087, or 0x5000007)"},
+        Bad{{"--attach", "-1"}, "--attach -1: not a window id (a number, such as 83886087, or 0x5000007)"},
         Bad{{"--colour", "red"}, "--colour: unknown option"}, Bad{{"-x"}, "-x: unknown option"},
         Bad{{"--colour=red"}, "--colour: unknown option"},
         Bad{{"10/1/1994"}, "10/1/1994: not an option (options only are taken)"},

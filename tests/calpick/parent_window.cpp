@@ -1,9 +1,7 @@
 // A window of another program for calpick to go over: mapped where it is told on a bare X
-// server, its id printed in hex, kept until the process is ended.
+// server, its id printed in hex, kept until the process is ended or the server goes.
 //   calpick_parent_window X Y WIDTH HEIGHT
 
-#include <signal.h>
-#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -36,6 +34,6 @@ int main(int argc, char** argv) {
   std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   std::printf("0x%x\n", w);
   std::fflush(stdout);
-  pause();
+  while (xcb_generic_event_t* e = xcb_wait_for_event(c)) std::free(e);
   return 0;
 }

@@ -1,7 +1,8 @@
 // calpick on a desktop: a fresh Xvfb whose work area leaves out a bottom panel, driven
 // by xdotool. The picker's window has no frame, stays above other windows, opens at the
-// pointer kept inside the work area at the desktop's scale, and F1 puts the help form
-// beside it; the window process stays small and ends cleanly when the server goes. Skips
+// pointer kept inside the work area at the desktop's scale (or over the window --attach
+// names), and F1 puts the help form beside it; its row of buttons takes the mouse and the
+// keys; the window process stays small and ends cleanly when the server goes. Skips
 // itself where Xvfb, xdotool, xprop or xrdb is missing.
 
 #include <fcntl.h>
@@ -348,6 +349,80 @@ TEST_F(CalpickWindow, ThePromptIsDrawnWrappedAboveTheCalendar) {
                         quoted(DP_WINDOW_IMAGE) + " $W " + quoted(shot.string()) + "\nxdotool key Return", "0 0");
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_TRUE(golden::matchesGoldenPng(shot, "calpick-prompt"));
+}
+
+// The row under the calendar takes the mouse and the keys; the window grows by it.
+TEST_F(CalpickWindow, TheRowsButtonsTakeTheMouseAndTheKeys) {
+  struct Case {
+    const char* args;
+    const char* actions;
+    const char* out;
+    int status;
+  };
+  // OK's middle, in the window: the last button ends at the calendar's right edge.
+  for (const Case& c :
+       {Case{"--ok-label OK", "xdotool key Right\nxdotool mousemove --window $W 105 170 click 1", "10/2/1994\n", 0},
+        Case{"--ok-label OK --exit-codes yad", "xdotool key Right Tab space", "", 1},
+        Case{"--button _Later:3 --button gtk-ok", "xdotool key alt+l", "", 3}}) {
+    SCOPED_TRACE(c.args);
+    const Outcome o = run(std::string(c.args) + " --date 10/1/1994 --title 'When?'",
+                          note("xdotool getwindowgeometry --shell $W", "picker.txt") + c.actions, "400 300");
+    EXPECT_EQ(o.status, c.status) << o.err;
+    EXPECT_EQ(o.out, c.out);
+    auto g = geometry(noted("picker.txt"));
+    EXPECT_EQ(g["WIDTH"], 136);
+    EXPECT_EQ(g["HEIGHT"], 186);
+  }
+}
+
+// Cancel and OK under the calendar, the focus on OK, as the window shows them.
+TEST_F(CalpickWindow, TheRowIsDrawnUnderTheCalendar) {
+  const fs::path shot = scratch / "buttons.png";
+  const Outcome o = run("--date 10/1/1994 --title 'When?' --ok-label _OK",
+                        "xdotool key Tab Tab\nsleep 0.3\n" + quoted(DP_WINDOW_IMAGE) + " $W " + quoted(shot.string()) +
+                            "\nxdotool key Return",
+                        "0 0");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "10/1/1994\n");
+  EXPECT_TRUE(golden::matchesGoldenPng(shot, "calpick-buttons"));
+}
+
+// --attach: centred over the other program's window, on that window's monitor whatever
+// monitor the pointer is on, and whole inside the usable area. A window that is not
+// there leaves the picker at the pointer, which --verbose says.
+TEST_F(CalpickWindow, AttachPutsThePickerOverTheWindowOnItsMonitor) {
+  if (!onPath("xrandr")) GTEST_SKIP() << "xrandr is not installed";
+  struct Case {
+    const char* window;  // X Y W H; "" for none
+    const char* pointer;
+    int x, y;
+  };
+  for (const Case& c :
+       {Case{"600 300 300 200", "100 100", 750 - 68, 400 - 77}, Case{"100 100 200 200", "800 300", 200 - 68, 200 - 77},
+        Case{"900 600 200 150", "100 100", 1024 - 136, 700 - 154}, Case{"", "300 300", 300, 300}}) {
+    SCOPED_TRACE(c.window);
+    const std::string id = (scratch / "id.txt").string();
+    before =
+        "xrandr --setmonitor Left 512/135x768/203+0+0 screen\n"
+        "xrandr --setmonitor Right 512/135x768/203+512+0 none\n";
+    if (*c.window)
+      before += quoted(DP_PARENT_WINDOW) + " " + c.window + " > " + quoted(id) + " &\nH=$!\nuntil [ -s " + quoted(id) +
+                " ]; do sleep 0.05; done\n";
+    const std::string window = *c.window ? "$(cat " + quoted(id) + ")" : "0x7777777";
+    const Outcome o = run("--verbose --date 10/1/1994 --title 'When?' --attach " + window,
+                          note("xdotool getwindowgeometry --shell $W", "picker.txt") + "xdotool key Return" +
+                              (*c.window ? "\nkill $H" : ""),
+                          c.pointer);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "10/1/1994\n");
+    auto g = geometry(noted("picker.txt"));
+    EXPECT_EQ(g["X"], c.x);
+    EXPECT_EQ(g["Y"], c.y);
+    const bool noted = o.err.find(
+                           "calpick: --attach 0x7777777: there is no such window; the picker opens at the "
+                           "pointer\n") != std::string::npos;
+    EXPECT_EQ(noted, !*c.window) << o.err;
+  }
 }
 
 TEST_F(CalpickWindow, InterruptedItPrintsNothingAndExits1) {

@@ -290,7 +290,8 @@ std::string calpickUsage() {
   return usage("calpick",
                "Shows the date picker at the mouse pointer and prints the date that is picked.\n"
                "Exit status: 0 a date was printed; 1 closed without a date (Escape, the window's close);\n"
-               "2 a bad argument, no display or no window module; 5 --timeout ran out.",
+               "2 a bad argument, no display or no window module; 5 --timeout ran out;\n"
+               "a --button's own STATUS when it is pressed.",
                calpickOptions(unused));
 }
 

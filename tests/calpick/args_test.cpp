@@ -169,6 +169,7 @@ TEST(CalpickArgs, EveryOptionOfTheDialogToolsIsTaken) {
         args.push_back(value == "STYLE"                               ? "yad"
                        : value == "WxH+X+Y"                           ? "300x200+40-10"
                        : value == "X" || value == "Y" || value == "N" ? "40"
+                       : value == "WINDOW"                            ? "0x5000007"
                                                                       : "x");
       }
       EXPECT_NO_THROW(apps::parseCalpickArgs(args, kToday, "forms")) << line;

@@ -3,7 +3,8 @@ screen reader switches assistive technology on after calshow has started, and at
 it was on before; the demo window, the picker opened by a button's click action, keys
 pressed in the real window and the events they cause, a day cell's click writing its
 date into the field, and the hints of the status line and the bubble. And calpick's
-window, said by the title the window shows, and its arrows and days at the end of a range.
+window, said by the title the window shows, its arrows and days at the end of a range, and
+its row of buttons.
 
 Run by run_atspi.sh inside a private session bus with the accessibility bus started and
 switched off; argv[1] is calshow, argv[2] calpick, and DISPLAY an Xvfb of its own."""
@@ -534,6 +535,44 @@ class TheDaysAsATable(unittest.TestCase):
         finally:
             process.terminate()
             process.wait(timeout=20)
+
+
+class CalpickButtonRow(unittest.TestCase):
+    """calpick's row of buttons is a row of push buttons named by their labels: Tab gives the
+    focus to one, with its event, and a press by its action ends calpick as a click does."""
+
+    @classmethod
+    def setUpClass(cls):
+        switch_assistive_technology(True)
+
+    def test_named_focused_and_pressed(self):
+        events = Events()
+        process = subprocess.Popen([CALPICK, "--date", "10/19/1994", "--title", "Row", "--button", "_Later:3",
+                                    "--button", "gtk-ok"], stdout=subprocess.PIPE, text=True)
+        try:
+            app = wait_for("calpick on the bus", lambda: next(
+                (a for a in pyatspi.Registry.getDesktop(0)
+                 if a is not None and a.name == "calpick" and a.get_process_id() == process.pid), None))
+            # After the picker's own: its arrows and its help cell.
+            buttons = wait_for("the row's buttons", lambda: find_all(app, pyatspi.ROLE_PUSH_BUTTON)[-2:])
+            self.assertEqual([b.name for b in buttons], ["Later", "OK"])
+            later, ok = buttons
+            self.assertIn(pyatspi.STATE_FOCUSABLE, states(later))
+            window_id = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Row$"],
+                                       check=True, capture_output=True, text=True, timeout=20).stdout.split()[0]
+            xdotool("windowfocus", "--sync", window_id)
+            xdotool("key", "Tab")
+            wait_for("Later focused", lambda: pyatspi.STATE_FOCUSED in states(later))
+            wait_for("its focus event",
+                     lambda: [e for e in events.any("object:state-changed:focused", pyatspi.ROLE_PUSH_BUTTON)
+                              if e[2] == "Later" and e[3] == 1])
+            ok.queryAction().doAction(0)
+            out, _ = process.communicate(timeout=20)
+            self.assertEqual((process.returncode, out), (0, "10/19/1994\n"))
+        finally:
+            if process.poll() is None:
+                process.terminate()
+                process.wait(timeout=20)
 
 
 class KeysToTheScreenReader(unittest.TestCase):

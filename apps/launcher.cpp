@@ -268,7 +268,7 @@ int runOn(host::Host& host, const Program& program, const Options& o) {
     openForm(runtime, program, o);
     scale = fitToForms(runtime, program, host.usableSize(), scale, o.scale.has_value(), o.verbose);
   } else if (scale > 1 && !o.scale) {
-    scale = fitStoredWindows(runtime, program, o, host.desktopUsableSize(), scale);
+    scale = fitStoredWindows(runtime, program, o, host.desktopUsableSize(*program.desktop), scale);
   }
   render::Renderer renderer(scale);
   std::unique_ptr<host::Display> display = program.desktop

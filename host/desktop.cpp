@@ -27,8 +27,7 @@ Desktop::Desktop(XDisplay& display, render::Renderer& renderer, DesktopRules rul
       renderer_(renderer),
       rules_(std::move(rules)),
       over_(rules_.overWindow ? windowArea(display, rules_.overWindow) : std::nullopt),
-      usable_(host::usableArea(
-          display, over_ ? PointerAt{over_->x + over_->w / 2, over_->y + over_->h / 2} : pointerPosition(display))),
+      usable_(host::usableArea(display, anchorPoint(display, over_))),
       transfer_(display),
       cursors_(display, renderer.scale()) {
   if (rules_.overWindow && rules_.overWindowAt)

@@ -43,8 +43,12 @@ class Host {
   // The usable size (panels and docks left out) of the monitor an application window
   // opens on, in desktop pixels; empty when unknown.
   virtual rt::Size usableSize() { return {}; }
-  // The same of the monitor under the pointer, where openDesktop's forms open.
-  virtual rt::Size desktopUsableSize() { return usableSize(); }
+  // The same of the monitor openDesktop's forms open on: the one under the pointer, or
+  // under the window `rules` names.
+  virtual rt::Size desktopUsableSize(const DesktopRules& rules) {
+    (void)rules;
+    return usableSize();
+  }
   // The application window, the size of the renderer's image of `runtime`. nullptr when
   // there is no display, with the reason in `whyNot`; rt::Error when there is one that
   // cannot show it (a screen of 8-bit colour).

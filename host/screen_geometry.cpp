@@ -84,6 +84,10 @@ render::PixelRect usableArea(XDisplay& display, PointerAt pointer) {
   return 2 * usable.w < monitor.w || 2 * usable.h < monitor.h ? monitor : usable;
 }
 
+PointerAt anchorPoint(XDisplay& display, const std::optional<render::PixelRect>& over) {
+  return over ? PointerAt{over->x + over->w / 2, over->y + over->h / 2} : pointerPosition(display);
+}
+
 std::optional<render::PixelRect> windowArea(XDisplay& display, std::uint32_t id) {
   xcb_connection_t* c = display.connection();
   auto g = reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));

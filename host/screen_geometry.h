@@ -26,5 +26,8 @@ render::PixelRect usableArea(XDisplay& display, PointerAt pointer);
 // Where the window `id` is on the root window, its border left out; nullopt when the
 // server has no such window.
 std::optional<render::PixelRect> windowArea(XDisplay& display, std::uint32_t id);
+// The point whose monitor the desktop's forms open on: the middle of the window they go
+// over, if there is one, else the pointer.
+PointerAt anchorPoint(XDisplay& display, const std::optional<render::PixelRect>& over);
 
 }  // namespace host

@@ -4,6 +4,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
 #include "host/desktop.h"
@@ -88,7 +89,11 @@ class XHost final : public Host {
     });
   }
 
-  rt::Size desktopUsableSize() override { return usableSizeAt(pointerPosition); }
+  rt::Size desktopUsableSize(const DesktopRules& rules) override {
+    return usableSizeAt([&rules](XDisplay& d) {
+      return anchorPoint(d, rules.overWindow ? windowArea(d, rules.overWindow) : std::nullopt);
+    });
+  }
 
   std::unique_ptr<Display> openWindow(const std::string& title, rt::Runtime& runtime, render::Renderer& renderer,
                                       rt::Clock& clock, std::string& whyNot) override {
@@ -120,7 +125,7 @@ class XHost final : public Host {
 
   // The usable size of the monitor that holds the point `where` finds; empty without a
   // screen windows can show on.
-  rt::Size usableSizeAt(PointerAt (*where)(XDisplay&)) {
+  rt::Size usableSizeAt(const std::function<PointerAt(XDisplay&)>& where) {
     std::string whyNot;
     XDisplay* d = connect(whyNot);
     if (!d || !d->unusable().empty()) return {};

@@ -251,6 +251,31 @@ TEST_F(XScreens, TheScaleAndThePlaceAreThoseOfTheMonitorUnderThePointer) {
   }
 }
 
+// --attach over a window on the small monitor, the pointer on the large one: the scale is
+// the one that fits the window's monitor, where the picker opens, centred over it.
+TEST_F(XScreens, WithAttachTheScaleIsThatOfTheWindowsMonitor) {
+  for (const char* tool : {"xrandr", "xrdb"})
+    if (!onPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  DisplayProcess x = xvfb("1792x1200x24");
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  const fs::path picker = scratch / "picker.txt", id = scratch / "id.txt";
+  const Outcome o =
+      calpick(x, "--attach $(cat " + quoted(id.string()) + ")",
+              "xdotool getwindowgeometry --shell $W > " + quoted(picker.string()) + "\nxdotool key Return\nkill $H",
+              "xrandr --setmonitor Large 1280/300x1200/200+0+0 screen > /dev/null\n"
+              "xrandr --setmonitor Small 512/300x768/200+1280+0 none > /dev/null\n"
+              "printf 'Xft.dpi: 192\\n' | xrdb -nocpp -load\n" +
+                  quoted(DP_PARENT_WINDOW) + " 1300 100 400 300 > " + quoted(id.string()) + " &\nH=$!\nuntil [ -s " +
+                  quoted(id.string()) + " ]; do sleep 0.05; done\n",
+              "100 100");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "10/1/1994\n");
+  auto p = geometry(readFile(picker));
+  EXPECT_EQ(p["WIDTH"], 136);
+  EXPECT_EQ(p["X"], 1500 - 68);
+  EXPECT_EQ(p["Y"], 250 - 77);
+}
+
 // A screen smaller than the picker with its prompt: refused in one line, not shown cut.
 TEST_F(XScreens, AScreenTooSmallForThePickerIsRefused) {
   DisplayProcess x = xvfb("200x150x24");

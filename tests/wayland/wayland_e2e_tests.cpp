@@ -421,6 +421,24 @@ TEST_F(Wayland, CalpickNearTheCornerStaysOnTheOutput) {
   EXPECT_EQ(run.out(), "10/1/1994\n");
 }
 
+// --attach names an X window, which no Wayland client can find: the picker opens at the
+// pointer as without it, and --verbose says why.
+TEST_F(Wayland, CalpickIgnoresAttachAndSaysSo) {
+  START_SWAY();
+  Mouse mouse(sway_, dir_ / "mouse.log", sway_.outputSize());
+  ASSERT_TRUE(mouse.ok());
+  ASSERT_TRUE(mouse.send("move 200 100"));
+  Background run(sway_, dir_, "calpick", calpick("--verbose --attach 0x5000007 --date 10/1/1994"));
+  ASSERT_TRUE(shownAt(205, 105)) << run.err();
+  ASSERT_TRUE(sway_.type("Return"));
+  EXPECT_EQ(run.status(), 0) << run.err();
+  EXPECT_EQ(run.out(), "10/1/1994\n");
+  EXPECT_NE(run.err().find("calpick: --attach 0x5000007: ignored, as no program can know where another's windows are "
+                           "on Wayland; the picker opens at the pointer\n"),
+            std::string::npos)
+      << run.err();
+}
+
 // A keyboard the seat had before calpick started, as a real one is: its keymap comes
 // once, as calpick connects, and its keys must still type. wtype makes its keyboard
 // first and types after its pause, by when calpick is up.

@@ -15,9 +15,9 @@ namespace apps {
 inline constexpr int BesideGap = 60;
 
 // Where a window of size `window` goes beside `other` inside `area`: to its right when
-// it fits there, else to its left, else against the area's right edge (over `other`:
-// nothing better fits). Its top is level with other's top, pulled up so that it ends
-// inside the area, but never above the area's top.
+// it fits there, else to its left, level with other's top (pulled up so that it ends
+// inside the area, but never above the area's top); else under it, else over it; else
+// against the area's right edge, over `other`: nothing better fits.
 rt::Point besideOf(const rt::Rect& other, rt::Size window, const rt::Rect& area);
 
 // A show rule (rt::Runtime::setShowRule): a form that shows while a drop-down is waited on

@@ -44,7 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
              {20000, 2000, 2039, 2309},
              {9000, 600, 13500, 11000},
              {14315, 2000}},
-        Case{"neither side: against the right edge", {2000, 1000, 2039, 2309}, {0, 0, 7000, 11000}, {1375, 1000}},
+        Case{"neither side: under it", {2000, 1000, 2039, 2309}, {0, 0, 7000, 11000}, {1375, 3369}},
+        Case{"neither side nor under: over it", {500, 8000, 2039, 2309}, {0, 0, 7000, 11000}, {500, 1355}},
+        Case{"nowhere beside: against the right edge", {2000, 1000, 2039, 2309}, {0, 0, 7000, 8000}, {1375, 1000}},
         Case{"pulled up to end in the area", {1000, 9000, 2039, 2309}, {0, 0, 15000, 11000}, {3099, 4415}},
         Case{"taller than the area: at its top", {1000, 1000, 2039, 2309}, {0, 600, 15000, 6000}, {3099, 600}}),
     [](const auto& info) {

@@ -332,6 +332,9 @@ Accessible& Object::accessibleHint() {
 }
 
 void Object::setAccessibleName(std::string name) { accessibleHint().name = std::move(name); }
+void Object::setAccessibleDescription(std::string description) {
+  accessibleHint().description = std::move(description);
+}
 void Object::setAccessibleSelected(bool selected) { accessibleHint().selected = selected; }
 void Object::setAccessibleEnabled(bool enabled) { accessibleHint().enabled = enabled; }
 void Object::setAccessibleAttribute(const std::string& name, std::string value) {

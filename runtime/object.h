@@ -232,6 +232,8 @@ class Object {
   void setAccessible(Accessible a);
   /// The name a screen reader says for it.
   void setAccessibleName(std::string name);
+  /// What a screen reader says after its name (a marked day's text); empty for nothing.
+  void setAccessibleDescription(std::string description);
   /// Whether it is said to be selected.
   void setAccessibleSelected(bool selected);
   /// Whether it is said to be available.

@@ -114,20 +114,33 @@ void Runtime::windowCommand(Form& f, int id) {
   }
 }
 
-void Runtime::showBubble(std::string text) {
+void Runtime::showBubble(std::string text, const Form* owner) {
+  hideBubble();
   bubble_ = std::move(text);
   bubbleAt_ = pointer_ + BubbleOffset;
+  bubbleFollows_ = true;
+  bubbleOwner_ = owner;
+  invalidate(bubbleRect(bubbleAt_));
+}
+
+void Runtime::showBubbleAt(std::string text, Point at, const Form& owner) {
+  hideBubble();
+  bubble_ = std::move(text);
+  bubbleAt_ = at;
+  bubbleFollows_ = false;
+  bubbleOwner_ = &owner;
   invalidate(bubbleRect(bubbleAt_));
 }
 
 void Runtime::hideBubble() {
+  bubbleOwner_ = nullptr;
   if (bubble_.empty()) return;
   bubble_.clear();
   invalidate(bubbleRect(bubbleAt_));
 }
 
 void Runtime::followPointerWithBubble() {
-  if (bubble_.empty()) return;
+  if (bubble_.empty() || !bubbleFollows_) return;
   invalidate(bubbleRect(bubbleAt_));
   bubbleAt_ = pointer_ + BubbleOffset;
   invalidate(bubbleRect(bubbleAt_));

@@ -223,6 +223,8 @@ void Runtime::bringToFront(Form& f) {
 }
 
 void Runtime::formHidden(Form& f) {
+  // Help about a form that is gone would point at nothing.
+  if (bubbleOwner_ == &f) hideBubble();
   if (hovered_ && &hovered_->form() == &f) hovered_ = nullptr;
   if (rightCaptured_ && &rightCaptured_->form() == &f) rightCaptured_ = nullptr;
   // An object that held the mouse still hears of the release, so nothing it started

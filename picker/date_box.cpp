@@ -1,6 +1,7 @@
 #include "picker/date_box.h"
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "picker/keys.h"
@@ -62,7 +63,34 @@ rt::Value DateBox::call(std::string_view method, std::vector<rt::Value>& args) {
     showWeeks(args.empty() || arg<bool>("ShowWeeks", args, 0));
     return {};
   }
+  if (rt::sameName(method, "MarkDay") || rt::sameName(method, "UnmarkDay") || rt::sameName(method, "ClearMarkedDays"))
+    return callMarks(method, args);
   return Behavior::call(method, args);
+}
+
+rt::Value DateBox::callMarks(std::string_view method, const std::vector<rt::Value>& args) {
+  if (rt::sameName(method, "ClearMarkedDays")) {
+    marks_.clear();
+  } else if (rt::sameName(method, "UnmarkDay")) {
+    marks_.unmark(dateArgument(method, args, 0));
+  } else {
+    const rt::Date day = dateArgument(method, args, 0);
+    std::string text = args.size() > 1 && rt::isAssigned(args[1]) ? arg<std::string>(method, args, 1) : "";
+    try {
+      marks_.mark(day, std::move(text));
+    } catch (const std::invalid_argument& e) {
+      throw rt::Error(self(), std::string(method) + " " + day.text() + ": " + e.what());
+    }
+  }
+  // A shown month takes the change at once; a hidden picker takes it at its next fill.
+  if (theDate_ && form().visible()) cpDoBoxes();
+  return {};
+}
+
+rt::Date DateBox::dateArgument(std::string_view method, const std::vector<rt::Value>& args, std::size_t i) const {
+  if (i < args.size())
+    if (auto* text = std::get_if<std::string>(&args[i])) return rt::Date::parse(*text);
+  return arg<rt::Date>(method, args, i);
 }
 
 // A date, a date text (scripts), or nothing for today.
@@ -179,7 +207,7 @@ void DateBox::chooseYear(int year) {
 
 void DateBox::cpDoBoxes() {
   runtime().delayScreenUpdates(true);
-  cells_.fill(current(), runtime().calendarNames(), range_);
+  cells_.fill(current(), runtime().calendarNames(), range_, marks_);
   weeks_.fill(*cells_.shown(), current(), runtime().calendarNames());
   cpHiLiteToday();
 }
@@ -192,7 +220,38 @@ void DateBox::showWeeks(bool on) {
 
 void DateBox::cpHiLiteToday() {
   cells_.highlight(selection().day);
+  showDayNote();
   runtime().sleep();
+}
+
+// [SECTION] Marked days
+
+void DateBox::pointerRestsOn(const rt::Object* cell) {
+  restingCell_ = cell;
+  showDayNote();
+}
+
+void DateBox::showDayNote() {
+  rt::Runtime& rt = runtime();
+  const rt::Object* cell = restingCell_ ? restingCell_ : cells_.highlighted();
+  const std::string* text = nullptr;
+  if (cell && form().visible())
+    if (const auto day = cells_.dateIn(*cell)) text = marks_.textOf(*day);
+  if (!text || text->empty()) {
+    // Only a bubble of the picker's own goes: another form's stays.
+    if (note_ && rt.bubble() == note_->text) rt.hideBubble();
+    note_.reset();
+    return;
+  }
+  if (restingCell_) {
+    if (!note_ || !note_->atPointer || rt.bubble() != *text) rt.showBubble(*text, &form());
+  } else {
+    // Below the highlighted day, where the eyes are when the keys move it.
+    const rt::Rect r = cell->screenRect();
+    const rt::Point at{r.x, r.y + r.h + 30};
+    if (rt.bubble() != *text || rt.bubbleAt() != at) rt.showBubbleAt(*text, at, form());
+  }
+  note_ = Note{*text, restingCell_ != nullptr};
 }
 
 // [SECTION] Requests
@@ -204,6 +263,8 @@ void DateBox::cpStartDate(rt::Date d) {
     // A drag the last request left unfinished (its release went to a hidden picker)
     // must not move the picker at the first pass over the header.
     pickerForm_->stopDrag();
+    restingCell_ = nullptr;
+    if (dayCells_) dayCells_->forgetPointer();
     d = range_.clamp(d);
     theDate_ = d;
     rt::Rect at = picker.position();
@@ -213,6 +274,7 @@ void DateBox::cpStartDate(rt::Date d) {
     cpRecalcDay();
     cpDoBoxes();
     picker.show();
+    showDayNote();
   } catch (const rt::Error& e) {
     // Half loaded, the picker must not stay up for a caller that will not wait on it.
     picker.hide();

@@ -9,12 +9,14 @@
 
 #include "picker/calendar.h"
 #include "picker/grid_cells.h"
+#include "picker/marked_days.h"
 #include "picker/week_column.h"
 #include "runtime/behavior.h"
 
 namespace picker {
 
 class ArrowBitmap;
+class DayCells;
 class PickerForm;
 
 class DateBox final : public rt::Behavior {
@@ -23,11 +25,15 @@ class DateBox final : public rt::Behavior {
   void wire(PickerForm& pickerForm);
   // An arrow that is told each settled date, to dim itself where its step does nothing.
   void addArrow(ArrowBitmap& arrow) { arrows_.push_back(&arrow); }
+  // The day cells' mouse handler, told of each new request.
+  void wire(DayCells& dayCells) { dayCells_ = &dayCells; }
 
   void open(rt::Event& e) override;
   // The stall timer ran out: the delayed fill, unless an arrow is repeating.
   void timer(rt::Event& e) override;
   // StartDate(date): place, load and show the picker. ShowWeeks(on): the week numbers.
+  // MarkDay(date[, text]), UnmarkDay(date), ClearMarkedDays(): the days drawn marked,
+  // kept between requests.
   rt::Value call(std::string_view method, std::vector<rt::Value>& args) override;
 
   // -- Calendar state ----------------------------------------------------------------------
@@ -71,6 +77,14 @@ class DateBox final : public rt::Behavior {
   void showWeeks(bool on);
   const WeekColumn& weeks() const { return weeks_; }
 
+  // -- Marked days ------------------------------------------------------------------------
+  const MarkedDays& marks() const { return marks_; }
+  // The day cell the pointer has rested on (DrgBox tells), nullptr once it has left it.
+  void pointerRestsOn(const rt::Object* cell);
+  // The bubble of the day the pointer rests on, else of the highlighted day: its text
+  // while that day is marked with one, no bubble of the picker's otherwise.
+  void showDayNote();
+
   // -- Requests ----------------------------------------------------------------------------
   // Places, loads and shows the picker at `d`. Throws rt::Error naming the picker and the
   // date when that fails, the picker hidden.
@@ -84,6 +98,8 @@ class DateBox final : public rt::Behavior {
 
  private:
   rt::Date startDateArgument(const std::vector<rt::Value>& args) const;
+  rt::Date dateArgument(std::string_view method, const std::vector<rt::Value>& args, std::size_t i) const;
+  rt::Value callMarks(std::string_view method, const std::vector<rt::Value>& args);
   DateRange rangeArgument(const std::vector<rt::Value>& args) const;
   rt::Date current() const;
   void write(const Selection& s);
@@ -108,6 +124,14 @@ class DateBox final : public rt::Behavior {
   GridCells cells_;
   WeekColumn weeks_;
   std::vector<ArrowBitmap*> arrows_;
+  DayCells* dayCells_ = nullptr;
+  MarkedDays marks_;
+  const rt::Object* restingCell_ = nullptr;
+  struct Note {
+    std::string text;
+    bool atPointer;  // else below the highlight
+  };
+  std::optional<Note> note_;  // the bubble the picker shows
 };
 
 }  // namespace picker

@@ -53,7 +53,9 @@ void bindCalpick(rt::Form& form) {
   auto& calendar = rt::bind<DateBox>(form, "DATEBOX", rt::Kind::Box);
   pickerForm.wire(calendar);
   calendar.wire(pickerForm);
-  rt::bind<DayCells>(form, "DrgBox", rt::Kind::Box).wire(calendar);
+  auto& dayCells = rt::bind<DayCells>(form, "DrgBox", rt::Kind::Box);
+  dayCells.wire(calendar);
+  calendar.wire(dayCells);
   rt::bind<WeekdayHeader>(form, "#Text76", rt::Kind::Text).wire(pickerForm);
   for (int column = 1; column <= 7; ++column)
     rt::bind<WeekdayHeader>(form, weekdayName(column), rt::Kind::Text).wire(pickerForm);

@@ -14,31 +14,64 @@ namespace picker {
 
 // [SECTION] Day cells
 
-namespace {
-bool isDayCell(const rt::Object& o) { return rt::sameName(std::string_view(o.name()).substr(0, 2), "#s"); }
-}  // namespace
+rt::Object* DayCells::dayCell(const rt::Object& target) const {
+  rt::Object* cell = calendar_->cells().cellOf(target);
+  return cell && cell->visible() ? cell : nullptr;
+}
 
 // A day outside the request's range is dimmed and takes no click.
-bool DayCells::takes(const rt::Object& cell) const {
-  return isDayCell(cell) && calendar_->inRange(static_cast<int>(cell.number()));
+bool DayCells::takes(const rt::Object* cell) const {
+  return cell && calendar_->inRange(static_cast<int>(cell->number()));
 }
 
 void DayCells::mouseDown(rt::MouseEvent& e) {
-  if (!takes(e.getTarget())) return e.passUp();
-  e.getTarget().setFrameStyle(rt::FrameStyle::Inside3DFrame);
+  rt::Object* cell = dayCell(e.getTarget());
+  if (!takes(cell)) return e.passUp();
+  cell->setFrameStyle(rt::FrameStyle::Inside3DFrame);
 }
 
 void DayCells::mouseUp(rt::MouseEvent& e) {
-  if (!isDayCell(e.getTarget())) return e.passUp();
-  e.getTarget().setFrameStyle(rt::FrameStyle::SolidFrame);
+  rt::Object* cell = dayCell(e.getTarget());
+  if (!cell) return e.passUp();
+  cell->setFrameStyle(rt::FrameStyle::SolidFrame);
 }
 
 // The date goes back at once, before the highlight could move: the caller hides the picker.
 void DayCells::mouseClick(rt::MouseEvent& e) {
-  if (!takes(e.getTarget())) return e.passUp();
-  calendar_->moveDay(static_cast<int>(e.getTarget().number()));
+  rt::Object* cell = dayCell(e.getTarget());
+  if (!takes(cell)) return e.passUp();
+  calendar_->moveDay(static_cast<int>(cell->number()));
   calendar_->cpRecalcDay();
   calendar_->cpReturnDate();
+}
+
+// Passing from a cell onto its mark, or back, is no move to another day.
+void DayCells::mouseEnter(rt::MouseEvent& e) {
+  const rt::Object* cell = dayCell(e.getTarget());
+  if (!cell) return e.passUp();
+  if (cell == under_) return;
+  under_ = cell;
+  self().killTimer();
+  self().setTimer(RestDelay);
+}
+
+void DayCells::mouseExit(rt::MouseEvent& e) {
+  const rt::Object* cell = dayCell(e.getTarget());
+  if (!cell) return e.passUp();
+  const rt::Object* now = runtime().hovered();
+  if (cell != under_ || (now && dayCell(*now) == cell)) return;
+  under_ = nullptr;
+  self().killTimer();
+  calendar_->pointerRestsOn(nullptr);
+}
+
+void DayCells::forgetPointer() {
+  under_ = nullptr;
+  self().killTimer();
+}
+
+void DayCells::timer(rt::Event&) {
+  if (under_) calendar_->pointerRestsOn(under_);
 }
 
 // [SECTION] Month and year texts

@@ -14,18 +14,28 @@ class DateBox;
 class PickerForm;
 
 // DrgBox: the day cells have no handlers; their presses and clicks come up to here. Only
-// events whose target is a day cell ("#s...") are acted on.
+// events whose target is a day cell ("#s...") or its mark are acted on. The pointer
+// resting on a day for RestDelay ms shows the day's bubble.
 class DayCells final : public rt::Behavior {
  public:
+  static constexpr int RestDelay = 500;
+
   void wire(DateBox& calendar) { calendar_ = &calendar; }
+  // A new request: the pointer the hidden picker lost is over no day yet.
+  void forgetPointer();
   void mouseDown(rt::MouseEvent& e) override;
   void mouseUp(rt::MouseEvent& e) override;
   void mouseClick(rt::MouseEvent& e) override;
+  void mouseEnter(rt::MouseEvent& e) override;
+  void mouseExit(rt::MouseEvent& e) override;
+  void timer(rt::Event& e) override;
 
  private:
-  bool takes(const rt::Object& cell) const;
+  rt::Object* dayCell(const rt::Object& target) const;
+  bool takes(const rt::Object* cell) const;
 
   DateBox* calendar_ = nullptr;
+  const rt::Object* under_ = nullptr;  // the day cell under the pointer
 };
 
 // `month`, `month1`, `year`, `year1`: a press opens the month or year menu; entering shows

@@ -26,7 +26,8 @@ void PickerForm::keyPhysical(rt::KeyEvent& e) {
 }
 
 rt::Value PickerForm::call(std::string_view method, std::vector<rt::Value>& args) {
-  if (rt::sameName(method, "StartDate") || rt::sameName(method, "ShowWeeks")) return dateBox_->call(method, args);
+  for (const char* calendarMethod : {"StartDate", "ShowWeeks", "MarkDay", "UnmarkDay", "ClearMarkedDays"})
+    if (rt::sameName(method, calendarMethod)) return dateBox_->call(method, args);
   if (rt::sameName(method, "StartDrag")) {
     startDrag();
     return {};

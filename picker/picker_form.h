@@ -24,7 +24,7 @@ class PickerForm final : public rt::Behavior {
 
   void open(rt::Event& e) override;
   void keyPhysical(rt::KeyEvent& e) override;
-  // StartDate(date), ShowWeeks(on), StartDrag(), StopDrag().
+  // StartDate(date), ShowWeeks(on), the marked days (DateBox::call), StartDrag(), StopDrag().
   rt::Value call(std::string_view method, std::vector<rt::Value>& args) override;
 
   // -- Grid throttle (see the table above ArrowBitmap) ---------------------------------------

@@ -9,11 +9,13 @@
 
 #include "apps/calpick_args.h"
 #include "apps/calpick_dates.h"
+#include "apps/calpick_details.h"
 #include "apps/calpick_request.h"
 #include "apps/calpick_windows.h"
 #include "apps/launcher.h"
 #include "help/library.h"
 #include "picker/library.h"
+#include "runtime/form.h"
 #include "runtime/runtime.h"
 
 int main(int argc, char** argv) {
@@ -56,6 +58,7 @@ int main(int argc, char** argv) {
             if (args.run.verbose && !args.run.headless && args.place.kind == apps::PickerPlace::Kind::Over &&
                 !(attachedTo && *attachedTo))
               std::cerr << apps::attachNote(args.place.window, attachedTo.has_value()) << std::endl;
+            if (rt::Form* picker = runtime.attach(apps::PickerTitle)) apps::markDays(*picker, args.details);
             answer = apps::askForDate(runtime, {args.start, args.minDate, args.maxDate, args.text, args.timeoutSeconds,
                                                 args.place, args.promptWidth, args.showWeeks,
                                                 apps::buttonRow(args.buttons), attachedTo.value_or(std::nullopt)});

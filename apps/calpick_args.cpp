@@ -15,7 +15,7 @@ namespace {
 
 // The options as given, before they are read as dates against each other.
 struct Given {
-  std::optional<std::string> date, minDate, maxDate, inputFormat;
+  std::optional<std::string> date, minDate, maxDate, inputFormat, details;
   std::optional<int> day, month, year;
   CalpickArgs args;
 };
@@ -174,7 +174,8 @@ std::vector<OptionSpec> calpickOptions(Given& g) {
       {"--undecorated", 0, "", "accepted: the picker's window has no frame anyway", ignored},
       {"--show-weeks", 0, "", "week numbers beside the days (ISO 8601 in a week from Monday)",
        [&g](const std::string&) { g.args.showWeeks = true; }},
-      {"--details", 0, "FILE", "accepted and ignored: the picker marks no days", ignored},
+      {"--details", 0, "FILE", "mark the days of FILE: a date (as --date takes it) and a text to a line",
+       text(g.details)},
       {"--button", 0, "LABEL[:STATUS]",
        "a button under the calendar that exits with STATUS, printing the date for an even one (repeatable)",
        [&g](const std::string& v) {
@@ -274,6 +275,7 @@ CalpickArgs parseCalpickArgs(const std::vector<std::string>& args, rt::Date toda
   if (a.minDate && a.maxDate && *a.maxDate < *a.minDate)
     throw std::invalid_argument("--min-date " + shownArgument(*g.minDate) + " --max-date " + shownArgument(*g.maxDate) +
                                 ": the range ends before it begins");
+  if (g.details) a.details = readDetails(*g.details, g.inputFormat, today);
   const std::optional<rt::Date> start = givenStart(g, today);
   const rt::Date low = a.minDate.value_or(rt::Date::fromYmd(rt::Date::MinYear, 1, 1));
   const rt::Date high = a.maxDate.value_or(rt::Date::fromYmd(rt::Date::MaxYear, 12, 31));

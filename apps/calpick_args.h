@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "apps/calpick_buttons.h"
+#include "apps/calpick_details.h"
 #include "apps/calpick_request.h"
 #include "apps/launcher.h"
 #include "apps/options.h"
@@ -42,8 +43,9 @@ struct CalpickArgs {
   std::optional<int> weekStart;       // 0 Sunday .. 6 Saturday, in place of the locale's
   bool showWeeks = false;             // --show-weeks: week numbers beside the grid
   PickerPlace place;
-  ButtonOptions buttons;      // --button, --ok-label, --cancel-label, --no-buttons
-  bool yadExitCodes = false;  // --exit-codes yad
+  ButtonOptions buttons;           // --button, --ok-label, --cancel-label, --no-buttons
+  std::vector<MarkedDay> details;  // --details: the days drawn marked, with their texts
+  bool yadExitCodes = false;       // --exit-codes yad
   Options run;
 };
 

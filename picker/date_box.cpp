@@ -231,13 +231,17 @@ void DateBox::pointerRestsOn(const rt::Object* cell) {
   showDayNote();
 }
 
+const std::string* DateBox::noteOf(const rt::Object& cell) const {
+  const auto day = cells_.dateIn(cell);
+  const std::string* text = day ? marks_.textOf(*day) : nullptr;
+  return text && !text->empty() ? text : nullptr;
+}
+
 void DateBox::showDayNote() {
   rt::Runtime& rt = runtime();
   const rt::Object* cell = restingCell_ ? restingCell_ : cells_.highlighted();
-  const std::string* text = nullptr;
-  if (cell && form().visible())
-    if (const auto day = cells_.dateIn(*cell)) text = marks_.textOf(*day);
-  if (!text || text->empty()) {
+  const std::string* text = cell && form().visible() ? noteOf(*cell) : nullptr;
+  if (!text) {
     // Only a bubble of the picker's own goes: another form's stays.
     if (note_ && rt.bubble() == note_->text) rt.hideBubble();
     note_.reset();

@@ -79,6 +79,8 @@ class DateBox final : public rt::Behavior {
 
   // -- Marked days ------------------------------------------------------------------------
   const MarkedDays& marks() const { return marks_; }
+  // The text the day in `cell` is marked with; nullptr when it has none to show.
+  const std::string* noteOf(const rt::Object& cell) const;
   // The day cell the pointer has rested on (DrgBox tells), nullptr once it has left it.
   void pointerRestsOn(const rt::Object* cell);
   // The bubble of the day the pointer rests on, else of the highlighted day: its text

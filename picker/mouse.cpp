@@ -52,7 +52,8 @@ void DayCells::mouseEnter(rt::MouseEvent& e) {
   if (cell == under_) return;
   under_ = cell;
   self().killTimer();
-  self().setTimer(RestDelay);
+  // Only a day with something to say waits for the pointer to rest.
+  if (calendar_->noteOf(*cell)) self().setTimer(RestDelay);
 }
 
 void DayCells::mouseExit(rt::MouseEvent& e) {

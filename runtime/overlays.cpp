@@ -114,6 +114,8 @@ void Runtime::windowCommand(Form& f, int id) {
   }
 }
 
+void Runtime::showBubble(std::string text) { showBubble(std::move(text), nullptr); }
+
 void Runtime::showBubble(std::string text, const Form* owner) {
   hideBubble();
   bubble_ = std::move(text);

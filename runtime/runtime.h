@@ -224,9 +224,10 @@ class Runtime {
   const std::string& bubble() const { return bubble_; }
   /// Where the bubble is shown (screen twips).
   Point bubbleAt() const { return bubbleAt_; }
-  /// Shows a help bubble near the pointer; it follows the pointer. With `owner`, it goes
-  /// when that form hides or closes.
-  void showBubble(std::string text, const Form* owner = nullptr);
+  /// Shows a help bubble near the pointer; it follows the pointer.
+  void showBubble(std::string text);
+  /// As showBubble, and it goes when `owner` hides or closes.
+  void showBubble(std::string text, const Form* owner);
   /// Shows a help bubble at `at` (screen twips) that stays there while the pointer moves,
   /// for what the keyboard reached; it goes when `owner` hides or closes.
   void showBubbleAt(std::string text, Point at, const Form& owner);

@@ -170,6 +170,7 @@ TEST(CalpickArgs, EveryOptionOfTheDialogToolsIsTaken) {
                        : value == "WxH+X+Y"                           ? "300x200+40-10"
                        : value == "X" || value == "Y" || value == "N" ? "40"
                        : value == "WINDOW"                            ? "0x5000007"
+                       : value == "FILE"                              ? "/dev/null"
                                                                       : "x");
       }
       EXPECT_NO_THROW(apps::parseCalpickArgs(args, kToday, "forms")) << line;

@@ -28,6 +28,15 @@ std::size_t wordsOfDate(const std::optional<std::string>& inputFormat) {
   return std::max<std::size_t>(words, 1);
 }
 
+// The file's name whole, as a person finds the file by it (a path is bounded anyway),
+// with control characters shown as "?" so that one error stays one line.
+std::string fileName(const std::filesystem::path& file) {
+  std::string name = file.string();
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return name;
+}
+
 std::string_view trimmed(std::string_view s) {
   const std::size_t first = s.find_first_not_of(kBlanks);
   if (first == std::string_view::npos) return {};
@@ -75,7 +84,7 @@ std::vector<MarkedDay> readDetailsText(const std::string& text, const std::strin
 
 std::vector<MarkedDay> readDetails(const std::filesystem::path& file, const std::optional<std::string>& inputFormat,
                                    rt::Date today) {
-  const std::string name = shownArgument(file.string());
+  const std::string name = fileName(file);
   auto fail = [&](const std::string& why) { throw std::invalid_argument("--details " + name + ": " + why); };
   std::error_code ec;
   if (std::filesystem::is_directory(file, ec)) fail("it is a directory");

@@ -292,6 +292,24 @@ TEST_F(PickerTree, KeysMoveTheNameAndTheSelectedCell) {
   }
 }
 
+// A marked day is said with its text; the mark itself is nothing of its own.
+TEST_F(PickerTree, AMarkedDayIsDescribedByItsText) {
+  picker->call("MarkDay", {rt::Date::parse("10/15/1994"), rt::Value(std::string("Dentist at 9"))});
+  start("10/1/1994");
+  const std::vector<Node> windows = read();
+  const auto cells = all(windows, Role::TableCell);
+  EXPECT_EQ(cells.size(), 31u);
+  std::vector<std::pair<std::string, std::string>> described;
+  for (const Node* c : cells)
+    if (!c->description.empty()) described.emplace_back(c->name, c->description);
+  EXPECT_EQ(described,
+            (std::vector<std::pair<std::string, std::string>>{{"Saturday 15 October 1994", "Dentist at 9"}}));
+  for (const Node* c : cells) EXPECT_TRUE(c->children.empty()) << c->name;
+  // Unmarked, the day is said as before.
+  picker->call("ClearMarkedDays");
+  for (const Node* c : all(read(), Role::TableCell)) EXPECT_EQ(c->description, "") << c->name;
+}
+
 // The names of the nodes said to be unavailable, sorted.
 std::vector<std::string> disabled(const std::vector<const Node*>& nodes) {
   std::vector<std::string> out;

@@ -392,6 +392,34 @@ INSTANTIATE_TEST_SUITE_P(
                                "calpick: --week-start someday: not a day of the week (sunday to saturday)\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A script's marked days: the highlighted one's text in the bubble, the file's errors as
+// one line and status 2 before any window.
+TEST(Calpick, DetailsMarkTheDaysAndABadLineStopsItWith2) {
+  Scratch scratch;
+  const std::string days =
+      scratch.write("days.txt", "2026-12-24 Christmas Eve\r\n2026-12-25\tChristmas Day\r\n").string();
+  const std::string script =
+      scratch
+          .write("session.script",
+                 "expect DoveDuzi #s26 visible true\nexpect bubble \"Christmas Eve\"\nkey Right\n"
+                 "expect bubble \"Christmas Day\"\nkey Right\nexpect bubble \"\"\nkey Return\n")
+          .string();
+  const Outcome picked = runShell(scratch, "LC_ALL=C " + commandLine({"--date", "12/24/2026", "--details", days,
+                                                                      "--headless", "--script", script}));
+  EXPECT_EQ(picked.err, "");
+  EXPECT_EQ(picked.out, "12/26/2026\n");
+  EXPECT_EQ(picked.status, 0);
+
+  const std::string bad = scratch.write("bad.txt", "2026-12-24 Christmas Eve\n24.12.2026 Oops\n").string();
+  const Outcome refused =
+      runShell(scratch, "LC_ALL=C " + commandLine({"--details", bad, "--headless", "--script", script}));
+  EXPECT_EQ(refused.err, "calpick: --details " + bad +
+                             ":2: 24.12.2026 is not a date (give it as M/D/Y, e.g. "
+                             "10/1/1994, or as YYYY-MM-DD, or set its form with --input-format)\n");
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.status, 2);
+}
+
 // What calpick prints with --date-format %x reads back with --input-format %x, in the
 // locale of each: the day and the month are never swapped.
 TEST(Calpick, ItsOwnLocalDateReadsBack) {

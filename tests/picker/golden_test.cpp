@@ -41,6 +41,31 @@ TEST_F(PickerGolden, AfterStartDate) {
   EXPECT_TRUE(golden::matchesGolden(renderer, runtime, "calpick-start-2-15-1996"));
 }
 
+// Days marked with a text, at both scales: the mark on the 14th and on the highlighted
+// 15th, whose text shows in the bubble below it.
+class PickerGoldenMarked : public ::testing::TestWithParam<int> {};
+
+TEST_P(PickerGoldenMarked, AfterStartDate) {
+  rt::VirtualClock clock;
+  rt::Runtime runtime{clock};
+  render::Renderer renderer(GetParam());
+  runtime.setScreen(&renderer);
+  runtime.setWorkingDirectory(DP_FORMS_DIR);
+  runtime.setApplication({0, 0, 2700, 3300});
+  picker::registerLibrary(runtime);
+  rt::Form& picker = runtime.open("Calpick");
+  picker.call("MarkDay", {rt::Date::parse("2/14/1996"), rt::Value(std::string("Valentine's Day"))});
+  picker.call("MarkDay", {rt::Date::parse("2/15/1996"), rt::Value(std::string("Rent"))});
+  runtime.pointerTo({300, 200});
+  picker.call("StartDate", {rt::Date::parse("2/15/1996")});
+  runtime.advanceTo(100);
+  EXPECT_TRUE(golden::matchesGolden(renderer, runtime, GetParam() == 1 ? "calpick-marked" : "calpick-marked-x2"));
+  runtime.setScreen(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, PickerGoldenMarked, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) { return "x" + std::to_string(info.param); });
+
 }  // namespace
 
 // In other languages: German is Monday first; Japanese and Arabic take their glyphs from

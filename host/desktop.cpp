@@ -14,10 +14,10 @@
 namespace host {
 namespace {
 
-WindowStyle styleOf(bool menu, bool box) {
-  // A menu belongs to the window that opened it: not the window manager's, never the
-  // keyboard's. Boxes and menus have no taskbar entry.
-  return {.framed = false, .above = true, .skipTaskbar = menu || box, .popup = menu};
+WindowStyle styleOf(bool popup, bool box) {
+  // A menu or a bubble belongs to the window that opened it: not the window manager's,
+  // never the keyboard's. Boxes and popups have no taskbar entry.
+  return {.framed = false, .above = true, .skipTaskbar = popup || box, .popup = popup};
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ rt::Point Desktop::screenPoint(const rt::Runtime& runtime, xcb_window_t, int, in
 void Desktop::paint(const rt::Runtime& runtime, const std::vector<rt::Rect>& dirty) {
   // Only the windows show the image; the rest of the screen-sized image is never painted.
   std::vector<rt::Rect> shown;
-  for (const Piece& piece : desktopPieces(runtime, rules_)) shown.push_back(piece.screen);
+  for (const Piece& piece : desktopPieces(runtime, rules_, &renderer_)) shown.push_back(piece.screen);
   renderer_.paintShown(runtime, dirty, shown);
   ServerWatch watch(display_);
   sync(runtime, false);
@@ -127,9 +127,9 @@ void Desktop::sync(const rt::Runtime& runtime, bool open) {
   for (const auto& s : shown_) before.push_back(s.window->id());
 
   std::vector<Shown> next;
-  for (const Piece& piece : desktopPieces(runtime, rules_)) {
+  for (const Piece& piece : desktopPieces(runtime, rules_, &renderer_)) {
     // A window dragged past the usable area's edge is cut there, as the image is.
-    const render::PixelRect rect = px.rect(piece.screen).intersected(usable);
+    const render::PixelRect rect = piece.shows.value_or(px.rect(piece.screen)).intersected(usable);
     if (rect.empty()) continue;
     const render::PixelRect at{usable_.x + rect.x, usable_.y + rect.y, rect.w, rect.h};
     auto it = std::find_if(shown_.begin(), shown_.end(),
@@ -142,8 +142,9 @@ void Desktop::sync(const rt::Runtime& runtime, bool open) {
       s.window->setTitle(piece.title);
       next.push_back(std::move(s));
     } else if (open) {
-      auto window = std::make_unique<ImageWindow>(display_, styleOf(piece.kind == Kind::Menu, piece.kind == Kind::Box),
-                                                  piece.title, at);
+      auto window = std::make_unique<ImageWindow>(
+          display_, styleOf(piece.kind == Kind::Menu || piece.kind == Kind::Bubble, piece.kind == Kind::Box),
+          piece.title, at);
       if (shape_) window->setCursor(cursors_.cursor(*shape_));
       next.push_back({piece.kind, piece.serial, rect, std::move(window)});
     }
@@ -157,7 +158,7 @@ void Desktop::sync(const rt::Runtime& runtime, bool open) {
   // The frontmost form or box takes the keyboard, also after the window that had it has
   // gone (without a window manager nobody else would give it back).
   for (auto it = shown_.rbegin(); it != shown_.rend(); ++it)
-    if (it->kind != Kind::Menu) {
+    if (it->kind != Kind::Menu && it->kind != Kind::Bubble) {
       it->window->takeKeyboard();
       break;
     }
@@ -211,6 +212,7 @@ bool Desktop::closeRequested(rt::Runtime& runtime, xcb_window_t window) {
     case Kind::Box:
       if (rt::MessageBox* b = runtime.openMessageBox()) b->closed = true;
       break;
+    case Kind::Bubble: break;  // it goes with what it speaks for
   }
   return last;
 }

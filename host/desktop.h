@@ -1,6 +1,6 @@
 #pragma once
-// The forms straight on the desktop: each shown form, the open popup menu and the open
-// message box get a frameless, always-on-top X window of their own, where the runtime
+// The forms straight on the desktop: each shown form, the open popup menu, the open
+// message box and the help bubble get a frameless, always-on-top X window of their own, where the runtime
 // puts them on the screen. The runtime's application area is the usable area of the
 // monitor under the pointer, or under the window the rules name (panels and docks left out), so screen twips are
 // desktop pixels times 15 (divided by the scale). The renderer paints that whole area as usual; each window shows its

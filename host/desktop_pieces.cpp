@@ -1,11 +1,13 @@
 #include "host/desktop_pieces.h"
 
+#include "render/renderer.h"
 #include "runtime/form.h"
 #include "runtime/runtime.h"
 
 namespace host {
 
-std::vector<DesktopPiece> desktopPieces(const rt::Runtime& runtime, const DesktopRules& rules) {
+std::vector<DesktopPiece> desktopPieces(const rt::Runtime& runtime, const DesktopRules& rules,
+                                        const render::Renderer* bubbleBoxes) {
   using Kind = DesktopPiece::Kind;
   std::vector<DesktopPiece> pieces;
   for (const rt::Form* f : runtime.forms())
@@ -13,6 +15,10 @@ std::vector<DesktopPiece> desktopPieces(const rt::Runtime& runtime, const Deskto
       pieces.push_back({Kind::Form, f->serial(), f->windowRect(), rules.title ? rules.title(*f) : f->title()});
   if (const rt::PopupMenu* m = runtime.openMenu()) pieces.push_back({Kind::Menu, 0, m->rect, ""});
   if (const rt::MessageBox* b = runtime.openMessageBox()) pieces.push_back({Kind::Box, 0, b->rect, b->title});
+  if (const auto box = bubbleBoxes ? bubbleBoxes->bubbleBox(runtime) : std::nullopt) {
+    const rt::Point at = runtime.bubbleAt();
+    pieces.push_back({Kind::Bubble, 0, {at.x, at.y, rt::overlay::BubbleRoom.w, rt::overlay::BubbleRoom.h}, "", *box});
+  }
   return pieces;
 }
 

@@ -38,13 +38,26 @@ void paintStopSign(Canvas& c, double cx, double cy, double radius) {
 
 }  // namespace
 
+namespace {
+constexpr int kBubblePad = 3;  // pixels at scale 1 between the ring and the text
+const TextLayout& bubbleLabel(TextLayouts& text, const PixelRect& room, const std::string& words, int scale) {
+  return text.label(words, kPlain, rt::Black, scale, room.w - 2 * kBubblePad * scale);
+}
+}  // namespace
+
+PixelRect bubbleBox(TextLayouts& text, const PixelMap& px, const std::string& words, rt::Point at) {
+  const int pad = kBubblePad * px.scale();
+  const PixelRect room = px.rect({at.x, at.y, rt::overlay::BubbleRoom.w, rt::overlay::BubbleRoom.h});
+  const PixelRect& logical = bubbleLabel(text, room, words, px.scale()).logical();
+  return {room.x, room.y, std::min(room.w, logical.right() + 2 * pad), std::min(room.h, logical.h + 2 * pad)};
+}
+
 void paintBubble(Canvas& c, const std::string& text, rt::Point at) {
-  const int u = c.unit(), pad = 3 * u;
+  const int u = c.unit(), pad = kBubblePad * u;
   PixelRect room = c.px.rect({at.x, at.y, rt::overlay::BubbleRoom.w, rt::overlay::BubbleRoom.h});
   if (!c.shows(room)) return;
-  const TextLayout& label = c.text.label(text, kPlain, rt::Black, c.px.scale(), room.w - 2 * pad);
-  const PixelRect& logical = label.logical();
-  PixelRect box{room.x, room.y, std::min(room.w, logical.right() + 2 * pad), std::min(room.h, logical.h + 2 * pad)};
+  const TextLayout& label = bubbleLabel(c.text, room, text, c.px.scale());
+  const PixelRect box = bubbleBox(c.text, c.px, text, at);
   ClipScope clip(c, box);
   fillRect(c, box, kBubbleFill);
   drawRing(c, box, rt::Black, u);

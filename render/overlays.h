@@ -9,6 +9,9 @@
 namespace render {
 
 void paintBubble(Canvas& c, const std::string& text, rt::Point at);
+// The box, in image pixels, that paintBubble fills for `text` at `at`: a window of its
+// own shows that much.
+PixelRect bubbleBox(TextLayouts& text, const PixelMap& px, const std::string& words, rt::Point at);
 void paintMenu(Canvas& c, const rt::PopupMenu& menu);
 // The width in pixels at `scale` of a menu item's text as paintMenu writes it.
 int menuItemTextWidth(TextLayouts& text, const std::string& item, int scale);

@@ -144,6 +144,11 @@ PixelMap Renderer::pixelMap(const rt::Runtime& runtime) const {
   return PixelMap(impl_->scale, runtime.application().origin());
 }
 
+std::optional<PixelRect> Renderer::bubbleBox(const rt::Runtime& runtime) const {
+  if (runtime.bubble().empty()) return std::nullopt;
+  return render::bubbleBox(impl_->text, pixelMap(runtime), runtime.bubble(), runtime.bubbleAt());
+}
+
 void Renderer::paint(const rt::Runtime& runtime, const std::vector<rt::Rect>& dirty) {
   paintParts(runtime, dirty, nullptr);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "render/pixels.h"
@@ -60,6 +61,8 @@ class Renderer final : public rt::Screen {
   const std::vector<PixelRect>& painted() const;
   // Image pixels for screen twips, and back.
   PixelMap pixelMap(const rt::Runtime& runtime) const;
+  // The image pixels the bubble fills; nullopt while none is shown.
+  std::optional<PixelRect> bubbleBox(const rt::Runtime& runtime) const;
 
  private:
   void paintParts(const rt::Runtime& runtime, const std::vector<rt::Rect>& dirty, const std::vector<rt::Rect>* shown);

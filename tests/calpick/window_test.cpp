@@ -425,6 +425,30 @@ TEST_F(CalpickWindow, AttachPutsThePickerOverTheWindowOnItsMonitor) {
   }
 }
 
+// A marked day's bubble reaches past the picker's window: it has a window of its own, the
+// size of its box, just below the highlighted day, and it goes when the highlight leaves.
+TEST_F(CalpickWindow, AMarkedDaysBubbleHasAWindowOfItsOwnBelowTheDay) {
+  const std::string days = scratch.write("days.txt", "1994-10-15 Dentist\n").string();
+  // The windows shown with no name but the root: the picker's is named "When?".
+  const std::string bubbles =
+      "for w in $(xdotool search --onlyvisible --name '^$' | grep -vx \"$(xdotool search --maxdepth 0 --name '')\"); "
+      "do xdotool getwindowgeometry --shell $w; done";
+  const Outcome o =
+      run("--date 10/15/1994 --title 'When?' --details " + quoted(days),
+          "sleep 0.5\n" + note(bubbles, "shown.txt") + note("xdotool getwindowgeometry --shell $W", "picker.txt") +
+              "xdotool key Right\nsleep 0.5\n" + note(bubbles, "gone.txt") + "xdotool key Return");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "10/16/1994\n");
+  const auto bubble = geometry(noted("shown.txt"));
+  const auto picker = geometry(noted("picker.txt"));
+  EXPECT_EQ(bubble.at("HEIGHT"), 20) << noted("shown.txt");
+  EXPECT_LT(bubble.at("WIDTH"), 100) << "the box, not the room it is painted in";
+  EXPECT_GT(bubble.at("X"), picker.at("X"));
+  EXPECT_GT(bubble.at("Y"), picker.at("Y") + 60) << "below the third week";
+  EXPECT_LT(bubble.at("Y"), picker.at("Y") + picker.at("HEIGHT"));
+  EXPECT_EQ(noted("gone.txt"), "");
+}
+
 TEST_F(CalpickWindow, InterruptedItPrintsNothingAndExits1) {
   const Outcome o = run("--date 10/1/1994 --title 'When?'", "kill -INT $P");
   EXPECT_EQ(o.status, 1) << o.err;

@@ -53,7 +53,12 @@ std::vector<MarkedDay> readDetailsText(const std::string& text, const std::strin
   std::map<rt::Date, std::string> days;
   for (int number = 1; !rest.empty(); ++number) {
     auto fail = [&](const std::string& why) {
-      throw std::invalid_argument(name + ":" + std::to_string(number) + ": " + why);
+      std::string where = name;
+      where += ':';
+      where += std::to_string(number);
+      where += ": ";
+      where += why;
+      throw std::invalid_argument(where);
     };
     if (number > MaxDetailsLines) fail("a details file has at most " + std::to_string(MaxDetailsLines) + " lines");
     const std::size_t end = rest.find('\n');
@@ -78,6 +83,7 @@ std::vector<MarkedDay> readDetailsText(const std::string& text, const std::strin
     kept += dayText;
   }
   std::vector<MarkedDay> out;
+  out.reserve(days.size());
   for (auto& [date, dayText] : days) out.push_back({date, std::move(dayText)});
   return out;
 }

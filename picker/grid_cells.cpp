@@ -51,7 +51,7 @@ void GridCells::fill(rt::Date date, const rt::CalendarNames& names, const DateRa
       own.reset();
       c.setAccessibleEnabled(true);
     }
-    setMarked(n, day ? marks.textOf(shownFirst_.plusDays(*day - 1)) : nullptr);
+    setMarked(n, day && !marks.empty() ? marks.textOf(shownFirst_.plusDays(*day - 1)) : nullptr);
   }
   shown_ = grid;
 }

@@ -69,7 +69,7 @@ int labelWidth(const rt::Screen* screen, rt::Object& text) {
     if (screen->contentHeight(text) <= lines) high = mid;
     else low = mid + 1;
   }
-  return low;
+  return wholePixels(low);
 }
 
 // A button of the row: its press ends the request, while the row still asks.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "golden.h"
 #include "process.h"
 #include "runtime/date.h"
 #include "solvane/version.h"
@@ -391,6 +392,17 @@ INSTANTIATE_TEST_SUITE_P(
                                2,
                                "calpick: --week-start someday: not a day of the week (sunday to saturday)\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// At scale 2 a label measured to its narrowest width must still be drawn on one line.
+TEST(Calpick, TheRowsLabelsAreWholeAtScale2) {
+  Scratch scratch;
+  const fs::path shot = scratch / "row-x2.png";
+  const std::string script = scratch.write("session.script", "screenshot " + shot.string() + "\nkey Escape\n").string();
+  const Outcome o = runShell(scratch, "LC_ALL=C " + commandLine({"--date", "10/1/1994", "--ok-label", "OK", "--scale",
+                                                                 "2", "--headless", "--script", script}));
+  EXPECT_EQ(o.status, 1) << o.err;
+  EXPECT_TRUE(golden::matchesGoldenPng(shot, "calpick-buttons-x2"));
+}
 
 // A script's marked days: the highlighted one's text in the bubble, the file's errors as
 // one line and status 2 before any window.

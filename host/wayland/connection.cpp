@@ -237,8 +237,10 @@ const wl_keyboard_listener WlConnection::keyboardListener = {
           if (SeatListener* l = of(data).listener_) l->keyboardLeave();
         },
     .key =
-        [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key, std::uint32_t state) {
-          if (SeatListener* l = of(data).listener_) l->key(key, state == WL_KEYBOARD_KEY_STATE_PRESSED);
+        [](void* data, wl_keyboard*, std::uint32_t serial, std::uint32_t, std::uint32_t key, std::uint32_t state) {
+          WlConnection& c = of(data);
+          if (state == WL_KEYBOARD_KEY_STATE_PRESSED) c.inputSerial_ = serial;
+          if (c.listener_) c.listener_->key(key, state == WL_KEYBOARD_KEY_STATE_PRESSED);
         },
     .modifiers =
         [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed, std::uint32_t latched,
@@ -276,7 +278,9 @@ const wl_pointer_listener WlConnection::pointerListener = {
         },
     .button =
         [](void* data, wl_pointer*, std::uint32_t serial, std::uint32_t, std::uint32_t button, std::uint32_t state) {
-          if (SeatListener* l = of(data).listener_) l->button(serial, button, state == WL_POINTER_BUTTON_STATE_PRESSED);
+          WlConnection& c = of(data);
+          if (state == WL_POINTER_BUTTON_STATE_PRESSED) c.inputSerial_ = serial;
+          if (c.listener_) c.listener_->button(serial, button, state == WL_POINTER_BUTTON_STATE_PRESSED);
         },
     .axis =
         [](void* data, wl_pointer*, std::uint32_t, std::uint32_t axis, wl_fixed_t value) {

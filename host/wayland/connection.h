@@ -73,6 +73,9 @@ class WlConnection {
     std::uint32_t serial = 0;
   };
   const PointerAt& pointerAt() const { return pointerAt_; }
+  // The serial of the last button press or key press, which a popup's grab names; 0
+  // before the first.
+  std::uint32_t inputSerial() const { return inputSerial_; }
 
   // Sends what is queued and handles what came, waiting for nothing; false once lost.
   bool dispatchPending();
@@ -117,6 +120,7 @@ class WlConnection {
   std::uint32_t keymapSize_ = 0;
   std::int32_t repeatRate_ = -1, repeatDelay_ = 0;
   PointerAt pointerAt_;
+  std::uint32_t inputSerial_ = 0;
   // The wheel: discrete steps came in this frame; the motion short of a notch.
   bool discreteSeen_ = false;
   double axisLeft_ = 0;

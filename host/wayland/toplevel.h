@@ -26,6 +26,8 @@ class Toplevel {
   Toplevel& operator=(const Toplevel&) = delete;
 
   wl_surface* surface() const { return surface_; }
+  // What popups of the window name as their parent.
+  xdg_surface* xdgSurface() const { return xdgSurface_; }
   void setTitle(const std::string& title);
   // The window's size in surface units, neither smaller nor larger.
   void setFixedSize(int w, int h);

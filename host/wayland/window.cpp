@@ -21,7 +21,8 @@ WlWindow::WlWindow(WlConnection& connection, const std::string& title, const std
       toplevel_(connection, title, appId,
                 units(renderer.pixelMap(runtime).rect(render::imageArea(runtime)).w, renderer.scale()),
                 units(renderer.pixelMap(runtime).rect(render::imageArea(runtime)).h, renderer.scale())),
-      buffers_(connection.shm(), toplevel_.surface(), false) {}
+      buffers_(connection.shm(), toplevel_.surface(), false),
+      popups_(connection, renderer, toplevel_.xdgSurface(), runtime) {}
 
 void WlWindow::paint(const rt::Runtime& runtime, const std::vector<rt::Rect>& dirty) {
   renderer_.paint(runtime, dirty);
@@ -29,15 +30,25 @@ void WlWindow::paint(const rt::Runtime& runtime, const std::vector<rt::Rect>& di
   const int scale = renderer_.scale();
   toplevel_.setFixedSize(units(renderer_.width(), scale), units(renderer_.height(), scale));
   buffers_.show(renderer_, {0, 0, renderer_.width(), renderer_.height()}, renderer_.painted());
+  popups_.paint(runtime, renderer_.painted());
 }
 
-rt::Point WlWindow::screenPoint(const rt::Runtime& runtime, wl_surface*, double x, double y) const {
+void WlWindow::update(rt::Runtime& runtime) {
+  // Popups need their parent on the screen.
+  if (buffers_.shown()) popups_.update(runtime);
+}
+
+rt::Point WlWindow::screenPoint(const rt::Runtime& runtime, wl_surface* surface, double x, double y) const {
   const int scale = renderer_.scale();
-  return renderer_.pixelMap(runtime).screenPoint(static_cast<int>(std::floor(x * scale)),
-                                                 static_cast<int>(std::floor(y * scale)));
+  const rt::Point origin = popups_.originOf(surface).value_or(rt::Point{0, 0});
+  return renderer_.pixelMap(runtime).screenPoint(origin.x + static_cast<int>(std::floor(x * scale)),
+                                                 origin.y + static_cast<int>(std::floor(y * scale)));
 }
 
-bool WlWindow::closeRequested(rt::Runtime&) { return toplevel_.takeCloseRequest(); }
+bool WlWindow::closeRequested(rt::Runtime& runtime) {
+  popups_.dismissals(runtime);
+  return toplevel_.takeCloseRequest();
+}
 
 bool WlWindow::pressMoves(const rt::Runtime& runtime, rt::Point at, std::uint32_t serial) {
   if (runtime.openMenu() || runtime.openMessageBox() || render::windowAt(runtime, at).form) return false;

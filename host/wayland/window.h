@@ -1,10 +1,12 @@
 #pragma once
 // The application window on Wayland: one xdg_toplevel showing the renderer's whole image,
-// as the runtime's screen. A paint commits only the renewed parts of the image.
+// as the runtime's screen, with what opens over it later as its popups (PopupSet). A
+// paint commits only the renewed parts of the image.
 
 #include <string>
 
 #include "host/wayland/buffers.h"
+#include "host/wayland/popup.h"
 #include "host/wayland/surface_set.h"
 #include "host/wayland/toplevel.h"
 #include "render/renderer.h"
@@ -32,12 +34,14 @@ class WlWindow final : public rt::Screen, public SurfaceSet {
   // way to move it where the compositor draws no title bar.
   bool pressMoves(const rt::Runtime& runtime, rt::Point at, std::uint32_t serial) override;
   rt::Point imageOrigin() const override { return {0, 0}; }
+  void update(rt::Runtime& runtime) override;
 
  private:
   WlConnection& connection_;
   render::Renderer& renderer_;
   Toplevel toplevel_;
   SurfaceBuffers buffers_;
+  PopupSet popups_;
 };
 
 }  // namespace host

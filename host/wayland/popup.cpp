@@ -261,6 +261,14 @@ void PopupSet::dismissals(rt::Runtime& runtime) {
   closeGone(runtime);
 }
 
+bool PopupSet::opening(const rt::Runtime& runtime) const {
+  const std::vector<Piece> now = pieces(runtime);
+  return std::any_of(now.begin(), now.end(), [&](const Piece& p) {
+    return std::none_of(shown_.begin(), shown_.end(),
+                        [&](const Shown& s) { return s.kind == p.kind && s.serial == p.serial; });
+  });
+}
+
 std::optional<rt::Point> PopupSet::originOf(wl_surface* surface) const {
   for (const Shown& s : shown_)
     if (s.popup->surface() == surface) return rt::Point{s.view.x, s.view.y};

@@ -4,6 +4,7 @@
 // paint commits only the renewed parts of the image.
 
 #include <string>
+#include <vector>
 
 #include "host/wayland/buffers.h"
 #include "host/wayland/popup.h"
@@ -42,6 +43,7 @@ class WlWindow final : public rt::Screen, public SurfaceSet {
   Toplevel toplevel_;
   SurfaceBuffers buffers_;
   PopupSet popups_;
+  std::vector<render::PixelRect> held_;  // painted, not yet shown: a popup is to open first
 };
 
 }  // namespace host

@@ -60,7 +60,9 @@ bool WlWindow::closeRequested(rt::Runtime& runtime) {
 }
 
 bool WlWindow::pressMoves(const rt::Runtime& runtime, rt::Point at, std::uint32_t serial) {
-  if (runtime.openMenu() || runtime.openMessageBox() || render::windowAt(runtime, at).form) return false;
+  // While a drop-down is up a press beside it cancels it, as everywhere.
+  if (runtime.openMenu() || runtime.openMessageBox() || runtime.dropDown() || render::windowAt(runtime, at).form)
+    return false;
   toplevel_.move(connection_.seat(), serial);
   return true;
 }

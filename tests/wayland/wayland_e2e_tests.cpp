@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/date.h"
+#include "runtime/form.h"
 #include "support/form_dump.h"
 
 namespace {
@@ -548,6 +549,328 @@ TEST_F(Wayland, DraggingTheGroundMovesCalshowsWindow) {
     return after && after->first > before->first && after->second > before->second;
   })) << "the window is at "
       << (after ? after->first : -1) << ", " << (after ? after->second : -1);
+}
+
+// -- calshow: what opens over the window shows as the window's popups ------------------
+
+// A form's window in a dump, in output units from the application's top-left corner, at
+// scale 1: each edge rounded as the renderer rounds it.
+struct Box {
+  int x = 0, y = 0, w = 0, h = 0;
+  int right() const { return x + w; }
+  int bottom() const { return y + h; }
+};
+int unitsOf(int twips) { return twips >= 0 ? (2 * twips + 15) / 30 : -((-2 * twips + 14) / 30); }
+std::optional<Box> formBox(const json& state, const std::string& file) {
+  const json* f = formIn(state, file);
+  if (!f) return std::nullopt;
+  const int top = (*f)["titleBar"].get<bool>() ? rt::Form::TitleBarHeight : 0;
+  const int x = (*f)["position"][0].get<int>() - state["application"]["position"][0].get<int>();
+  const int y = (*f)["position"][1].get<int>() - top - state["application"]["position"][1].get<int>();
+  const int w = (*f)["size"][0].get<int>(), h = (*f)["size"][1].get<int>() + top;
+  return Box{unitsOf(x), unitsOf(y), unitsOf(x + w) - unitsOf(x), unitsOf(y + h) - unitsOf(y)};
+}
+
+// The middle of an object of `file`'s form, in units from the application's corner.
+std::optional<std::pair<int, int>> middleOf(const json& state, const std::string& file,
+                                            const std::vector<std::string>& path) {
+  const json* f = formIn(state, file);
+  if (!f) return std::nullopt;
+  const auto o = objectAt(*f, path);
+  if (!o) return std::nullopt;
+  return std::pair{((*f)["position"][0].get<int>() + o->second[0] + o->first["size"][0].get<int>() / 2 -
+                    state["application"]["position"][0].get<int>()) /
+                       15,
+                   ((*f)["position"][1].get<int>() + o->second[1] + o->first["size"][1].get<int>() / 2 -
+                    state["application"]["position"][1].get<int>()) /
+                       15};
+}
+
+// The text of the first date field, the one the first button fills.
+std::string firstDate(const json& state) {
+  const json* demo = formIn(state, "Calshow");
+  if (!demo) return "no demo form";
+  const auto field = objectAt(*demo, {"MainPage", "a_Tab1", "#Box58", "#Box34", "#Box36", "thedate"});
+  return field ? field->first.value("text", std::string()) : "no field";
+}
+
+// The share of the pixels of a w x h box that differ between `a` at (ax, ay) and `b` at
+// (bx, by), rows from `fromRow` down only. A pixel of `a` that one of `b` next to its own
+// matches is the same: a form a fraction of a unit elsewhere has its objects' edges
+// rounded a pixel apart.
+double differing(const Shot& a, int ax, int ay, const Shot& b, int bx, int by, int w, int h, int fromRow = 0) {
+  int differ = 0, all = 0;
+  for (int y = fromRow; y < h; ++y)
+    for (int x = 0; x < w; ++x, ++all) {
+      bool same = false;
+      for (int dy = -1; dy <= 1 && !same; ++dy)
+        for (int dx = -1; dx <= 1 && !same; ++dx) same = alike(a.at(ax + x, ay + y), b.at(bx + x + dx, by + y + dy));
+      if (!same) ++differ;
+    }
+  return all ? static_cast<double>(differ) / all : 1.0;
+}
+
+constexpr char FirstButton[] = "#Button35";
+const std::vector<std::string> FirstButtonPath{"MainPage", "a_Tab1", "#Box58", "#Box34", FirstButton};
+const std::vector<std::string> LowerRightButtonPath{"MainPage", "a_Tab1", "#Box58", "Box1", "#Button47"};
+const std::vector<std::string> PickerDrgBox{"MainPage", "DATEBOX", "#Box3", "#Box4", "DrgBox"};
+
+// calshow in a window on the compositor, with the seat's mouse, beside a headless run of
+// the same start that says where things are.
+class WaylandDemo : public Wayland {
+ protected:
+  // A headless calshow that runs `script`: its state at the end, its picture in `shot`.
+  json headless(const std::string& name, const std::string& script) {
+    const fs::path file = dir_ / (name + ".script"), dump = dir_ / (name + ".json");
+    std::ofstream(file) << script;
+    output(quoted(DP_CALSHOW) + " --script " + quoted(file.string()) + " --dump " + quoted(dump.string()) +
+           " --screenshot " + quoted((dir_ / (name + ".png")).string()) + " > /dev/null 2>&1");
+    std::ifstream in(dump);
+    return json::parse(in, nullptr, false);
+  }
+  fs::path headlessShot(const std::string& name) const { return dir_ / (name + ".png"); }
+
+  // Starts calshow (with `prefix` before it: an environment), moved to `moveTo` on the
+  // output when given, and the mouse; false when either did not come.
+  bool startDemo(std::optional<std::pair<int, int>> moveTo = std::nullopt, const std::string& prefix = "") {
+    demo_.emplace(sway_, dir_, "calshow", prefix + quoted(DP_CALSHOW) + " --dump " + quoted(dump().string()));
+    if (!waitFor([&] { return (window_ = sway_.windowAt("calshow")).has_value(); })) return false;
+    if (!shownAt(window_->first + 10, window_->second + 10)) return false;
+    if (moveTo) {
+      output(sway_.env() + "swaymsg '[app_id=calshow] move position " + std::to_string(moveTo->first) + " " +
+             std::to_string(moveTo->second) + "'");
+      const auto before = *window_;
+      waitFor([&] { return (window_ = sway_.windowAt("calshow")) && *window_ != before; });
+      std::this_thread::sleep_for(200ms);
+    }
+    window_ = sway_.windowAt("calshow");
+    mouse_.emplace(sway_, dir_ / "mouse.log", sway_.outputSize());
+    return window_ && mouse_->ok();
+  }
+  // Moves the mouse to (x, y) of the window, and clicks when asked.
+  bool pointAt(std::pair<int, int> at, bool click = true) {
+    return mouse_->send("move " + std::to_string(window_->first + at.first) + " " +
+                        std::to_string(window_->second + at.second)) &&
+           (!click || mouse_->send("click"));
+  }
+  bool screenshot(const std::string& name) { return sway_.screenshot(dir_ / (name + ".png")); }
+  fs::path shot(const std::string& name) const { return dir_ / (name + ".png"); }
+  // Closes calshow as the compositor's close does; its state at the end.
+  json close() {
+    output(sway_.env() + "swaymsg '[app_id=calshow] kill'");
+    if (demo_->status() != 0) return json();
+    std::ifstream in(dump());
+    return json::parse(in, nullptr, false);
+  }
+  fs::path dump() const { return dir_ / "calshow.json"; }
+
+  std::optional<Background> demo_;
+  std::optional<Mouse> mouse_;
+  std::optional<std::pair<int, int>> window_;
+};
+
+// The picker opens at the pointer as a popup of calshow's window; near the output's edges
+// the compositor flips it to stay whole on the output, where a picker drawn inside the
+// window would be cut with it. Return hands the date to the field.
+struct EdgeRun {
+  const char* name;
+  std::optional<std::pair<int, int>> moveTo;  // the window, partly off the output
+  const std::vector<std::string>* button;
+};
+void PrintTo(const EdgeRun& r, std::ostream* os) { *os << r.name; }
+class WaylandDemoEdge : public WaylandDemo, public testing::WithParamInterface<EdgeRun> {};
+
+INSTANTIATE_TEST_SUITE_P(Edges, WaylandDemoEdge,
+                         testing::Values(EdgeRun{"InsideTheOutput", std::nullopt, &FirstButtonPath},
+                                         EdgeRun{"NearTheBottom", std::pair{100, 520}, &FirstButtonPath},
+                                         EdgeRun{"NearTheRight", std::pair{580, 100}, &LowerRightButtonPath},
+                                         EdgeRun{"NearTheBottomRightCorner", std::pair{580, 450},
+                                                 &LowerRightButtonPath}),
+                         [](const testing::TestParamInfo<EdgeRun>& info) { return std::string(info.param.name); });
+
+TEST_P(WaylandDemoEdge, ThePickerShowsWholeOnTheOutputAndHandsBackTheDate) {
+  START_SWAY();
+  const std::string button = GetParam().button->back();
+  const json opened = headless("opened", "click Calshow " + button + "\n");
+  const json chosen = headless("chosen", "click Calshow " + button + "\nkey Return\n");
+  const auto pressAt = middleOf(opened, "Calshow", *GetParam().button);
+  const auto stored = formBox(opened, "Calpick");
+  ASSERT_TRUE(pressAt && stored);
+  ASSERT_TRUE(startDemo(GetParam().moveTo)) << demo_->err();
+  ASSERT_TRUE(pointAt(*pressAt));
+  std::this_thread::sleep_for(400ms);
+  ASSERT_TRUE(screenshot("picker"));
+  ASSERT_TRUE(sway_.type("Return"));
+  std::this_thread::sleep_for(300ms);
+  const json after = close();
+  ASSERT_TRUE(after.is_object()) << demo_->err();
+  EXPECT_TRUE(after["errors"].empty()) << after["errors"];
+  EXPECT_EQ(firstDate(after), firstDate(chosen));
+  // Where the picker was, from the window's corner: on the output, and all of it there.
+  const auto box = formBox(after, "Calpick");
+  ASSERT_TRUE(box);
+  const auto size = sway_.outputSize();
+  const int x = window_->first + box->x, y = window_->second + box->y;
+  EXPECT_GE(x, 0);
+  EXPECT_GE(y, 0);
+  EXPECT_LE(x + box->w, size.first);
+  EXPECT_LE(y + box->h, size.second);
+  // The mouse lands within a unit of where it is sent.
+  if (!GetParam().moveTo) {
+    EXPECT_NEAR(box->x, stored->x, 1) << "not at the pointer";
+    EXPECT_NEAR(box->y, stored->y, 1) << "not at the pointer";
+  }
+  Shot onOutput(shot("picker")), alone(headlessShot("opened"));
+  ASSERT_TRUE(onOutput.ok() && alone.ok());
+  EXPECT_LT(differing(onOutput, x, y, alone, stored->x, stored->y, box->w, box->h), 0.05)
+      << "the picker on the output is not the picker";
+}
+
+// Keys and clicks in the popup choose as they do headless; Escape and a press outside
+// the picker, on the window or on the desktop, cancel it and take its popup away.
+struct ChoiceRun {
+  const char* name;
+  const char* keys;                    // typed first, "" for none
+  std::optional<std::string> dayCell;  // then clicked
+  std::optional<std::pair<int, int>> pressOnOutput;
+  bool pressOnTheWindowsGround = false;
+  const char* headlessScript;  // the same choice, after the first button's click
+};
+void PrintTo(const ChoiceRun& r, std::ostream* os) { *os << r.name; }
+class WaylandDemoChoice : public WaylandDemo, public testing::WithParamInterface<ChoiceRun> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, WaylandDemoChoice,
+    testing::Values(ChoiceRun{"RightAndReturn", "Right Return", {}, {}, false, "key Right\nkey Return\n"},
+                    ChoiceRun{"AClickOnADay", "", std::string("#s22"), {}, false, "click Calpick #s22\n"},
+                    ChoiceRun{"RightAndEscape", "Right Escape", {}, {}, false, "key Right\nkey Escape\n"},
+                    ChoiceRun{
+                        "RightAndAPressOnTheDesktop", "Right", {}, std::pair{20, 20}, false, "key Right\nkey Escape\n"},
+                    ChoiceRun{"RightAndAPressOnTheWindowsGround", "Right", {}, {}, true, "key Right\nkey Escape\n"}),
+    [](const testing::TestParamInfo<ChoiceRun>& info) { return std::string(info.param.name); });
+
+TEST_P(WaylandDemoChoice, TheFieldGetsWhatTheSameChoiceGivesHeadless) {
+  START_SWAY();
+  const ChoiceRun& r = GetParam();
+  const json opened = headless("opened", std::string("click Calshow ") + FirstButton + "\n");
+  const json done = headless("done", std::string("click Calshow ") + FirstButton + "\n" + r.headlessScript);
+  const auto pressAt = middleOf(opened, "Calshow", FirstButtonPath);
+  const auto picker = formBox(opened, "Calpick");
+  ASSERT_TRUE(pressAt && picker);
+  ASSERT_TRUE(startDemo()) << demo_->err();
+  ASSERT_TRUE(pointAt(*pressAt));
+  std::this_thread::sleep_for(400ms);
+  if (*r.keys) {
+    ASSERT_TRUE(sway_.type(r.keys));
+  }
+  if (r.dayCell) {
+    std::vector<std::string> path = PickerDrgBox;
+    path.push_back(*r.dayCell);
+    const auto cell = middleOf(opened, "Calpick", path);
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(pointAt(*cell));
+  }
+  if (r.pressOnOutput) {
+    ASSERT_TRUE(mouse_->send("move " + std::to_string(r.pressOnOutput->first) + " " +
+                             std::to_string(r.pressOnOutput->second)) &&
+                mouse_->send("click"));
+  }
+  // Left of the demo form, above the status line: no form there.
+  if (r.pressOnTheWindowsGround) {
+    ASSERT_TRUE(pointAt({10, 250}));
+  }
+  std::this_thread::sleep_for(400ms);
+  ASSERT_TRUE(screenshot("after"));
+  const auto still = sway_.windowAt("calshow");
+  const json after = close();
+  ASSERT_TRUE(after.is_object()) << demo_->err();
+  EXPECT_TRUE(after["errors"].empty()) << after["errors"];
+  EXPECT_EQ(firstDate(after), firstDate(done));
+  EXPECT_FALSE((*formIn(after, "Calpick"))["visible"].get<bool>());
+  EXPECT_EQ(still, window_) << "the press moved the window";
+  // The popup went with the picker: its lower half, clear of the pointer and the
+  // bubble, shows the window's picture as headless.
+  Shot onOutput(shot("after")), alone(headlessShot("done"));
+  ASSERT_TRUE(onOutput.ok() && alone.ok());
+  EXPECT_LT(differing(onOutput, window_->first + picker->x, window_->second + picker->y, alone, picker->x, picker->y,
+                      picker->w, picker->h, picker->h / 2),
+            0.05)
+      << "the picker's popup is still on the output";
+}
+
+// F1 in the picker shows the help form beside it, a popup of the picker's popup.
+TEST_F(WaylandDemo, F1ShowsTheHelpFormBesideThePicker) {
+  START_SWAY();
+  const json helped = headless("helped", std::string("click Calshow ") + FirstButton + "\nkey F1\n");
+  const auto pressAt = middleOf(helped, "Calshow", FirstButtonPath);
+  const auto stored = formBox(helped, "Calhint");
+  ASSERT_TRUE(pressAt && stored);
+  ASSERT_TRUE(startDemo()) << demo_->err();
+  ASSERT_TRUE(pointAt(*pressAt));
+  std::this_thread::sleep_for(400ms);
+  ASSERT_TRUE(sway_.type("F1"));
+  std::this_thread::sleep_for(400ms);
+  ASSERT_TRUE(screenshot("help"));
+  const json after = close();
+  ASSERT_TRUE(after.is_object()) << demo_->err();
+  EXPECT_TRUE(after["errors"].empty()) << after["errors"];
+  const auto help = formBox(after, "Calhint"), picker = formBox(after, "Calpick");
+  ASSERT_TRUE(help && picker) << "no help form";
+  EXPECT_GE(help->x, picker->right()) << "not beside the picker";
+  Shot onOutput(shot("help")), alone(headlessShot("helped"));
+  ASSERT_TRUE(onOutput.ok() && alone.ok());
+  EXPECT_LT(differing(onOutput, window_->first + help->x, window_->second + help->y, alone, stored->x, stored->y,
+                      help->w, help->h),
+            0.05)
+      << "the help form on the output is not the help form";
+}
+
+// Dragging the picker by its weekday header moves its popup where the compositor can
+// move popups (xdg-shell 3); where it cannot (sway 1.7 has 2) the drag does nothing, and
+// the picker goes on working.
+TEST_F(WaylandDemo, DraggingThePickerMovesItOrDoesNothing) {
+  START_SWAY();
+  const json opened = headless("opened", std::string("click Calshow ") + FirstButton + "\n");
+  const auto pressAt = middleOf(opened, "Calshow", FirstButtonPath);
+  std::vector<std::string> header = PickerDrgBox;
+  header.push_back("#Text76");
+  const auto handle = middleOf(opened, "Calpick", header);
+  const auto stored = formBox(opened, "Calpick");
+  ASSERT_TRUE(pressAt && handle && stored);
+  ASSERT_TRUE(startDemo(std::nullopt, "env WAYLAND_DEBUG=1 ")) << demo_->err();
+  ASSERT_TRUE(pointAt(*pressAt));
+  std::this_thread::sleep_for(400ms);
+  ASSERT_TRUE(pointAt(*handle, false));
+  ASSERT_TRUE(mouse_->send("press"));
+  for (int step = 1; step <= 4; ++step)
+    ASSERT_TRUE(pointAt({handle->first + 10 * step, handle->second + 5 * step}, false));
+  ASSERT_TRUE(mouse_->send("release"));
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(screenshot("dragged"));
+  ASSERT_TRUE(sway_.type("Return"));
+  std::this_thread::sleep_for(300ms);
+  const json after = close();
+  ASSERT_TRUE(after.is_object());
+  EXPECT_TRUE(after["errors"].empty()) << after["errors"];
+  EXPECT_EQ(firstDate(after),
+            firstDate(headless("chosen", std::string("click Calshow ") + FirstButton + "\nkey Return\n")));
+  const std::string log = demo_->err();
+  const std::size_t global = log.find("\"xdg_wm_base\", ");
+  ASSERT_NE(global, std::string::npos);
+  const int version = std::atoi(log.c_str() + global + 15);
+  EXPECT_NE(log.find("get_popup("), std::string::npos) << "the picker was no popup";
+  const auto box = formBox(after, "Calpick");
+  ASSERT_TRUE(box);
+  // The drag went 40 right and 20 down.
+  const int movedX = version >= 3 ? 40 : 0, movedY = version >= 3 ? 20 : 0;
+  EXPECT_NEAR(box->x, stored->x + movedX, 1) << "xdg-shell version " << version;
+  EXPECT_NEAR(box->y, stored->y + movedY, 1) << "xdg-shell version " << version;
+  Shot onOutput(shot("dragged")), alone(headlessShot("opened"));
+  ASSERT_TRUE(onOutput.ok() && alone.ok());
+  EXPECT_LT(differing(onOutput, window_->first + box->x, window_->second + box->y, alone, stored->x, stored->y, box->w,
+                      box->h),
+            0.05)
+      << "the picker on the output is not the picker";
 }
 
 // Where the compositor has no layer shell (weston, as GNOME), calpick is an ordinary

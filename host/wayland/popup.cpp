@@ -118,7 +118,7 @@ void PopupSet::closeGone(const rt::Runtime& runtime) {
   for (std::size_t i = 0; i < shown_.size(); ++i) {
     const Piece* p = pieceOf(now, shown_[i]);
     // A popup of a new size is made anew, and so is every popup above one that goes.
-    if (!p || p->screen.w != shown_[i].screen.w || p->screen.h != shown_[i].screen.h || shown_[i].popup->dismissed()) {
+    if (!p || p->screen.w != shown_[i].screen.w || p->screen.h != shown_[i].screen.h) {
       closeFrom(i);
       return;
     }
@@ -204,7 +204,7 @@ void PopupSet::update(rt::Runtime& runtime) {
       s.popup->buffers().show(renderer_, s.view, {s.view});
     }
     const Piece* p = pieceOf(now, s);
-    if (s.moving || !p || p->screen.origin() == s.screen.origin()) {
+    if (s.moving || s.popup->dismissed() || !p || p->screen.origin() == s.screen.origin()) {
       moving = moving || s.moving;
       continue;
     }
@@ -233,7 +233,9 @@ void PopupSet::update(rt::Runtime& runtime) {
 void PopupSet::paint(const rt::Runtime& runtime, const std::vector<render::PixelRect>& painted) {
   closeGone(runtime);
   for (Shown& s : shown_) {
-    if (s.moving) continue;  // keeps its last frame until the compositor has moved it
+    // One moving keeps its last frame until the compositor has moved it; a dismissed one
+    // is unmapped, and takes no frame until dismissals() has acted on it.
+    if (s.moving || s.popup->dismissed()) continue;
     std::vector<render::PixelRect> damage;
     for (const auto& area : painted)
       if (const render::PixelRect d = area.intersected(s.view); !d.empty()) damage.push_back(d);
@@ -242,9 +244,11 @@ void PopupSet::paint(const rt::Runtime& runtime, const std::vector<render::Pixel
 }
 
 void PopupSet::dismissals(rt::Runtime& runtime) {
+  std::optional<std::size_t> first;
   for (std::size_t i = 0; i < shown_.size(); ++i) {
     const Shown& s = shown_[i];
     if (!s.popup->dismissed()) continue;
+    if (!first) first = i;
     switch (s.kind) {
       case Kind::Form:
         if (rt::Form* f = runtime.formBySerial(s.serial); f && runtime.dropDown() == f) f->cancelWait();
@@ -258,15 +262,7 @@ void PopupSet::dismissals(rt::Runtime& runtime) {
         break;
     }
   }
-  closeGone(runtime);
-}
-
-bool PopupSet::opening(const rt::Runtime& runtime) const {
-  const std::vector<Piece> now = pieces(runtime);
-  return std::any_of(now.begin(), now.end(), [&](const Piece& p) {
-    return std::none_of(shown_.begin(), shown_.end(),
-                        [&](const Shown& s) { return s.kind == p.kind && s.serial == p.serial; });
-  });
+  if (first) closeFrom(*first);
 }
 
 std::optional<rt::Point> PopupSet::originOf(wl_surface* surface) const {

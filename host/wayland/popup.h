@@ -97,8 +97,6 @@ class PopupSet {
   // After the renderer painted `painted`: closes popups whose piece has gone and shows
   // what changed in the others.
   void paint(const rt::Runtime& runtime, const std::vector<render::PixelRect>& painted);
-  // Whether a piece waits for its popup.
-  bool opening(const rt::Runtime& runtime) const;
   // Acts on the compositor's dismissals as Escape would: a dismissed drop-down's wait is
   // cancelled, a menu dismissed, a message box closed.
   void dismissals(rt::Runtime& runtime);

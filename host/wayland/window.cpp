@@ -29,22 +29,15 @@ void WlWindow::paint(const rt::Runtime& runtime, const std::vector<rt::Rect>& di
   if (renderer_.painted().empty() || !renderer_.pixels()) return;
   const int scale = renderer_.scale();
   toplevel_.setFixedSize(units(renderer_.width(), scale), units(renderer_.height(), scale));
+  // A new piece shows in the window at once, where its popup goes but for the rare flip
+  // or slide: waiting for the popup's configure would cost every drop-down a round trip.
+  buffers_.show(renderer_, {0, 0, renderer_.width(), renderer_.height()}, renderer_.painted());
   popups_.paint(runtime, renderer_.painted());
-  // What opens as a popup shows there first: the window waits for it, so it never shows
-  // the piece where the compositor may not put the popup.
-  held_.insert(held_.end(), renderer_.painted().begin(), renderer_.painted().end());
-  if (buffers_.shown() && popups_.opening(runtime)) return;
-  buffers_.show(renderer_, {0, 0, renderer_.width(), renderer_.height()}, held_);
-  held_.clear();
 }
 
 void WlWindow::update(rt::Runtime& runtime) {
   // Popups need their parent on the screen.
-  if (!buffers_.shown()) return;
-  popups_.update(runtime);
-  if (held_.empty()) return;
-  buffers_.show(renderer_, {0, 0, renderer_.width(), renderer_.height()}, held_);
-  held_.clear();
+  if (buffers_.shown()) popups_.update(runtime);
 }
 
 rt::Point WlWindow::screenPoint(const rt::Runtime& runtime, wl_surface* surface, double x, double y) const {

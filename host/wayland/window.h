@@ -4,7 +4,6 @@
 // paint commits only the renewed parts of the image.
 
 #include <string>
-#include <vector>
 
 #include "host/wayland/buffers.h"
 #include "host/wayland/popup.h"
@@ -43,7 +42,6 @@ class WlWindow final : public rt::Screen, public SurfaceSet {
   Toplevel toplevel_;
   SurfaceBuffers buffers_;
   PopupSet popups_;
-  std::vector<render::PixelRect> held_;  // painted, not yet shown: a popup is to open first
 };
 
 }  // namespace host

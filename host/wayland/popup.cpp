@@ -94,11 +94,9 @@ PopupSet::PopupSet(WlConnection& connection, render::Renderer& renderer, xdg_sur
 PopupSet::~PopupSet() { closeFrom(0); }
 
 std::vector<PopupSet::Piece> PopupSet::pieces(const rt::Runtime& runtime) const {
-  std::vector<Piece> pieces;
-  for (const rt::Form* f : runtime.forms())
-    if (f->visible() && !own_.contains(f->serial())) pieces.push_back({Kind::Form, f->serial(), f->windowRect()});
-  if (const rt::PopupMenu* m = runtime.openMenu()) pieces.push_back({Kind::Menu, 0, m->rect});
-  if (const rt::MessageBox* b = runtime.openMessageBox()) pieces.push_back({Kind::Box, 0, b->rect});
+  std::vector<Piece> pieces = desktopPieces(runtime, {});
+  // The window's own forms are drawn in it, not over it.
+  std::erase_if(pieces, [&](const Piece& p) { return p.kind == Kind::Form && own_.contains(p.serial); });
   return pieces;
 }
 

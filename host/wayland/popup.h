@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/desktop_pieces.h"
 #include "host/wayland/buffers.h"
 #include "render/pixels.h"
 #include "runtime/geometry.h"
@@ -104,12 +105,8 @@ class PopupSet {
   std::optional<rt::Point> originOf(wl_surface* surface) const;
 
  private:
-  enum class Kind { Form, Menu, Box };
-  struct Piece {
-    Kind kind;
-    std::uint64_t serial;  // the form's; 0 for the menu and the box
-    rt::Rect screen;
-  };
+  using Kind = DesktopPiece::Kind;
+  using Piece = DesktopPiece;
   struct Shown {
     Kind kind;
     std::uint64_t serial;

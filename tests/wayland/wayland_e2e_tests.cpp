@@ -825,6 +825,52 @@ TEST_F(WaylandDemo, F1ShowsTheHelpFormBesideThePicker) {
       << "the help form on the output is not the help form";
 }
 
+// The picker's month menu is a popup of the picker's popup: it shows, and keys choose in
+// it as headless.
+TEST_F(WaylandDemo, TheMonthMenuOpensOverThePickerAndTakesKeys) {
+  START_SWAY();
+  const fs::path menuDump = dir_ / "menu-open.json", menuShot = dir_ / "menu-open.png";
+  const std::string open = std::string("click Calshow ") + FirstButton + "\nclick Calpick month\n";
+  const json opened = headless("opened", std::string("click Calshow ") + FirstButton + "\n");
+  headless("menu", open + "dump " + menuDump.string() + "\nscreenshot " + menuShot.string() + "\n");
+  const json chosen = headless("chosen", open + "key Down\nkey Down\nkey Return\nkey Return\n");
+  std::ifstream min(menuDump);
+  const json withMenu = json::parse(min, nullptr, false);
+  ASSERT_TRUE(withMenu.is_object() && withMenu["menu"].is_object());
+  const json& rect = withMenu["menu"]["rect"];
+  const int ax = withMenu["application"]["position"][0].get<int>(),
+            ay = withMenu["application"]["position"][1].get<int>();
+  const Box menu{unitsOf(rect["position"][0].get<int>() - ax), unitsOf(rect["position"][1].get<int>() - ay),
+                 unitsOf(rect["size"][0].get<int>()), unitsOf(rect["size"][1].get<int>())};
+  std::vector<std::string> monthPath = PickerDrgBox;
+  monthPath.back() = "month";
+  const auto pressAt = middleOf(opened, "Calshow", FirstButtonPath), month = middleOf(opened, "Calpick", monthPath);
+  ASSERT_TRUE(pressAt && month);
+  ASSERT_TRUE(startDemo()) << demo_->err();
+  ASSERT_TRUE(pointAt(*pressAt));
+  std::this_thread::sleep_for(400ms);
+  ASSERT_TRUE(pointAt(*month));
+  std::this_thread::sleep_for(400ms);
+  ASSERT_TRUE(screenshot("menu"));
+  ASSERT_TRUE(sway_.type("Down Down Return Return"));
+  std::this_thread::sleep_for(300ms);
+  const json after = close();
+  ASSERT_TRUE(after.is_object()) << demo_->err();
+  EXPECT_TRUE(after["errors"].empty()) << after["errors"];
+  EXPECT_EQ(firstDate(after), firstDate(chosen));
+  // Below its first items: the one under the pointer, which opened it, is lit on the
+  // output and not headless. It opens at the pointer, which lands up to two units from
+  // where it is sent.
+  Shot onOutput(shot("menu")), alone(menuShot);
+  ASSERT_TRUE(onOutput.ok() && alone.ok());
+  double least = 1;
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx)
+      least = std::min(least, differing(onOutput, window_->first + menu.x + dx, window_->second + menu.y + dy, alone,
+                                        menu.x, menu.y, menu.w, menu.h, menu.h / 6));
+  EXPECT_LT(least, 0.05) << "the menu on the output is not the month menu";
+}
+
 // Dragging the picker by its weekday header moves its popup where the compositor can
 // move popups (xdg-shell 3); where it cannot (sway 1.7 has 2) the drag does nothing, and
 // the picker goes on working.

@@ -101,8 +101,8 @@ bool WlInput::wait(int timeout, const std::vector<int>& alsoWatched) {
   std::vector<pollfd> fds{{wl_display_get_fd(d), POLLIN, 0}};
   if (interrupts_.fd() >= 0) fds.push_back({interrupts_.fd(), POLLIN, 0});
   for (int fd : alsoWatched) fds.push_back({fd, POLLIN, 0});
-  // Events already read wait for no poll.
-  const int ready = events_.empty() ? poll(fds.data(), fds.size(), timeout) : 0;
+  // Events already read, and requests of the compositor's already read, wait for no poll.
+  const int ready = events_.empty() && !surfaces_.requestPending() ? poll(fds.data(), fds.size(), timeout) : 0;
   if (ready > 0 && fds[0].revents) wl_display_read_events(d);
   else wl_display_cancel_read(d);
   if (interrupts_.came()) {

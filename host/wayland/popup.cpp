@@ -263,6 +263,10 @@ void PopupSet::dismissals(rt::Runtime& runtime) {
   if (first) closeFrom(*first);
 }
 
+bool PopupSet::dismissedAny() const {
+  return std::any_of(shown_.begin(), shown_.end(), [](const Shown& s) { return s.popup->dismissed(); });
+}
+
 std::optional<rt::Point> PopupSet::originOf(wl_surface* surface) const {
   for (const Shown& s : shown_)
     if (s.popup->surface() == surface) return rt::Point{s.view.x, s.view.y};

@@ -101,6 +101,8 @@ class PopupSet {
   // Acts on the compositor's dismissals as Escape would: a dismissed drop-down's wait is
   // cancelled, a menu dismissed, a message box closed.
   void dismissals(rt::Runtime& runtime);
+  // Whether a dismissal waits for dismissals().
+  bool dismissedAny() const;
   // The image pixel at which `surface`'s top-left corner lies; unset when it is no popup.
   std::optional<rt::Point> originOf(wl_surface* surface) const;
 

@@ -22,6 +22,9 @@ class SurfaceSet {
   // Acts on the compositor's requests to close, after its events were read; true when
   // one ends the session.
   virtual bool closeRequested(rt::Runtime& runtime) = 0;
+  // Whether such a request came while the surfaces were being brought in line (a popup
+  // dismissed during its own round trip), so that the wait must not wait for more.
+  virtual bool requestPending() const { return false; }
   // Where the renderer's image begins, in the surface's pixels: Wayland tells no client
   // where its windows lie on the screen.
   virtual rt::Point imageOrigin() const = 0;

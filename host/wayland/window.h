@@ -30,6 +30,7 @@ class WlWindow final : public rt::Screen, public SurfaceSet {
   // SurfaceSet
   rt::Point screenPoint(const rt::Runtime& runtime, wl_surface* surface, double x, double y) const override;
   bool closeRequested(rt::Runtime& runtime) override;
+  bool requestPending() const override { return popups_.dismissedAny(); }
   // A press on the application's ground, where no form lies, moves the window: the one
   // way to move it where the compositor draws no title bar.
   bool pressMoves(const rt::Runtime& runtime, rt::Point at, std::uint32_t serial) override;

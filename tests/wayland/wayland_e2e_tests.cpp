@@ -101,8 +101,9 @@ class Sway {
  public:
   ~Sway() { stop(); }
 
-  // Starts it with the output at `scale`; false with the reason when it cannot run here.
-  bool start(const fs::path& dir, const std::string& scale, std::string& whyNot) {
+  // Starts it with the output at `scale` and `resolution`; false with the reason when it
+  // cannot run here.
+  bool start(const fs::path& dir, const std::string& scale, const std::string& resolution, std::string& whyNot) {
     dir_ = dir;
     for (const char* tool : {"sway", "swaymsg", "grim", "wtype"})
       if (!onPath(tool)) {
@@ -126,7 +127,7 @@ class Sway {
     fs::create_directories(run);
     fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
                              fs::perms::others_exec);
-    std::ofstream(dir / "config") << "output HEADLESS-1 resolution 1024x768 scale " << scale << "\n"
+    std::ofstream(dir / "config") << "output HEADLESS-1 resolution " << resolution << " scale " << scale << "\n"
                                   << "focus_follows_mouse no\n";
     if (geteuid() == 0 && !output("chown " + std::string(SwayUser) + " " + quoted(run.string()))) {
       whyNot = "cannot give the runtime directory to " + std::string(SwayUser);
@@ -288,9 +289,9 @@ class Wayland : public testing::Test {
   }
   // Starts sway with its output at `scale`: false, with the test skipped or failed, when
   // it cannot.
-  bool startSway(const std::string& scale = "1") {
+  bool startSway(const std::string& scale = "1", const std::string& resolution = "1024x768") {
     std::string whyNot;
-    if (sway_.start(dir_ / "sway", scale, whyNot)) return true;
+    if (sway_.start(dir_ / "sway", scale, resolution, whyNot)) return true;
     if (std::getenv("CI")) ADD_FAILURE() << whyNot;
     else skipped_ = whyNot;
     return false;
@@ -619,12 +620,14 @@ const std::vector<std::string> PickerDrgBox{"MainPage", "DATEBOX", "#Box3", "#Bo
 // the same start that says where things are.
 class WaylandDemo : public Wayland {
  protected:
-  // A headless calshow that runs `script`: its state at the end, its picture in `shot`.
-  json headless(const std::string& name, const std::string& script) {
+  // A headless calshow at `scale` that runs `script`: its state at the end, its picture
+  // in headlessShot(name).
+  json headless(const std::string& name, const std::string& script, int scale = 1) {
     const fs::path file = dir_ / (name + ".script"), dump = dir_ / (name + ".json");
     std::ofstream(file) << script;
-    output(quoted(DP_CALSHOW) + " --script " + quoted(file.string()) + " --dump " + quoted(dump.string()) +
-           " --screenshot " + quoted((dir_ / (name + ".png")).string()) + " > /dev/null 2>&1");
+    output(quoted(DP_CALSHOW) + " --scale " + std::to_string(scale) + " --script " + quoted(file.string()) +
+           " --dump " + quoted(dump.string()) + " --screenshot " + quoted((dir_ / (name + ".png")).string()) +
+           " > /dev/null 2>&1");
     std::ifstream in(dump);
     return json::parse(in, nullptr, false);
   }
@@ -635,7 +638,7 @@ class WaylandDemo : public Wayland {
   bool startDemo(std::optional<std::pair<int, int>> moveTo = std::nullopt, const std::string& prefix = "") {
     demo_.emplace(sway_, dir_, "calshow", prefix + quoted(DP_CALSHOW) + " --dump " + quoted(dump().string()));
     if (!waitFor([&] { return (window_ = sway_.windowAt("calshow")).has_value(); })) return false;
-    if (!shownAt(window_->first + 10, window_->second + 10)) return false;
+    if (!shownAt((window_->first + 10) * scale_, (window_->second + 10) * scale_)) return false;
     if (moveTo) {
       output(sway_.env() + "swaymsg '[app_id=calshow] move position " + std::to_string(moveTo->first) + " " +
              std::to_string(moveTo->second) + "'");
@@ -667,6 +670,7 @@ class WaylandDemo : public Wayland {
   std::optional<Background> demo_;
   std::optional<Mouse> mouse_;
   std::optional<std::pair<int, int>> window_;
+  int scale_ = 1;  // the output's: its pixels to a unit
 };
 
 // The picker opens at the pointer as a popup of calshow's window; near the output's edges
@@ -676,6 +680,7 @@ struct EdgeRun {
   const char* name;
   std::optional<std::pair<int, int>> moveTo;  // the window, partly off the output
   const std::vector<std::string>* button;
+  int scale = 1;  // the output's, at twice the pixels so that it keeps its size in units
 };
 void PrintTo(const EdgeRun& r, std::ostream* os) { *os << r.name; }
 class WaylandDemoEdge : public WaylandDemo, public testing::WithParamInterface<EdgeRun> {};
@@ -685,13 +690,16 @@ INSTANTIATE_TEST_SUITE_P(Edges, WaylandDemoEdge,
                                          EdgeRun{"NearTheBottom", std::pair{100, 520}, &FirstButtonPath},
                                          EdgeRun{"NearTheRight", std::pair{580, 100}, &LowerRightButtonPath},
                                          EdgeRun{"NearTheBottomRightCorner", std::pair{580, 450},
-                                                 &LowerRightButtonPath}),
+                                                 &LowerRightButtonPath},
+                                         EdgeRun{"InsideTheOutputAtScale2", std::nullopt, &FirstButtonPath, 2},
+                                         EdgeRun{"NearTheBottomAtScale2", std::pair{100, 520}, &FirstButtonPath, 2}),
                          [](const testing::TestParamInfo<EdgeRun>& info) { return std::string(info.param.name); });
 
 TEST_P(WaylandDemoEdge, ThePickerShowsWholeOnTheOutputAndHandsBackTheDate) {
-  START_SWAY();
+  const int scale = scale_ = GetParam().scale;
+  START_SWAY(std::to_string(scale), scale == 2 ? "2048x1536" : "1024x768");
   const std::string button = GetParam().button->back();
-  const json opened = headless("opened", "click Calshow " + button + "\n");
+  const json opened = headless("opened", "click Calshow " + button + "\n", scale);
   const json chosen = headless("chosen", "click Calshow " + button + "\nkey Return\n");
   const auto pressAt = middleOf(opened, "Calshow", *GetParam().button);
   const auto stored = formBox(opened, "Calpick");
@@ -722,7 +730,9 @@ TEST_P(WaylandDemoEdge, ThePickerShowsWholeOnTheOutputAndHandsBackTheDate) {
   }
   Shot onOutput(shot("picker")), alone(headlessShot("opened"));
   ASSERT_TRUE(onOutput.ok() && alone.ok());
-  EXPECT_LT(differing(onOutput, x, y, alone, stored->x, stored->y, box->w, box->h), 0.05)
+  EXPECT_LT(differing(onOutput, x * scale, y * scale, alone, stored->x * scale, stored->y * scale, box->w * scale,
+                      box->h * scale),
+            0.05)
       << "the picker on the output is not the picker";
 }
 

@@ -33,8 +33,8 @@ void addArea(std::vector<render::PixelRect>& areas, const render::PixelRect& are
 
 }  // namespace
 
-SurfaceBuffers::SurfaceBuffers(wl_shm* shm, wl_surface* surface, bool translucent)
-    : shm_(shm), surface_(surface), translucent_(translucent) {}
+SurfaceBuffers::SurfaceBuffers(wl_shm* shm, wl_surface* surface, bool translucent, wp_viewporter* viewporter)
+    : shm_(shm), surface_(surface), translucent_(translucent), surfaceScale_(viewporter, surface) {}
 
 SurfaceBuffers::~SurfaceBuffers() {
   for (const auto& b : buffers_) {
@@ -132,9 +132,8 @@ void SurfaceBuffers::show(const render::Renderer& renderer, const render::PixelR
 void SurfaceBuffers::commit() {
   if (waiting_.empty() || !renderer_) return;
   const int scale = renderer_->scale();
-  // A buffer's size is a whole number of the surface's units.
-  const int w = (std::max(1, view_.w) + scale - 1) / scale * scale,
-            h = (std::max(1, view_.h) + scale - 1) / scale * scale;
+  const SurfaceScaling sized = surfaceScaling(view_.w, view_.h, scale, false);
+  const int w = sized.bufferW, h = sized.bufferH;
   Buffer* b = freeBuffer(w, h);
   if (!b) return;  // released() commits what waits
   for (const auto& d : waiting_) addArea(b->stale, d);
@@ -143,10 +142,8 @@ void SurfaceBuffers::commit() {
   for (const auto& other : buffers_)
     if (other.get() != b)
       for (const auto& d : waiting_) addArea(other->stale, d);
-  if (scale != scale_) {
-    wl_surface_set_buffer_scale(surface_, scale);
-    scale_ = scale;
-  }
+  surfaceScale_.apply(view_.w, view_.h, scale);
+  scale_ = scale;
   wl_surface_attach(surface_, b->buffer, 0, 0);
   for (const auto& d : waiting_) wl_surface_damage_buffer(surface_, d.x, d.y, d.w, d.h);
   wl_surface_commit(surface_);

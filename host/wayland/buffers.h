@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "host/wayland/fractional_scale.h"
 #include "render/pixels.h"
 
 namespace render {
@@ -20,8 +21,8 @@ namespace host {
 class SurfaceBuffers {
  public:
   // `translucent`: what lies outside the parts shown is clear (a surface over the
-  // desktop); else the whole view is the image's.
-  SurfaceBuffers(wl_shm* shm, wl_surface* surface, bool translucent);
+  // desktop); else the whole view is the image's. `viewporter` as SurfaceScale takes it.
+  SurfaceBuffers(wl_shm* shm, wl_surface* surface, bool translucent, wp_viewporter* viewporter = nullptr);
   ~SurfaceBuffers();
   SurfaceBuffers(const SurfaceBuffers&) = delete;
   SurfaceBuffers& operator=(const SurfaceBuffers&) = delete;
@@ -56,6 +57,7 @@ class SurfaceBuffers {
   wl_shm* shm_;
   wl_surface* surface_;
   bool translucent_;
+  SurfaceScale surfaceScale_;
   std::vector<std::unique_ptr<Buffer>> buffers_;
   // What the frame being made shows: set by show, kept while it waits for a buffer.
   const render::Renderer* renderer_ = nullptr;

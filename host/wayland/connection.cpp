@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "host/wayland/layer_shell.h"
+#include "viewporter-client-protocol.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -74,6 +75,8 @@ WlConnection::~WlConnection() {
   if (seat_) wl_seat_destroy(seat_);
   for (const Output& o : outputs_) wl_output_destroy(o.output);
   if (layerShell_) zwlr_layer_shell_v1_destroy(layerShell_);
+  if (viewporter_) wp_viewporter_destroy(viewporter_);
+  if (subcompositor_) wl_subcompositor_destroy(subcompositor_);
   if (decorations_) zxdg_decoration_manager_v1_destroy(decorations_);
   if (shell_) xdg_wm_base_destroy(shell_);
   if (shm_) wl_shm_destroy(shm_);
@@ -138,6 +141,12 @@ void WlConnection::bindGlobal(std::uint32_t name, const char* interface, std::ui
   } else if (is == zwlr_layer_shell_v1_interface.name) {
     // 3 for keyboard interactivity on demand; 1 and 2 work as well.
     layerShell_ = static_cast<zwlr_layer_shell_v1*>(bind(&zwlr_layer_shell_v1_interface, 3));
+  } else if (is == wl_subcompositor_interface.name) {
+    subcompositor_ = static_cast<wl_subcompositor*>(bind(&wl_subcompositor_interface, 1));
+  } else if (is == wp_viewporter_interface.name) {
+    viewporter_ = static_cast<wp_viewporter*>(bind(&wp_viewporter_interface, 1));
+  } else if (is == "wp_fractional_scale_manager_v1") {
+    fractionalScale_ = true;
   } else if (is == wl_output_interface.name && version >= 2) {
     auto* output = static_cast<wl_output*>(bind(&wl_output_interface, 2));
     outputs_.push_back({output, 1});

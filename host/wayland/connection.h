@@ -16,6 +16,7 @@
 struct xdg_wm_base;
 struct zxdg_decoration_manager_v1;
 struct zwlr_layer_shell_v1;
+struct wp_viewporter;
 
 namespace host {
 
@@ -53,6 +54,10 @@ class WlConnection {
   // nullptr where the compositor does not offer them.
   zxdg_decoration_manager_v1* decorations() const { return decorations_; }
   zwlr_layer_shell_v1* layerShell() const { return layerShell_; }
+  wl_subcompositor* subcompositor() const { return subcompositor_; }
+  // The viewporter where the compositor also scales surfaces by fractions
+  // (fractional-scale-v1), for SurfaceScale; nullptr elsewhere.
+  wp_viewporter* fractionalViewporter() const { return fractionalScale_ ? viewporter_ : nullptr; }
   wl_pointer* pointer() const { return pointer_; }
   wl_seat* seat() const { return seat_; }
   // The largest scale of the outputs, 1 without any.
@@ -103,6 +108,11 @@ class WlConnection {
   xdg_wm_base* shell_ = nullptr;
   zxdg_decoration_manager_v1* decorations_ = nullptr;
   zwlr_layer_shell_v1* layerShell_ = nullptr;
+  wl_subcompositor* subcompositor_ = nullptr;
+  wp_viewporter* viewporter_ = nullptr;
+  // The compositor scales surfaces by fractions. The preferred scales it would tell
+  // are not asked for: the renderer's scale is the run's, chosen before any surface.
+  bool fractionalScale_ = false;
   wl_seat* seat_ = nullptr;
   std::uint32_t seatVersion_ = 0;
   wl_keyboard* keyboard_ = nullptr;

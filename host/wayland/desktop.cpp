@@ -66,7 +66,7 @@ WlDesktop::WlDesktop(WlConnection& connection, render::Renderer& renderer, Deskt
   if (!layerConfigured_ || width_ <= 0 || height_ <= 0) return;
   const int scale = renderer.scale();
   view_ = {0, 0, width_ * scale, height_ * scale};
-  buffers_ = std::make_unique<SurfaceBuffers>(connection.shm(), layerSurface_, true);
+  buffers_ = std::make_unique<SurfaceBuffers>(connection.shm(), layerSurface_, true, connection.fractionalViewporter());
   // A clear first frame maps the surface, which the pointer then enters: that is where
   // the picker opens. Nothing shows until the forms do.
   buffers_->show(renderer_, view_, {view_});
@@ -151,7 +151,8 @@ void WlDesktop::sync(const rt::Runtime& runtime, const std::vector<render::Pixel
       const render::PixelRect units = unitsOf(around, scale);
       toplevel_ = std::make_unique<Toplevel>(connection_, admitted_.empty() ? appId_ : admitted_.front().title, appId_,
                                              units.w, units.h);
-      buffers_ = std::make_unique<SurfaceBuffers>(connection_.shm(), toplevel_->surface(), true);
+      buffers_ = std::make_unique<SurfaceBuffers>(connection_.shm(), toplevel_->surface(), true,
+                                                  connection_.fractionalViewporter());
     }
     if (!toplevel_) return;
     if (parts.size() != parts_.size()) view_ = around;

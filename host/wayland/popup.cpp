@@ -48,7 +48,7 @@ Popup::Popup(WlConnection& connection, xdg_surface* parent, const PopupPlace& pl
   }
   wl_surface_commit(surface_);
   while (!everConfigured_ && !dismissed_ && connection.roundtrip()) {}
-  buffers_ = std::make_unique<SurfaceBuffers>(connection.shm(), surface_, false);
+  buffers_ = std::make_unique<SurfaceBuffers>(connection.shm(), surface_, false, connection.fractionalViewporter());
 }
 
 Popup::~Popup() {

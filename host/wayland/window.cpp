@@ -21,7 +21,7 @@ WlWindow::WlWindow(WlConnection& connection, const std::string& title, const std
       toplevel_(connection, title, appId,
                 units(renderer.pixelMap(runtime).rect(render::imageArea(runtime)).w, renderer.scale()),
                 units(renderer.pixelMap(runtime).rect(render::imageArea(runtime)).h, renderer.scale())),
-      buffers_(connection.shm(), toplevel_.surface(), false),
+      buffers_(connection.shm(), toplevel_.surface(), false, connection.fractionalViewporter()),
       popups_(connection, renderer, toplevel_.xdgSurface(), runtime) {}
 
 void WlWindow::paint(const rt::Runtime& runtime, const std::vector<rt::Rect>& dirty) {

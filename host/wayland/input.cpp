@@ -202,10 +202,10 @@ void WlInput::handle(rt::Runtime& runtime, const Event& e) {
       if (!pointerSurface_) break;
       runtime.setModifiers(keys_.modifiers());
       if (e.pressed) {
-        if (e.code == BTN_LEFT && surfaces_.pressMoves(runtime, at(), e.serial)) {
-          moving_ = true;
-          break;
-        }
+        // A move the compositor ran may have kept its release to itself (sway and weston
+        // do): each press starts anew, or the next click would lose its release.
+        moving_ = e.code == BTN_LEFT && surfaces_.pressMoves(runtime, at(), e.serial);
+        if (moving_) break;
         pointer_.pressed(runtime, at(), e.code == BTN_LEFT);
       } else if (moving_ && e.code == BTN_LEFT) {
         // The compositor had the press: the forms saw none.

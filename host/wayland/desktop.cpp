@@ -153,6 +153,7 @@ void WlDesktop::sync(const rt::Runtime& runtime, const std::vector<render::Pixel
                                              units.w, units.h);
       buffers_ = std::make_unique<SurfaceBuffers>(connection_.shm(), toplevel_->surface(), true,
                                                   connection_.fractionalViewporter());
+      toplevel_->setScale(scale);
     }
     if (!toplevel_) return;
     if (parts.size() != parts_.size()) view_ = around;
@@ -179,10 +180,19 @@ void WlDesktop::sync(const rt::Runtime& runtime, const std::vector<render::Pixel
   buffers_->show(renderer_, view_, damage, parts_);
 }
 
-rt::Point WlDesktop::screenPoint(const rt::Runtime& runtime, wl_surface*, double x, double y) const {
+rt::Point WlDesktop::screenPoint(const rt::Runtime& runtime, wl_surface* surface, double x, double y) const {
+  // A title bar of the toplevel's own lies just above what it shows.
+  if (toplevel_ && surface && surface == toplevel_->titleBarSurface()) y -= TitleBar::Height;
   const int scale = renderer_.scale();
   return renderer_.pixelMap(runtime).screenPoint(view_.x + static_cast<int>(std::floor(x * scale)),
                                                  view_.y + static_cast<int>(std::floor(y * scale)));
+}
+
+bool WlDesktop::pressMoves(const rt::Runtime& runtime, rt::Point at, std::uint32_t serial) {
+  const render::PixelMap px = renderer_.pixelMap(runtime);
+  if (!toplevel_ || px.y(at.y) >= view_.y) return false;
+  toplevel_->titleBarPressed((px.x(at.x) - view_.x) / renderer_.scale(), connection_.seat(), serial);
+  return true;
 }
 
 bool WlDesktop::closeRequested(rt::Runtime&) {

@@ -53,6 +53,8 @@ class WlDesktop final : public rt::Screen, public SurfaceSet {
   // SurfaceSet
   rt::Point screenPoint(const rt::Runtime& runtime, wl_surface* surface, double x, double y) const override;
   bool closeRequested(rt::Runtime& runtime) override;
+  // A press on the toplevel's own title bar moves it, or closes it on the close box.
+  bool pressMoves(const rt::Runtime& runtime, rt::Point at, std::uint32_t serial) override;
   rt::Point imageOrigin() const override { return {view_.x, view_.y}; }
   // Places forms that have just been shown (DesktopRules::place) and shows them.
   void update(rt::Runtime& runtime) override;

@@ -144,6 +144,11 @@ bool WlInput::deliverNext(rt::Runtime& runtime) {
     events_.pop_front();
     handle(runtime, e);
   }
+  // A press on a title bar's close box asks as the compositor does.
+  if (surfaces_.closeRequested(runtime)) {
+    closed_ = true;
+    return false;
+  }
   if (auto repeat = repeatDue(); repeat && clock_.now() >= *repeat) {
     // One press however late the wake-up: a busy moment does not let keys pile up.
     repeatAt_ = clock_.now() + 1000 / repeatRate_;

@@ -84,9 +84,9 @@ bool Popup::reposition(const PopupPlace& place) {
   return true;
 }
 
-PopupSet::PopupSet(WlConnection& connection, render::Renderer& renderer, xdg_surface* window,
+PopupSet::PopupSet(WlConnection& connection, render::Renderer& renderer, xdg_surface* window, int windowTop,
                    const rt::Runtime& runtime)
-    : connection_(connection), renderer_(renderer), window_(window) {
+    : connection_(connection), renderer_(renderer), window_(window), windowTop_(windowTop) {
   for (const rt::Form* f : runtime.forms())
     if (f->visible()) own_.insert(f->serial());
 }
@@ -145,7 +145,12 @@ PopupPlace PopupSet::placeOf(const rt::Runtime& runtime, const rt::Rect& screen,
   const rt::Point mouse = runtime.mouseScreenPosition();
   const rt::Point pointer{floorDiv(static_cast<int>(std::floor(px.x(mouse.x))) - parentView.x, scale),
                           floorDiv(static_cast<int>(std::floor(px.y(mouse.y))) - parentView.y, scale)};
-  return {{l, t, w, h}, pointer, {-floorDiv(-parentView.w, scale), -floorDiv(-parentView.h, scale)}};
+  // The compositor measures from the parent's window geometry: the window's takes in a
+  // title bar above its surface.
+  const int top = parent ? 0 : windowTop_;
+  return {{l, t + top, w, h},
+          {pointer.x, pointer.y + top},
+          {-floorDiv(-parentView.w, scale), -floorDiv(-parentView.h, scale) + top}};
 }
 
 void PopupSet::open(rt::Runtime& runtime, const Piece& piece) {
@@ -196,9 +201,9 @@ void PopupSet::update(rt::Runtime& runtime) {
       // Moved: where the compositor put it is what it shows from now on.
       s.moving = false;
       const render::PixelRect parentView = s.parent ? shown_[*s.parent].view : render::PixelRect{};
-      const int scale = renderer_.scale();
-      s.view = {parentView.x + s.popup->placed().x * scale, parentView.y + s.popup->placed().y * scale, s.view.w,
-                s.view.h};
+      const int scale = renderer_.scale(), top = s.parent ? 0 : windowTop_;
+      s.view = {parentView.x + s.popup->placed().x * scale, parentView.y + (s.popup->placed().y - top) * scale,
+                s.view.w, s.view.h};
       s.popup->buffers().show(renderer_, s.view, {s.view});
     }
     const Piece* p = pieceOf(now, s);

@@ -86,7 +86,10 @@ class Popup {
 class PopupSet {
  public:
   // The forms `runtime` shows as the window opens are the window's own, never popups.
-  PopupSet(WlConnection& connection, render::Renderer& renderer, xdg_surface* window, const rt::Runtime& runtime);
+  // `windowTop`: the units the window's geometry begins above its surface (a title bar
+  // of its own), which the positions of its popups are measured from.
+  PopupSet(WlConnection& connection, render::Renderer& renderer, xdg_surface* window, int windowTop,
+           const rt::Runtime& runtime);
   ~PopupSet();
   PopupSet(const PopupSet&) = delete;
   PopupSet& operator=(const PopupSet&) = delete;
@@ -133,6 +136,7 @@ class PopupSet {
   WlConnection& connection_;
   render::Renderer& renderer_;
   xdg_surface* window_;
+  int windowTop_;
   std::vector<Shown> shown_;
   std::set<std::uint64_t> own_;        // the window's forms, never popups
   std::set<std::uint64_t> dismissed_;  // forms whose popup the compositor dismissed

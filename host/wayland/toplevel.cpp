@@ -16,12 +16,23 @@ void Toplevel::configured(void* data, xdg_surface* surface, std::uint32_t serial
 
 void Toplevel::closed(void* data, xdg_toplevel*) { static_cast<Toplevel*>(data)->closeRequested_ = true; }
 
+void Toplevel::toplevelConfigured(void* data, xdg_toplevel*, std::int32_t, std::int32_t, wl_array* states) {
+  // The size is the window's own; the compositor's suggestion changes nothing. Whether
+  // it takes the keyboard shows on a title bar of our own.
+  auto* t = static_cast<Toplevel*>(data);
+  bool active = false;
+  const auto* state = static_cast<const std::uint32_t*>(states->data);
+  for (std::size_t i = 0; i < states->size / sizeof *state; ++i)
+    active = active || state[i] == XDG_TOPLEVEL_STATE_ACTIVATED;
+  t->active_ = active;
+  t->showTitleBar();
+}
+
 Toplevel::Toplevel(WlConnection& connection, const std::string& title, const std::string& appId, int w, int h)
     : title_(title) {
   static const xdg_surface_listener onSurface = {.configure = configured};
   static const xdg_toplevel_listener onToplevel = {
-      // The size is the window's own; the compositor's suggestion changes nothing.
-      .configure = [](void*, xdg_toplevel*, std::int32_t, std::int32_t, wl_array*) {},
+      .configure = toplevelConfigured,
       .close = closed,
       // Of later versions than the one bound.
       .configure_bounds = nullptr,
@@ -36,15 +47,30 @@ Toplevel::Toplevel(WlConnection& connection, const std::string& title, const std
   xdg_toplevel_set_app_id(toplevel_, appId.c_str());
   if (zxdg_decoration_manager_v1* manager = connection.decorations()) {
     decoration_ = zxdg_decoration_manager_v1_get_toplevel_decoration(manager, toplevel_);
+    static const zxdg_toplevel_decoration_v1_listener onDecoration = {
+        .configure =
+            [](void* data, zxdg_toplevel_decoration_v1*, std::uint32_t mode) {
+              static_cast<Toplevel*>(data)->serverDecorated_ = mode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE;
+            },
+    };
+    zxdg_toplevel_decoration_v1_add_listener(decoration_, &onDecoration, this);
     zxdg_toplevel_decoration_v1_set_mode(decoration_, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
   }
   // Before the first commit: a tiling compositor floats a window of fixed size.
   if (w > 0 && h > 0) setFixedSize(w, h);
   wl_surface_commit(surface_);
   while (!configured_ && connection.roundtrip()) {}
+  // The compositor's answer on decorations comes with the first configure; it is taken
+  // as its last word.
+  if (configured_ && !serverDecorated_ && connection.subcompositor()) {
+    titleBar_ = std::make_unique<TitleBar>(connection, surface_);
+    if (w_ > 0 && h_ > 0) applySize();
+    showTitleBar();
+  }
 }
 
 Toplevel::~Toplevel() {
+  titleBar_.reset();
   if (decoration_) zxdg_toplevel_decoration_v1_destroy(decoration_);
   xdg_toplevel_destroy(toplevel_);
   xdg_surface_destroy(xdgSurface_);
@@ -55,14 +81,37 @@ void Toplevel::setTitle(const std::string& title) {
   if (title == title_) return;
   title_ = title;
   xdg_toplevel_set_title(toplevel_, title.c_str());
+  showTitleBar();
 }
 
 void Toplevel::setFixedSize(int w, int h) {
   if (w == w_ && h == h_) return;
   w_ = w;
   h_ = h;
-  xdg_toplevel_set_min_size(toplevel_, w, h);
-  xdg_toplevel_set_max_size(toplevel_, w, h);
+  applySize();
+  showTitleBar();
+}
+
+void Toplevel::setScale(int scale) {
+  scale_ = scale;
+  showTitleBar();
+}
+
+void Toplevel::applySize() {
+  // The window's geometry, which the sizes are of, takes in a title bar of our own.
+  const int bar = titleBar_ ? TitleBar::Height : 0;
+  if (titleBar_) xdg_surface_set_window_geometry(xdgSurface_, 0, -bar, w_, h_ + bar);
+  xdg_toplevel_set_min_size(toplevel_, w_, h_ + bar);
+  xdg_toplevel_set_max_size(toplevel_, w_, h_ + bar);
+}
+
+void Toplevel::showTitleBar() {
+  if (titleBar_) titleBar_->show(w_, scale_, title_, active_);
+}
+
+void Toplevel::titleBarPressed(double x, wl_seat* seat, std::uint32_t serial) {
+  if (titleBar_ && titleBar_->onCloseBox(x)) closeRequested_ = true;
+  else move(seat, serial);
 }
 
 void Toplevel::move(wl_seat* seat, std::uint32_t serial) {

@@ -22,7 +22,10 @@ WlWindow::WlWindow(WlConnection& connection, const std::string& title, const std
                 units(renderer.pixelMap(runtime).rect(render::imageArea(runtime)).w, renderer.scale()),
                 units(renderer.pixelMap(runtime).rect(render::imageArea(runtime)).h, renderer.scale())),
       buffers_(connection.shm(), toplevel_.surface(), false, connection.fractionalViewporter()),
-      popups_(connection, renderer, toplevel_.xdgSurface(), runtime) {}
+      popups_(connection, renderer, toplevel_.xdgSurface(), toplevel_.titleBarSurface() ? TitleBar::Height : 0,
+              runtime) {
+  toplevel_.setScale(renderer.scale());
+}
 
 void WlWindow::paint(const rt::Runtime& runtime, const std::vector<rt::Rect>& dirty) {
   renderer_.paint(runtime, dirty);
@@ -41,6 +44,9 @@ void WlWindow::update(rt::Runtime& runtime) {
 }
 
 rt::Point WlWindow::screenPoint(const rt::Runtime& runtime, wl_surface* surface, double x, double y) const {
+  // A title bar of our own lies just above the image, and its points above the
+  // application area.
+  if (surface && surface == toplevel_.titleBarSurface()) y -= TitleBar::Height;
   const int scale = renderer_.scale();
   const rt::Point origin = popups_.originOf(surface).value_or(rt::Point{0, 0});
   return renderer_.pixelMap(runtime).screenPoint(origin.x + static_cast<int>(std::floor(x * scale)),
@@ -53,6 +59,10 @@ bool WlWindow::closeRequested(rt::Runtime& runtime) {
 }
 
 bool WlWindow::pressMoves(const rt::Runtime& runtime, rt::Point at, std::uint32_t serial) {
+  if (const rt::Rect app = runtime.application(); at.y < app.y) {
+    toplevel_.titleBarPressed((at.x - app.x) / static_cast<double>(render::TwipsPerPixel), connection_.seat(), serial);
+    return true;
+  }
   // While a drop-down is up a press beside it cancels it, as everywhere.
   if (runtime.openMenu() || runtime.openMessageBox() || runtime.dropDown() || render::windowAt(runtime, at).form)
     return false;

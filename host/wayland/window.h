@@ -31,8 +31,8 @@ class WlWindow final : public rt::Screen, public SurfaceSet {
   rt::Point screenPoint(const rt::Runtime& runtime, wl_surface* surface, double x, double y) const override;
   bool closeRequested(rt::Runtime& runtime) override;
   bool requestPending() const override { return popups_.dismissedAny(); }
-  // A press on the application's ground, where no form lies, moves the window: the one
-  // way to move it where the compositor draws no title bar.
+  // A press on a title bar of our own moves the window or, on its close box, closes it;
+  // one on the application's ground, where no form lies, moves it too.
   bool pressMoves(const rt::Runtime& runtime, rt::Point at, std::uint32_t serial) override;
   rt::Point imageOrigin() const override { return {0, 0}; }
   void update(rt::Runtime& runtime) override;

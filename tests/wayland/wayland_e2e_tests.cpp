@@ -929,6 +929,135 @@ TEST_F(WaylandDemo, DraggingThePickerMovesItOrDoesNothing) {
       << "the picker on the output is not the picker";
 }
 
+// The title bar drawn where the compositor draws none: weston, nested in the headless
+// sway so that the seat's mouse reaches it, offers no xdg-decoration. The bar shows
+// the title, a drag on it moves the window, and its close box closes it as the
+// compositor's close does: calpick cancels, calshow ends.
+// The bar's height in the output's units.
+constexpr int TitleBarUnits = 20;
+
+struct TitleBarRun {
+  const char* name;
+  bool calshow;
+  int closedStatus;
+};
+void PrintTo(const TitleBarRun& r, std::ostream* os) { *os << r.name; }
+
+class WaylandTitleBar : public Wayland, public testing::WithParamInterface<TitleBarRun> {};
+
+INSTANTIATE_TEST_SUITE_P(Programs, WaylandTitleBar,
+                         testing::Values(TitleBarRun{"Calpick", false, 1}, TitleBarRun{"Calshow", true, 0}),
+                         [](const testing::TestParamInfo<TitleBarRun>& info) { return std::string(info.param.name); });
+
+TEST_P(WaylandTitleBar, WithoutServerDecorationsTheWindowHasATitleBarOfItsOwn) {
+  START_SWAY();
+  if (!onPath("weston")) {
+    if (std::getenv("CI")) ADD_FAILURE() << "weston is not installed";
+    GTEST_SKIP() << "weston is not installed";
+  }
+  const auto size = sway_.outputSize();
+  Mouse mouse(sway_, dir_ / "mouse.log", size);
+  ASSERT_TRUE(mouse.ok());
+  ASSERT_TRUE(mouse.send("move 5 " + std::to_string(size.second - 5)));
+  const fs::path run = dir_ / "weston-run";
+  fs::create_directories(run);
+  fs::permissions(run, fs::perms::owner_all);
+  // No panel to hide a window's top under, and a plain ground.
+  std::ofstream(dir_ / "weston.ini") << "[shell]\npanel-position=none\nbackground-color=0xff204060\n";
+  Background weston(sway_, dir_, "weston",
+                    "env XDG_RUNTIME_DIR=" + quoted(run.string()) +
+                        " weston --backend=wayland-backend.so --use-pixman --socket=nested --width=1000 --height=720"
+                        " --config=" +
+                        quoted((dir_ / "weston.ini").string()));
+  ASSERT_TRUE(waitFor([&] { return fs::exists(run / "nested"); })) << weston.err();
+  Background picker(sway_, dir_, "program",
+                    "env WAYLAND_DISPLAY=" + quoted((run / "nested").string()) + " " +
+                        (GetParam().calshow ? quoted(DP_CALSHOW) : calpick("--date 10/1/1994")));
+  // The bar: the first row of a long run of a title bar's colour, active or not; weston
+  // places the window where it likes.
+  struct Bar {
+    int x = 0, y = 0, w = 0;
+  };
+  const fs::path png = dir_ / "bar.png";
+  auto findBar = [&]() -> std::optional<Bar> {
+    if (!sway_.screenshot(png)) return std::nullopt;
+    Shot shot(png);
+    if (!shot.ok()) return std::nullopt;
+    for (int y = 0; y < size.second; ++y)
+      for (int x = 0, run = 0; x <= shot.width(); ++x) {
+        const std::uint32_t c = shot.at(x, y);
+        if (x < shot.width() && (c == 0x000080 || c == 0x808080)) {
+          ++run;
+        } else {
+          if (run >= 100) return Bar{x - run, y, run};
+          run = 0;
+        }
+      }
+    return std::nullopt;
+  };
+  std::optional<Bar> bar;
+  ASSERT_TRUE(waitFor([&] { return (bar = findBar()).has_value(); })) << picker.err() << weston.err();
+  {
+    Shot shot(png);
+    int white = 0;
+    for (int y = bar->y; y < bar->y + TitleBarUnits; ++y)
+      for (int x = bar->x; x < bar->x + 60; ++x) white += shot.at(x, y) == 0xffffff;
+    EXPECT_GT(white, 20) << "no title on the bar";
+  }
+  const int x = bar->x + bar->w / 2, y = bar->y + TitleBarUnits / 2;
+  // Towards the middle, so that the window stays on weston's output.
+  const int dx = x < size.first / 2 ? 40 : -40, dy = y < size.second / 2 ? 30 : -30;
+  for (const std::string& step : {"move " + std::to_string(x) + " " + std::to_string(y), std::string("press")})
+    ASSERT_TRUE(mouse.send(step));
+  std::this_thread::sleep_for(200ms);
+  for (const std::string& step :
+       {"move " + std::to_string(x + dx) + " " + std::to_string(y + dy),
+        "move " + std::to_string(x + 2 * dx) + " " + std::to_string(y + 2 * dy), std::string("release")})
+    ASSERT_TRUE(mouse.send(step));
+  std::optional<Bar> moved;
+  EXPECT_TRUE(waitFor([&] {
+    moved = findBar();
+    return moved && moved->x == bar->x + 2 * dx && moved->y == bar->y + 2 * dy;
+  })) << "the bar is at "
+      << (moved ? moved->x : -1) << ", " << (moved ? moved->y : -1) << ", was at " << bar->x << ", " << bar->y;
+  if (moved) bar = moved;
+  if (GetParam().calshow) {
+    // The picker's popup, measured from the window's geometry, which takes in the bar:
+    // it opens where it does headless, from the image's corner below the bar.
+    const fs::path script = dir_ / "open.script", dump = dir_ / "open.json", alonePng = dir_ / "open.png";
+    std::ofstream(script) << "click Calshow " << FirstButton << "\n";
+    ASSERT_TRUE(output(quoted(DP_CALSHOW) + " --script " + quoted(script.string()) + " --dump " +
+                       quoted(dump.string()) + " --screenshot " + quoted(alonePng.string()) + " > /dev/null 2>&1"));
+    std::ifstream in(dump);
+    const json opened = json::parse(in);
+    const auto pressAt = middleOf(opened, "Calshow", FirstButtonPath);
+    const auto pickerBox = formBox(opened, "Calpick");
+    ASSERT_TRUE(pressAt && pickerBox);
+    const int imageX = bar->x, imageY = bar->y + TitleBarUnits;
+    ASSERT_TRUE(
+        mouse.send("move " + std::to_string(imageX + pressAt->first) + " " + std::to_string(imageY + pressAt->second)));
+    ASSERT_TRUE(mouse.send("click"));
+    std::this_thread::sleep_for(400ms);
+    ASSERT_TRUE(sway_.screenshot(dir_ / "popup.png"));
+    Shot onOutput(dir_ / "popup.png"), alone(alonePng);
+    ASSERT_TRUE(onOutput.ok() && alone.ok());
+    const int x = imageX + pickerBox->x, y = imageY + pickerBox->y;
+    EXPECT_LT(differing(onOutput, x, y, alone, pickerBox->x, pickerBox->y, pickerBox->w, pickerBox->h), 0.05)
+        << "the picker is not at " << x << ", " << y;
+    // A press beside the popup, on weston's ground, dismisses it.
+    ASSERT_TRUE(mouse.send("move " + std::to_string(x < size.first / 2 ? size.first - 20 : 20) + " " +
+                           std::to_string(size.second - 20)));
+    ASSERT_TRUE(mouse.send("click"));
+    std::this_thread::sleep_for(300ms);
+  }
+  ASSERT_TRUE(mouse.send("move " + std::to_string(bar->x + bar->w - TitleBarUnits / 2) + " " +
+                         std::to_string(bar->y + TitleBarUnits / 2)));
+  ASSERT_TRUE(mouse.send("click"));
+  ASSERT_EQ(picker.status(), GetParam().closedStatus) << picker.err();
+  EXPECT_EQ(picker.out(), "");
+  EXPECT_EQ(picker.err(), "");
+}
+
 // Where the compositor has no layer shell (weston, as GNOME), calpick is an ordinary
 // window: it shows, its time limit runs out as anywhere (status 5), and the compositor
 // going away ends it with status 2.

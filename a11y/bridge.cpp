@@ -115,7 +115,7 @@ class AtSpiBridge final : public Bridge, public rt::Attendant, public NodeOwner 
   }
 
   bool start(std::string& whyNot) {
-    if (!findAccessibilityBus(whyNot)) return false;
+    if (!findAccessibilityBus(setup_.rootWindow, whyNot)) return false;
     theRoot = root_;
     installUtil();
     if (atk_bridge_adaptor_init(nullptr, nullptr) != 0) {

@@ -28,6 +28,8 @@ struct Setup {
   bool verbose = false;
   // The screen shows the status line below the application area.
   bool statusLine = true;
+  // The screen is an X screen, whose root window may say where the accessibility bus is.
+  bool rootWindow = true;
 };
 
 // While it lives, the runtime's forms are on the accessibility bus; it is the runtime's

@@ -32,13 +32,14 @@ class Run final : public Accessibility, public rt::Attendant {
  public:
   Run(rt::Runtime& runtime, std::string program, std::function<rt::Rect(const rt::Rect&)> toScreen,
       std::function<std::string(const rt::Form&)> windowTitle, AccessibilityModules modules, bool statusLine,
-      bool verbose)
+      bool rootWindow, bool verbose)
       : runtime_(runtime),
         program_(std::move(program)),
         toScreen_(std::move(toScreen)),
         windowTitle_(std::move(windowTitle)),
         modules_(std::move(modules)),
         statusLine_(statusLine),
+        rootWindow_(rootWindow),
         verbose_(verbose) {}
 
   ~Run() override {
@@ -107,8 +108,9 @@ class Run final : public Accessibility, public rt::Attendant {
     std::string whyNot;
     auto start =
         reinterpret_cast<decltype(&dp_a11y_start)>(entryPoint(modules_.bridge, a11y::BridgeEntryPoint, module, whyNot));
-    bridge_.reset(start ? start(runtime_, {program_, toScreen_, windowTitle_, verbose_, statusLine_}, whyNot)
-                        : nullptr);
+    bridge_.reset(start
+                      ? start(runtime_, {program_, toScreen_, windowTitle_, verbose_, statusLine_, rootWindow_}, whyNot)
+                      : nullptr);
     if (!bridge_) return off(whyNot);
     say("on: " + why);
     return true;
@@ -125,6 +127,7 @@ class Run final : public Accessibility, public rt::Attendant {
   std::function<std::string(const rt::Form&)> windowTitle_;
   AccessibilityModules modules_;
   bool statusLine_;
+  bool rootWindow_;
   bool verbose_;
   std::unique_ptr<a11y::StatusWatch> watch_;
   std::unique_ptr<a11y::Bridge> bridge_;
@@ -136,11 +139,20 @@ class Run final : public Accessibility, public rt::Attendant {
 std::unique_ptr<Accessibility> startAccessibility(rt::Runtime& runtime, const std::string& program,
                                                   std::function<rt::Rect(const rt::Rect&)> toScreen,
                                                   std::function<std::string(const rt::Form&)> windowTitle,
-                                                  const AccessibilityModules& modules, bool statusLine, bool verbose) {
+                                                  const AccessibilityModules& modules, bool statusLine, bool rootWindow,
+                                                  bool verbose) {
   auto run = std::make_unique<Run>(runtime, program, std::move(toScreen), std::move(windowTitle), modules, statusLine,
-                                   verbose || env("SOLVANE_VERBOSE") == "1");
+                                   rootWindow, verbose || env("SOLVANE_VERBOSE") == "1");
   if (!run->start()) return nullptr;
   return run;
+}
+
+std::unique_ptr<Accessibility> startAccessibility(rt::Runtime& runtime, const std::string& program,
+                                                  std::function<rt::Rect(const rt::Rect&)> toScreen,
+                                                  std::function<std::string(const rt::Form&)> windowTitle,
+                                                  const AccessibilityModules& modules, bool statusLine, bool verbose) {
+  return startAccessibility(runtime, program, std::move(toScreen), std::move(windowTitle), modules, statusLine, true,
+                            verbose);
 }
 
 }  // namespace apps

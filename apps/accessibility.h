@@ -37,7 +37,15 @@ class Accessibility {
 // bus, SOLVANE_ACCESSIBILITY=0, a module or the bus that cannot be reached): the program
 // runs on. `toScreen` maps screen twips to X screen pixels; `windowTitle`, when set, names
 // each form's window as the window host titles it; `statusLine`: the screen shows the
-// status line.
+// status line; `rootWindow`: the screen is an X screen, whose root window may say where
+// the accessibility bus is (a Wayland one has none).
+std::unique_ptr<Accessibility> startAccessibility(rt::Runtime& runtime, const std::string& program,
+                                                  std::function<rt::Rect(const rt::Rect&)> toScreen,
+                                                  std::function<std::string(const rt::Form&)> windowTitle,
+                                                  const AccessibilityModules& modules, bool statusLine, bool rootWindow,
+                                                  bool verbose);
+// The same on an X screen: the form the library exported before Wayland, kept for the
+// programs built on it.
 std::unique_ptr<Accessibility> startAccessibility(rt::Runtime& runtime, const std::string& program,
                                                   std::function<rt::Rect(const rt::Rect&)> toScreen,
                                                   std::function<std::string(const rt::Form&)> windowTitle,

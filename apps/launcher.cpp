@@ -256,7 +256,7 @@ int fitStoredWindows(rt::Runtime& runtime, const Program& program, const Options
 
 // In a window of `host`: a window of each form on the desktop when the program asks for
 // that, else the one application window.
-int runOn(host::Host& host, const Program& program, const Options& o) {
+int runOn(host::Host& host, Backend backend, const Program& program, const Options& o) {
   std::string whyNot;
   host::RealClock clock;
   rt::Runtime runtime(clock);
@@ -292,7 +292,8 @@ int runOn(host::Host& host, const Program& program, const Options& o) {
     // desktop's windows show the forms alone, without the status line.
     accessibility =
         startAccessibility(runtime, program.name, toScreen, program.desktop ? program.desktop->title : nullptr,
-                           {installed(DP_A11Y_STATUS_MODULE), installed(DP_A11Y_MODULE)}, !program.desktop, o.verbose);
+                           {installed(DP_A11Y_STATUS_MODULE), installed(DP_A11Y_MODULE)}, !program.desktop,
+                           backend == Backend::X11, o.verbose);
   };
   runWithUser(runtime, program, o, !program.desktop, startBridge);
   accessibility.reset();
@@ -327,7 +328,7 @@ int runInteractive(const Program& program, const Options& o) {
       std::cerr << program.name << ": " << whyNot << std::endl;
       return 2;
     }
-    if (host && host->reachable(whyNot)) return runOn(*host, program, o);
+    if (host && host->reachable(whyNot)) return runOn(*host, backend, program, o);
     if (firstWhyNot.empty()) firstWhyNot = host ? whyNot : backend == Backend::X11 ? "DISPLAY is not set" : whyNot;
   }
   if (asked) {

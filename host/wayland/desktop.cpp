@@ -188,6 +188,12 @@ rt::Point WlDesktop::screenPoint(const rt::Runtime& runtime, wl_surface* surface
                                                  view_.y + static_cast<int>(std::floor(y * scale)));
 }
 
+rt::Point WlDesktop::imageOrigin() const {
+  // The surface shows the image from view_ on, below a title bar of the toplevel's own.
+  const int bar = toplevel_ && toplevel_->titleBarSurface() ? TitleBar::Height * renderer_.scale() : 0;
+  return {-view_.x, bar - view_.y};
+}
+
 bool WlDesktop::pressMoves(const rt::Runtime& runtime, rt::Point at, std::uint32_t serial) {
   const render::PixelMap px = renderer_.pixelMap(runtime);
   if (!toplevel_ || px.y(at.y) >= view_.y) return false;

@@ -55,7 +55,7 @@ class WlDesktop final : public rt::Screen, public SurfaceSet {
   bool closeRequested(rt::Runtime& runtime) override;
   // A press on the toplevel's own title bar moves it, or closes it on the close box.
   bool pressMoves(const rt::Runtime& runtime, rt::Point at, std::uint32_t serial) override;
-  rt::Point imageOrigin() const override { return {view_.x, view_.y}; }
+  rt::Point imageOrigin() const override;
   // Places forms that have just been shown (DesktopRules::place) and shows them.
   void update(rt::Runtime& runtime) override;
 

@@ -53,6 +53,10 @@ rt::Point WlWindow::screenPoint(const rt::Runtime& runtime, wl_surface* surface,
                                                  origin.y + static_cast<int>(std::floor(y * scale)));
 }
 
+rt::Point WlWindow::imageOrigin() const {
+  return {0, toplevel_.titleBarSurface() ? TitleBar::Height * renderer_.scale() : 0};
+}
+
 bool WlWindow::closeRequested(rt::Runtime& runtime) {
   popups_.dismissals(runtime);
   return toplevel_.takeCloseRequest();

@@ -34,7 +34,8 @@ class WlWindow final : public rt::Screen, public SurfaceSet {
   // A press on a title bar of our own moves the window or, on its close box, closes it;
   // one on the application's ground, where no form lies, moves it too.
   bool pressMoves(const rt::Runtime& runtime, rt::Point at, std::uint32_t serial) override;
-  rt::Point imageOrigin() const override { return {0, 0}; }
+  // Below a title bar of our own, which the window's geometry takes in.
+  rt::Point imageOrigin() const override;
   void update(rt::Runtime& runtime) override;
 
  private:

@@ -1058,6 +1058,126 @@ TEST_P(WaylandTitleBar, WithoutServerDecorationsTheWindowHasATitleBarOfItsOwn) {
   EXPECT_EQ(picker.err(), "");
 }
 
+// On Wayland the accessibility bus is the one the session bus names, never the one an X
+// root window names, though DISPLAY names one too; and the forms' extents are in the
+// window's coordinates, wherever the compositor put the window.
+TEST_F(Wayland, AccessibilityFindsItsBusThroughTheSessionBusAlone) {
+  START_SWAY();
+  for (const char* tool : {"Xvfb", "xprop", "dbus-daemon", "gdbus", "/usr/libexec/at-spi-bus-launcher"})
+    if (!onPath(tool)) {
+      if (std::getenv("CI")) ADD_FAILURE() << tool << " is not installed";
+      GTEST_SKIP() << tool << " is not installed";
+    }
+  // The system's Python, which has the distribution's pyatspi.
+  const std::string python = "/usr/bin/python3";
+  if (!output(python + " -c 'import pyatspi' 2>/dev/null")) {
+    if (std::getenv("CI")) ADD_FAILURE() << "python3-pyatspi is not installed";
+    GTEST_SKIP() << "python3-pyatspi is not installed";
+  }
+  // A session bus of the test's own, with the accessibility bus on it.
+  const auto bus = output("dbus-daemon --session --fork --print-address=1 --print-pid=1");
+  ASSERT_TRUE(bus);
+  const std::string address = bus->substr(0, bus->find('\n'));
+  struct Stop {
+    int pid;
+    ~Stop() {
+      if (pid > 0) ::kill(pid, SIGTERM);
+    }
+  } stopBus{std::atoi(bus->substr(bus->find('\n') + 1).c_str())}, stopX{0};
+  const std::string session = "DBUS_SESSION_BUS_ADDRESS=" + quoted(address) + " GSETTINGS_BACKEND=memory ";
+  Background launcher(sway_, dir_, "launcher",
+                      "env -u DISPLAY " + session + "/usr/libexec/at-spi-bus-launcher --launch-immediately");
+  std::optional<std::string> a11yBus;
+  ASSERT_TRUE(waitFor([&] {
+    return (a11yBus = output("env " + session +
+                             "gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus --method "
+                             "org.a11y.Bus.GetAddress 2> /dev/null"))
+        .has_value();
+  }));
+  // ('unix:path=...',)
+  a11yBus = a11yBus->substr(a11yBus->find('\'') + 1, a11yBus->rfind('\'') - a11yBus->find('\'') - 1);
+  // An X display beside the compositor, whose root window names a bus of its own.
+  const fs::path displayFile = dir_ / "display";
+  const auto xPid = output("Xvfb -displayfd 3 -screen 0 320x240x24 -nolisten tcp -noreset 3> " +
+                           quoted(displayFile.string()) + " > /dev/null 2>&1 & echo $!");
+  ASSERT_TRUE(xPid);
+  stopX.pid = std::atoi(xPid->c_str());
+  ASSERT_TRUE(waitFor([&] { return readFile(displayFile).find('\n') != std::string::npos; }));
+  const std::string display = ":" + readFile(displayFile).substr(0, readFile(displayFile).find('\n'));
+  // What a screen reader reads: the demo form's window, where it is.
+  std::ofstream(dir_ / "reader.py") << R"(
+import sys, time, pyatspi
+end = time.time() + float(sys.argv[1])
+while time.time() < end:
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == "calshow":
+            for w in app:
+                if w is not None and "Demo form" in w.name:
+                    e = w.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                    print(e.x, e.y)
+                    sys.exit(0)
+    time.sleep(0.2)
+sys.exit(1)
+)";
+  // Where the form lies in the image, from the same start headless.
+  const fs::path layout = dir_ / "layout.json";
+  ASSERT_TRUE(output(quoted(DP_CALSHOW) + " --headless --dump " + quoted(layout)));
+  std::ifstream lin(layout);
+  const json first = json::parse(lin);
+  const json* demo = formIn(first, "Calshow");
+  ASSERT_NE(demo, nullptr);
+  const int formX = ((*demo)["position"][0].get<int>() - first["application"]["position"][0].get<int>()) / 15;
+  const fs::path run = dir_ / "sway" / "run";
+  fs::create_symlink(run / "wayland-1", run / "wayland-0");
+  // A session bus with no accessibility service on it, nor one to start: the session
+  // configuration but for its service directories.
+  ASSERT_TRUE(output("sed 's|<standard_session_servicedirs */>||' /usr/share/dbus-1/session.conf > " +
+                     quoted((dir_ / "bare.conf").string())));
+  const auto bareBus = output("dbus-daemon --config-file=" + quoted((dir_ / "bare.conf").string()) +
+                              " --fork --print-address=1 --print-pid=1");
+  ASSERT_TRUE(bareBus);
+  Stop stopBare{std::atoi(bareBus->substr(bareBus->find('\n') + 1).c_str())};
+  const std::string bare = "DBUS_SESSION_BUS_ADDRESS=" + quoted(bareBus->substr(0, bareBus->find('\n'))) + " ";
+  struct Row {
+    const char* name;
+    std::string env;      // how calshow finds the compositor, and the session bus if any
+    std::string rootBus;  // what the root window names
+    const char* says;     // with --verbose
+  };
+  for (const Row& row : {
+           Row{"named", session, "unix:path=/nonexistent", "accessibility on"},
+           // The AT-SPI library itself takes the root window's bus here, with DISPLAY set.
+           Row{"by its socket", "-u WAYLAND_DISPLAY XDG_RUNTIME_DIR=" + quoted(run.string()) + " " + session,
+               "unix:path=/nonexistent", "accessibility on"},
+           // The root window's bus is a real one, but no session bus says so.
+           Row{"without a session bus", "-u DBUS_SESSION_BUS_ADDRESS ", *a11yBus,
+               "accessibility off: no session bus (DBUS_SESSION_BUS_ADDRESS is not set), and a Wayland screen"},
+           Row{"without the accessibility service", bare, *a11yBus,
+               "accessibility off: the session bus's org.a11y.Bus gave no accessibility bus: "},
+       }) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(output("xprop -display " + display + " -root -f AT_SPI_BUS 8s -set AT_SPI_BUS " + quoted(row.rootBus)));
+    Background calshow(
+        sway_, dir_, "calshow",
+        "env " + row.env + "DISPLAY=" + display + " SOLVANE_ACCESSIBILITY=1 " + quoted(DP_CALSHOW) + " --verbose");
+    ASSERT_TRUE(waitFor([&] { return calshow.err().find(row.says) != std::string::npos; })) << calshow.err();
+    const bool on = std::string_view(row.says) == "accessibility on";
+    const auto read = output("env -u DISPLAY -u WAYLAND_DISPLAY " + session + python + " " +
+                             quoted((dir_ / "reader.py").string()) + (on ? " 10" : " 1"));
+    ASSERT_EQ(read.has_value(), on) << calshow.err();
+    if (read) {
+      int x = 0, y = 0;
+      std::sscanf(read->c_str(), "%d %d", &x, &y);
+      const auto window = sway_.windowAt("calshow");
+      ASSERT_TRUE(window);
+      EXPECT_NEAR(x, formX, 1) << "the window is at " << window->first << ", " << window->second;
+      EXPECT_LT(y, (*demo)["position"][1].get<int>() / 15);
+    }
+    ASSERT_TRUE(output(sway_.env() + "swaymsg '[app_id=calshow] kill'"));
+    EXPECT_EQ(calshow.status(), 0) << calshow.err();
+  }
+}
+
 // Where the compositor has no layer shell (weston, as GNOME), calpick is an ordinary
 // window: it shows, its time limit runs out as anywhere (status 5), and the compositor
 // going away ends it with status 2.

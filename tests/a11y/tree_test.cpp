@@ -307,7 +307,8 @@ TEST_F(PickerTree, AMarkedDayIsDescribedByItsText) {
   for (const Node* c : cells) EXPECT_TRUE(c->children.empty()) << c->name;
   // Unmarked, the day is said as before.
   picker->call("ClearMarkedDays");
-  for (const Node* c : all(read(), Role::TableCell)) EXPECT_EQ(c->description, "") << c->name;
+  const std::vector<Node> unmarked = read();  // kept: the cells point into it
+  for (const Node* c : all(unmarked, Role::TableCell)) EXPECT_EQ(c->description, "") << c->name;
 }
 
 // The names of the nodes said to be unavailable, sorted.

@@ -74,14 +74,27 @@ class WaylandScreen : public Screen {
     ground_ = frame_;
   }
   ~WaylandScreen() override {
-    if (buffer_) wl_buffer_destroy(buffer_);
-    if (data_) munmap(data_, size_);
+    full_.release();
+    region_.release();
     wl_display_disconnect(display_);
   }
 
+  // Only `r` is copied: a whole output at every read would be most of a key's time.
   std::vector<std::uint32_t> image(const Rect& r) override {
-    grab();
-    return crop(r);
+    const Rect on{std::max(0, r.x), std::max(0, r.y), std::min(r.x + r.w, width_) - std::max(0, r.x),
+                  std::min(r.y + r.h, height_) - std::max(0, r.y)};
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(std::max(0, r.w)) *
+                                   static_cast<std::size_t>(std::max(0, r.h)));
+    if (on.empty()) return out;
+    grab(region_, &on);
+    // The output is at scale 1: the copy has the region's size.
+    for (int y = 0; y < std::min(on.h, region_.h); ++y) {
+      const std::uint32_t* row = region_.row(y);
+      std::uint32_t* to = out.data() + static_cast<std::size_t>(y + on.y - r.y) * static_cast<std::size_t>(r.w) +
+                          static_cast<std::size_t>(on.x - r.x);
+      for (int x = 0; x < std::min(on.w, region_.w); ++x) to[x] = row[x] & 0xffffff;
+    }
+    return out;
   }
 
   Rect bounds() override { return {0, 0, width_, height_}; }
@@ -146,18 +159,6 @@ class WaylandScreen : public Screen {
         std::string_view(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(std::uint32_t)));
   }
 
-  std::vector<std::uint32_t> crop(const Rect& r) const {
-    std::vector<std::uint32_t> out;
-    out.reserve(static_cast<std::size_t>(std::max(0, r.w)) * static_cast<std::size_t>(std::max(0, r.h)));
-    for (int y = r.y; y < r.y + r.h; ++y)
-      for (int x = r.x; x < r.x + r.w; ++x)
-        out.push_back(
-            x >= 0 && y >= 0 && x < width_ && y < height_
-                ? frame_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)]
-                : 0);
-    return out;
-  }
-
   // The bounds of what differs from the empty output.
   Rect changedArea() const {
     int l = width_, t = height_, r = -1, b = -1;
@@ -188,46 +189,73 @@ class WaylandScreen : public Screen {
     xkb_context_unref(context);
   }
 
+  // A copy of the output or of a part of it, in a buffer made once for its size.
+  struct Shot {
+    wl_buffer* buffer = nullptr;
+    void* data = nullptr;
+    std::size_t size = 0;
+    int w = 0, h = 0, stride = 0;
+    bool flipped = false;
+    ~Shot() { release(); }
+    void release() {
+      if (buffer) wl_buffer_destroy(buffer);
+      if (data) munmap(data, size);
+      buffer = nullptr, data = nullptr;
+    }
+    // Row `y` from the top, 0xRRGGBB in the low 24 bits of each pixel.
+    const std::uint32_t* row(int y) const {
+      return reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(data) +
+                                                    static_cast<std::ptrdiff_t>(flipped ? h - 1 - y : y) * stride);
+    }
+  };
+
   // One frame being copied.
   struct Copy {
     WaylandScreen* screen;
-    bool done = false, ok = false, flipped = false;
+    Shot* shot;
+    bool done = false, ok = false;
   };
 
   // The output's next frame into frame_.
   void grab() {
-    Copy copy{this};
-    zwlr_screencopy_frame_v1* frame = zwlr_screencopy_manager_v1_capture_output(copier_, 0, output_);
+    grab(full_, nullptr);
+    width_ = full_.w, height_ = full_.h;
+    frame_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+    for (int y = 0; y < height_; ++y) {
+      const std::uint32_t* row = full_.row(y);
+      std::uint32_t* to = frame_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+      for (int x = 0; x < width_; ++x) to[x] = row[x] & 0xffffff;
+    }
+  }
+
+  // The output's next frame, or the part `r` of it (inside the output), into `shot`.
+  void grab(Shot& shot, const Rect* r) {
+    Copy copy{this, &shot};
+    zwlr_screencopy_frame_v1* frame =
+        r ? zwlr_screencopy_manager_v1_capture_output_region(copier_, 0, output_, r->x, r->y, r->w, r->h)
+          : zwlr_screencopy_manager_v1_capture_output(copier_, 0, output_);
     zwlr_screencopy_frame_v1_add_listener(frame, &frameListener, &copy);
     while (!copy.done)
       if (wl_display_dispatch(display_) < 0) fail("the compositor went away");
     zwlr_screencopy_frame_v1_destroy(frame);
     if (!copy.ok) fail("the compositor would not copy its output");
-    frame_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
-    for (int y = 0; y < height_; ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(data_) +
-                                                               static_cast<std::ptrdiff_t>(y) * stride_);
-      std::uint32_t* to = frame_.data() + static_cast<std::size_t>(copy.flipped ? height_ - 1 - y : y) *
-                                              static_cast<std::size_t>(width_);
-      for (int x = 0; x < width_; ++x) to[x] = row[x] & 0xffffff;
-    }
   }
 
-  // A buffer of the size the compositor asks for, made once.
-  wl_buffer* bufferFor(std::uint32_t format, int w, int h, int stride) {
-    if (buffer_ && w == width_ && h == height_ && stride == stride_) return buffer_;
-    if (buffer_) wl_buffer_destroy(buffer_), munmap(data_, size_);
-    width_ = w, height_ = h, stride_ = stride;
-    size_ = static_cast<std::size_t>(stride) * static_cast<std::size_t>(h);
+  // `shot`'s buffer at the size the compositor asks for.
+  wl_buffer* bufferFor(Shot& shot, std::uint32_t format, int w, int h, int stride) {
+    if (shot.buffer && w == shot.w && h == shot.h && stride == shot.stride) return shot.buffer;
+    shot.release();
+    shot.w = w, shot.h = h, shot.stride = stride;
+    shot.size = static_cast<std::size_t>(stride) * static_cast<std::size_t>(h);
     const int fd = memfd_create("window_bench-frame", MFD_CLOEXEC);
-    if (fd < 0 || ftruncate(fd, static_cast<off_t>(size_)) != 0) fail("cannot make a buffer for the output");
-    data_ = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (data_ == MAP_FAILED) fail("cannot map a buffer for the output");
-    wl_shm_pool* pool = wl_shm_create_pool(shm_, fd, static_cast<std::int32_t>(size_));
-    buffer_ = wl_shm_pool_create_buffer(pool, 0, w, h, stride, format);
+    if (fd < 0 || ftruncate(fd, static_cast<off_t>(shot.size)) != 0) fail("cannot make a buffer for the output");
+    shot.data = mmap(nullptr, shot.size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (shot.data == MAP_FAILED) fail("cannot map a buffer for the output");
+    wl_shm_pool* pool = wl_shm_create_pool(shm_, fd, static_cast<std::int32_t>(shot.size));
+    shot.buffer = wl_shm_pool_create_buffer(pool, 0, w, h, stride, format);
     wl_shm_pool_destroy(pool);
     close(fd);
-    return buffer_;
+    return shot.buffer;
   }
 
   static const wl_registry_listener registryListener;
@@ -242,10 +270,8 @@ class WaylandScreen : public Screen {
   zwp_virtual_keyboard_manager_v1* keyboards_ = nullptr;
   zwlr_virtual_pointer_v1* pointer_ = nullptr;
   zwp_virtual_keyboard_v1* keyboard_ = nullptr;
-  wl_buffer* buffer_ = nullptr;
-  void* data_ = nullptr;
-  std::size_t size_ = 0;
-  int width_ = 0, height_ = 0, stride_ = 0;
+  Shot full_, region_;
+  int width_ = 0, height_ = 0;
   std::uint32_t time_ = 0;
   std::vector<std::uint32_t> frame_, ground_;
 };
@@ -279,13 +305,13 @@ const zwlr_screencopy_frame_v1_listener WaylandScreen::frameListener = {
     .buffer =
         [](void* data, zwlr_screencopy_frame_v1* frame, std::uint32_t format, std::uint32_t w, std::uint32_t h,
            std::uint32_t stride) {
-          WaylandScreen* s = static_cast<Copy*>(data)->screen;
-          zwlr_screencopy_frame_v1_copy(
-              frame, s->bufferFor(format, static_cast<int>(w), static_cast<int>(h), static_cast<int>(stride)));
+          auto* copy = static_cast<Copy*>(data);
+          zwlr_screencopy_frame_v1_copy(frame, copy->screen->bufferFor(*copy->shot, format, static_cast<int>(w),
+                                                                       static_cast<int>(h), static_cast<int>(stride)));
         },
     .flags =
         [](void* data, zwlr_screencopy_frame_v1*, std::uint32_t flags) {
-          static_cast<Copy*>(data)->flipped = flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT;
+          static_cast<Copy*>(data)->shot->flipped = flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT;
         },
     .ready = [](void* data, zwlr_screencopy_frame_v1*, std::uint32_t, std::uint32_t,
                 std::uint32_t) { static_cast<Copy*>(data)->done = static_cast<Copy*>(data)->ok = true; },

@@ -13,9 +13,12 @@
 namespace host {
 namespace {
 
-// Two buffers let the compositor read one while we write the other; a third covers a
-// compositor that holds one back for a while.
-constexpr std::size_t MaxBuffers = 3;
+// Two buffers let the compositor read one while we write the other. A compositor that
+// reads a buffer until the next replaces it (wlroots' pixman renderer) gives the older
+// one back within a fraction of a millisecond; a third buffer, the window's size again,
+// only ever served a second paint in the same turn of the loop (a click's press, then
+// the picker it opens), which now waits that fraction instead.
+constexpr std::size_t MaxBuffers = 2;
 // More stale areas than this in a buffer are taken as the one area around them all.
 constexpr std::size_t MaxStaleAreas = 16;
 

@@ -1,5 +1,5 @@
 #pragma once
-// What one surface shows, in wl_shm buffers: up to three, each written again only after
+// What one surface shows, in wl_shm buffers: two, each written again only after
 // the compositor has released it, and then only where it is older than the picture, so
 // that a key renews a few cells and never copies the whole image.
 

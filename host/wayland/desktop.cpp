@@ -141,6 +141,9 @@ void WlDesktop::sync(const rt::Runtime& runtime, const std::vector<render::Pixel
   // A layer surface the compositor gave no size shows nothing; a toplevel waits for its
   // first piece.
   if ((layer_ && !buffers_) || (parts.empty() && !buffers_)) return;
+  // Nothing shown before or now: the surface stays clear, and a commit would only hold a
+  // buffer that the frame showing the first piece then waits for.
+  if (parts.empty() && parts_.empty() && buffers_->shown()) return;
   const int scale = renderer_.scale();
   if (!layer_) {
     // The toplevel holds the pieces as they were when the set of them last changed; a

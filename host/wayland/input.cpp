@@ -1,14 +1,17 @@
 #include "host/wayland/input.h"
 
+#include <fcntl.h>
 #include <linux/input-event-codes.h>
 #include <poll.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <xkbcommon/xkbcommon.h>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "runtime/runtime.h"
 
@@ -32,17 +35,34 @@ WlInput::WlInput(WlConnection& connection, SurfaceSet& surfaces, rt::Clock& cloc
     pointerEnter(p.serial, p.surface, p.x, p.y);
 }
 
-WlInput::~WlInput() { connection_.setListener(nullptr); }
+WlInput::~WlInput() {
+  connection_.setListener(nullptr);
+  if (keymapFd_ >= 0) close(keymapFd_);
+  for (const Event& e : events_)
+    if (e.kind == Event::Keymap && e.fd >= 0) close(e.fd);
+}
 
 void WlInput::keymap(int fd, std::uint32_t size) {
-  void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  // The connection keeps its descriptor for the next listener and closes it when another
+  // keymap comes: this one is ours until it is compiled.
+  Event e{Event::Keymap};
+  e.fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  e.code = size;
+  events_.push_back(e);
+}
+
+void WlInput::compileKeymap() {
+  if (keymapFd_ < 0) return;
+  const int fd = std::exchange(keymapFd_, -1);
+  void* map = mmap(nullptr, keymapSize_, PROT_READ, MAP_PRIVATE, fd, 0);
+  close(fd);
   if (map == MAP_FAILED) return;
   xkb_keymap* keymap = keys_.context()
                            ? xkb_keymap_new_from_buffer(keys_.context(), static_cast<const char*>(map),
-                                                        strnlen(static_cast<const char*>(map), size),
+                                                        strnlen(static_cast<const char*>(map), keymapSize_),
                                                         XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS)
                            : nullptr;
-  munmap(map, size);
+  munmap(map, keymapSize_);
   if (keymap) keys_.replace(keymap, xkb_state_new(keymap));
 }
 
@@ -173,7 +193,13 @@ void WlInput::typed(rt::Runtime& runtime, std::uint32_t keycode) {
 void WlInput::handle(rt::Runtime& runtime, const Event& e) {
   auto at = [&] { return surfaces_.screenPoint(runtime, pointerSurface_, pointerX_, pointerY_); };
   switch (e.kind) {
+    case Event::Keymap:
+      if (keymapFd_ >= 0) close(keymapFd_);
+      keymapFd_ = e.fd;
+      keymapSize_ = e.code;
+      break;
     case Event::Key:
+      compileKeymap();
       if (e.pressed) {
         repeating_.reset();
         if (keys_.repeats(e.code)) {
@@ -187,6 +213,7 @@ void WlInput::handle(rt::Runtime& runtime, const Event& e) {
       }
       break;
     case Event::Modifiers:
+      compileKeymap();
       keys_.setState(e.mods[0], e.mods[1], e.mods[2], 0, 0, e.mods[3]);
       runtime.setModifiers(keys_.modifiers());
       break;

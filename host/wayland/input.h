@@ -38,12 +38,13 @@ class WlInput final : public rt::InputSource, private SeatListener {
   // What came from the seat, kept in order until the runtime takes it outside the
   // compositor's callbacks (a handler may run a nested event loop).
   struct Event {
-    enum Kind { Key, Modifiers, KeyboardLeave, Enter, Leave, Motion, Button, Wheel } kind;
+    enum Kind { Keymap, Key, Modifiers, KeyboardLeave, Enter, Leave, Motion, Button, Wheel } kind;
     wl_surface* surface = nullptr;
     double x = 0, y = 0;
     std::uint32_t code = 0, serial = 0, mods[4] = {};
     bool pressed = false;
     int notches = 0;
+    int fd = -1;  // a keymap's, its size in `code`
   };
 
   // SeatListener
@@ -59,6 +60,8 @@ class WlInput final : public rt::InputSource, private SeatListener {
   void button(std::uint32_t serial, std::uint32_t button, bool pressed) override;
   void wheel(int notches) override;
 
+  // Takes the keymap the compositor sent, when one waits.
+  void compileKeymap();
   // Waits at most `timeout` ms (-1: no limit) and reads what came; false once the
   // session has ended (closed_ then).
   bool wait(int timeout, const std::vector<int>& alsoWatched);
@@ -71,6 +74,11 @@ class WlInput final : public rt::InputSource, private SeatListener {
   rt::Clock& clock_;
   Interrupts interrupts_;
   Keyboard keys_;
+  // The keymap the seat sent last, compiled when a key or the modifiers first need it:
+  // compiling takes a couple of milliseconds, which the first frame, and the commit that
+  // acknowledges the window's activation, would otherwise wait for. -1 when none waits.
+  int keymapFd_ = -1;
+  std::uint32_t keymapSize_ = 0;
   WlCursors cursors_;
   FormPointer pointer_;
   std::deque<Event> events_;

@@ -5,10 +5,13 @@
 #include <wayland-cursor.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/up_arrow.h"
 #include "host/wayland/connection.h"
+#include "host/wayland/cursor_file.h"
 
 namespace host {
 namespace {
@@ -22,58 +25,79 @@ int cursorSize() {
   return n > 0 && n <= 256 ? n : DefaultCursorSize;
 }
 
+// A theme without the size asked for gives its nearest, which the scale may not divide:
+// such an image is shown at scale 1.
+int bufferScale(int w, int h, int scale) { return w % scale == 0 && h % scale == 0 ? scale : 1; }
+
 }  // namespace
 
 WlCursors::~WlCursors() {
-  if (upArrow_) wl_buffer_destroy(upArrow_->buffer);
-  if (upArrowPixels_) munmap(upArrowPixels_, upArrowBytes_);
+  for (const auto& image : {arrow_, upArrow_})
+    if (image && image->buffer) wl_buffer_destroy(image->buffer);
   if (theme_) wl_cursor_theme_destroy(theme_);
   if (surface_) wl_surface_destroy(surface_);
 }
 
-WlCursors::Image WlCursors::arrow() {
-  if (!themeTried_) {
-    themeTried_ = true;
-    theme_ = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), cursorSize() * scale_, connection_.shm());
+std::optional<WlCursors::Image> WlCursors::upload(const std::uint32_t* pixels, int w, int h, int hotX, int hotY,
+                                                  int scale) {
+  const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+  const int fd = memfd_create("solvane-cursor", MFD_CLOEXEC);
+  if (fd < 0 || ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
+    if (fd >= 0) close(fd);
+    return std::nullopt;
   }
+  void* map = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (map == MAP_FAILED) {
+    close(fd);
+    return std::nullopt;
+  }
+  // The image never changes: the compositor's mapping is the one that stays.
+  std::memcpy(map, pixels, bytes);
+  munmap(map, bytes);
+  wl_shm_pool* pool = wl_shm_create_pool(connection_.shm(), fd, static_cast<std::int32_t>(bytes));
+  wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, w, h, w * 4, WL_SHM_FORMAT_ARGB8888);
+  wl_shm_pool_destroy(pool);
+  close(fd);
+  return Image{buffer, hotX, hotY, scale};
+}
+
+WlCursors::Image WlCursors::arrow() {
+  if (!arrowTried_) {
+    arrowTried_ = true;
+    const int size = cursorSize() * scale_;
+    const char* theme = std::getenv("XCURSOR_THEME");
+    const std::vector<std::filesystem::path> dirs = cursorThemeDirs();
+    for (const char* name : {"left_ptr", "default"}) {
+      const auto file = findCursorFile(dirs, theme ? theme : "", name);
+      const auto image = file ? loadCursorFile(*file, size) : std::nullopt;
+      if (!image) continue;
+      arrow_ = upload(image->pixels.data(), image->w, image->h, image->hotX, image->hotY,
+                      bufferScale(image->w, image->h, scale_));
+      break;
+    }
+    if (!arrow_) theme_ = wl_cursor_theme_load(theme, size, connection_.shm());
+  }
+  if (arrow_) return *arrow_;
   if (!theme_) return {};
   wl_cursor* cursor = wl_cursor_theme_get_cursor(theme_, "left_ptr");
   if (!cursor) cursor = wl_cursor_theme_get_cursor(theme_, "default");
   if (!cursor || cursor->image_count == 0) return {};
   wl_cursor_image* image = cursor->images[0];
-  // A theme without the size asked for gives its nearest, which the scale may not divide.
-  const int scale = image->width % scale_ == 0 && image->height % scale_ == 0 ? scale_ : 1;
   return {wl_cursor_image_get_buffer(image), static_cast<int>(image->hotspot_x), static_cast<int>(image->hotspot_y),
-          scale};
+          bufferScale(static_cast<int>(image->width), static_cast<int>(image->height), scale_)};
 }
 
 WlCursors::Image WlCursors::upArrow() {
   if (upArrow_) return *upArrow_;
   const int size = 16 * scale_;
-  upArrowBytes_ = static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4;
-  const int fd = memfd_create("solvane-cursor", MFD_CLOEXEC);
-  if (fd < 0 || ftruncate(fd, static_cast<off_t>(upArrowBytes_)) != 0) {
-    if (fd >= 0) close(fd);
-    return arrow();
-  }
-  void* map = mmap(nullptr, upArrowBytes_, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  if (map == MAP_FAILED) {
-    close(fd);
-    return arrow();
-  }
-  upArrowPixels_ = map;
-  auto* px = static_cast<std::uint32_t*>(map);
+  std::vector<std::uint32_t> px(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
       const char c = kUpArrow[static_cast<std::size_t>(y / scale_)][static_cast<std::size_t>(x / scale_)];
-      px[y * size + x] = c == 'X' ? 0xff000000 : c == '.' ? 0xffffffff : 0;
+      px[static_cast<std::size_t>(y * size + x)] = c == 'X' ? 0xff000000 : c == '.' ? 0xffffffff : 0;
     }
-  wl_shm_pool* pool = wl_shm_create_pool(connection_.shm(), fd, static_cast<std::int32_t>(upArrowBytes_));
-  wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, size, size, size * 4, WL_SHM_FORMAT_ARGB8888);
-  wl_shm_pool_destroy(pool);
-  close(fd);
-  upArrow_ = Image{buffer, kHotX * scale_, kHotY * scale_, scale_};
-  return *upArrow_;
+  upArrow_ = upload(px.data(), size, size, kHotX * scale_, kHotY * scale_, scale_);
+  return upArrow_ ? *upArrow_ : arrow();
 }
 
 void WlCursors::show(wl_pointer* pointer, std::uint32_t serial, rt::MouseShape shape) {

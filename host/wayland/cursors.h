@@ -34,15 +34,18 @@ class WlCursors {
   };
   Image arrow();
   Image upArrow();
+  // A buffer of `w` x `h` premultiplied ARGB pixels; nullopt when it cannot be made.
+  std::optional<Image> upload(const std::uint32_t* pixels, int w, int h, int hotX, int hotY, int scale);
 
   WlConnection& connection_;
   int scale_;
   wl_surface* surface_ = nullptr;
+  // The arrow from the theme's file, else from the library's theme, which has an arrow
+  // of its own where no theme is installed.
+  std::optional<Image> arrow_;
   wl_cursor_theme* theme_ = nullptr;
-  bool themeTried_ = false;
+  bool arrowTried_ = false;
   std::optional<Image> upArrow_;
-  void* upArrowPixels_ = nullptr;
-  std::size_t upArrowBytes_ = 0;
 };
 
 }  // namespace host

@@ -1,7 +1,7 @@
 #pragma once
 // One pointer image read from the cursor theme's files (the Xcursor format) on its own:
-// the theme loader of wayland-cursor reads and keeps every cursor of the theme, half a
-// megabyte and tens of milliseconds, where the host shows one.
+// a loader of the whole theme (wayland-cursor's) reads and keeps every cursor in it, half
+// a megabyte and tens of milliseconds, where the host shows one.
 
 #include <cstdint>
 #include <filesystem>

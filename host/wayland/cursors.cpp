@@ -2,8 +2,8 @@
 
 #include <sys/mman.h>
 #include <unistd.h>
-#include <wayland-cursor.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -29,12 +29,31 @@ int cursorSize() {
 // such an image is shown at scale 1.
 int bufferScale(int w, int h, int scale) { return w % scale == 0 && h % scale == 0 ? scale : 1; }
 
+// The arrow where no cursor theme is installed, as kUpArrow is drawn; its hot spot is the tip.
+constexpr std::array<std::string_view, 16> kArrow{{
+    "X               ",
+    "XX              ",
+    "X.X             ",
+    "X..X            ",
+    "X...X           ",
+    "X....X          ",
+    "X.....X         ",
+    "X......X        ",
+    "X.......X       ",
+    "X........X      ",
+    "X.....XXXXX     ",
+    "X..X..X         ",
+    "X.X X..X        ",
+    "XX  X..X        ",
+    "X    X..X       ",
+    "     XXXX       ",
+}};
+
 }  // namespace
 
 WlCursors::~WlCursors() {
   for (const auto& image : {arrow_, upArrow_})
     if (image && image->buffer) wl_buffer_destroy(image->buffer);
-  if (theme_) wl_cursor_theme_destroy(theme_);
   if (surface_) wl_surface_destroy(surface_);
 }
 
@@ -61,52 +80,47 @@ std::optional<WlCursors::Image> WlCursors::upload(const std::uint32_t* pixels, i
   return Image{buffer, hotX, hotY, scale};
 }
 
-WlCursors::Image WlCursors::arrow() {
-  if (!arrowTried_) {
-    arrowTried_ = true;
-    const int size = cursorSize() * scale_;
-    const char* theme = std::getenv("XCURSOR_THEME");
-    const std::vector<std::filesystem::path> dirs = cursorThemeDirs();
-    for (const char* name : {"left_ptr", "default"}) {
-      const auto file = findCursorFile(dirs, theme ? theme : "", name);
-      const auto image = file ? loadCursorFile(*file, size) : std::nullopt;
-      if (!image) continue;
-      arrow_ = upload(image->pixels.data(), image->w, image->h, image->hotX, image->hotY,
-                      bufferScale(image->w, image->h, scale_));
-      break;
-    }
-    if (!arrow_) theme_ = wl_cursor_theme_load(theme, size, connection_.shm());
-  }
-  if (arrow_) return *arrow_;
-  if (!theme_) return {};
-  wl_cursor* cursor = wl_cursor_theme_get_cursor(theme_, "left_ptr");
-  if (!cursor) cursor = wl_cursor_theme_get_cursor(theme_, "default");
-  if (!cursor || cursor->image_count == 0) return {};
-  wl_cursor_image* image = cursor->images[0];
-  return {wl_cursor_image_get_buffer(image), static_cast<int>(image->hotspot_x), static_cast<int>(image->hotspot_y),
-          bufferScale(static_cast<int>(image->width), static_cast<int>(image->height), scale_)};
-}
-
-WlCursors::Image WlCursors::upArrow() {
-  if (upArrow_) return *upArrow_;
+std::optional<WlCursors::Image> WlCursors::drawn(const std::array<std::string_view, 16>& art, int hotX, int hotY) {
   const int size = 16 * scale_;
   std::vector<std::uint32_t> px(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
-      const char c = kUpArrow[static_cast<std::size_t>(y / scale_)][static_cast<std::size_t>(x / scale_)];
-      px[static_cast<std::size_t>(y * size + x)] = c == 'X' ? 0xff000000 : c == '.' ? 0xffffffff : 0;
+      const char c = art[static_cast<std::size_t>(y / scale_)][static_cast<std::size_t>(x / scale_)];
+      px[static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)] =
+          c == 'X'   ? 0xff000000
+          : c == '.' ? 0xffffffff
+                     : 0;
     }
-  upArrow_ = upload(px.data(), size, size, kHotX * scale_, kHotY * scale_, scale_);
+  return upload(px.data(), size, size, hotX * scale_, hotY * scale_, scale_);
+}
+
+WlCursors::Image WlCursors::arrow() {
+  if (arrowTried_) return arrow_.value_or(Image{});
+  arrowTried_ = true;
+  const char* theme = std::getenv("XCURSOR_THEME");
+  const std::vector<std::filesystem::path> dirs = cursorThemeDirs();
+  for (const char* name : {"left_ptr", "default"}) {
+    const auto file = findCursorFile(dirs, theme ? theme : "", name);
+    const auto image = file ? loadCursorFile(*file, cursorSize() * scale_) : std::nullopt;
+    if (!image) continue;
+    arrow_ = upload(image->pixels.data(), image->w, image->h, image->hotX, image->hotY,
+                    bufferScale(image->w, image->h, scale_));
+    if (arrow_) return *arrow_;
+  }
+  arrow_ = drawn(kArrow, 0, 0);
+  return arrow_.value_or(Image{});
+}
+
+WlCursors::Image WlCursors::upArrow() {
+  if (!upArrow_) upArrow_ = drawn(kUpArrow, kHotX, kHotY);
   return upArrow_ ? *upArrow_ : arrow();
 }
 
 void WlCursors::show(wl_pointer* pointer, std::uint32_t serial, rt::MouseShape shape) {
   if (!pointer) return;
   const Image image = shape == rt::MouseShape::UpArrow ? upArrow() : arrow();
-  if (!image.buffer) {
-    // No theme to be had: the compositor's own pointer stays.
-    return;
-  }
+  // No buffer to be had: the compositor's own pointer stays.
+  if (!image.buffer) return;
   if (!surface_) surface_ = wl_compositor_create_surface(connection_.compositor());
   wl_surface_set_buffer_scale(surface_, image.scale);
   wl_surface_attach(surface_, image.buffer, 0, 0);

@@ -5,12 +5,12 @@
 
 #include <wayland-client.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "runtime/style.h"
-
-struct wl_cursor_theme;
 
 namespace host {
 
@@ -36,14 +36,14 @@ class WlCursors {
   Image upArrow();
   // A buffer of `w` x `h` premultiplied ARGB pixels; nullopt when it cannot be made.
   std::optional<Image> upload(const std::uint32_t* pixels, int w, int h, int hotX, int hotY, int scale);
+  // A buffer of 16 x 16 `art` ('X' black, '.' white, ' ' clear) at the scale.
+  std::optional<Image> drawn(const std::array<std::string_view, 16>& art, int hotX, int hotY);
 
   WlConnection& connection_;
   int scale_;
   wl_surface* surface_ = nullptr;
-  // The arrow from the theme's file, else from the library's theme, which has an arrow
-  // of its own where no theme is installed.
+  // The arrow from the theme's file, else our own where no theme is installed.
   std::optional<Image> arrow_;
-  wl_cursor_theme* theme_ = nullptr;
   bool arrowTried_ = false;
   std::optional<Image> upArrow_;
 };

@@ -149,23 +149,38 @@ bool DateField::pick() {
 DateField::Answer DateField::requestDate(rt::Date start) {
   rt::Form* picker = findOrOpenPicker();
   if (!picker) return {};
+  const Answer answer = askPicker(*picker, start);
+  // Marks stay on the picker until taken away: leave none for its next caller. It may
+  // have closed during the wait.
+  if (rt::Form* open = pickerRef().get(); open && !options_.markedDays.empty()) {
+    try {
+      callPicker(*open, "ClearMarkedDays", {}, nullptr);
+    } catch (const rt::Error& e) {
+      runtime().reportError(e.what());
+    }
+  }
+  return answer;
+}
+
+DateField::Answer DateField::askPicker(rt::Form& picker, rt::Date start) {
   auto end = [](const std::optional<rt::Date>& d) { return d ? rt::Value(*d) : rt::Value(); };
   try {
-    picker->call("StartDate", {rt::Value(start), end(options_.earliest), end(options_.latest)});
+    setUpPicker(picker);
+    picker.call("StartDate", {rt::Value(start), end(options_.earliest), end(options_.latest)});
   } catch (const rt::Error& e) {
     // The picker says why it could not start there; the field keeps its date.
     runtime().reportError(e.what());
     return {std::nullopt, true};
   }
   // A picker that did not show itself could never be answered: no wait on it.
-  if (!picker->visible()) {
-    runtime().reportError(rt::objectMessage(picker->root(), "StartDate did not show the picker"));
+  if (!picker.visible()) {
+    runtime().reportError(rt::objectMessage(picker.root(), "StartDate did not show the picker"));
     return {std::nullopt, true};
   }
   try {
     // As a drop-down: Escape or a press outside it hides the picker and fails the wait.
-    rt::Value picked = picker->wait(rt::Form::WaitStyle::DropDown);
-    picker->hide();
+    rt::Value picked = picker.wait(rt::Form::WaitStyle::DropDown);
+    picker.hide();
     if (auto* date = std::get_if<rt::Date>(&picked)) return {*date, false};
   } catch (const rt::WaitEnded&) {
     // Cancelled, or closed before it gave a date.
@@ -173,6 +188,31 @@ DateField::Answer DateField::requestDate(rt::Date start) {
     runtime().reportError(e.what());
   }
   return {std::nullopt, true};
+}
+
+// The picker is shared by every caller and keeps its weeks and marks between requests, so
+// each request sets both for its own field. A picker without the methods has no weeks or
+// marks to take away: it serves a field that asks for neither.
+void DateField::setUpPicker(rt::Form& picker) {
+  callPicker(picker, "ShowWeeks", {rt::Value(options_.showWeeks)}, options_.showWeeks ? "the week numbers" : nullptr);
+  const bool marks = !options_.markedDays.empty();
+  callPicker(picker, "ClearMarkedDays", {}, marks ? "the marked days" : nullptr);
+  for (const auto& [day, text] : options_.markedDays)
+    callPicker(picker, "MarkDay", {rt::Value(day), rt::Value(text)}, "the marked days");
+}
+
+// Calls `method` of the picker's form. Lacking it is fine when `neededFor` is null, and an
+// rt::Error naming the picker, the method and the field when it is not.
+void DateField::callPicker(rt::Form& picker, const char* method, std::vector<rt::Value> args, const char* neededFor) {
+  try {
+    picker.call(method, std::move(args));
+  } catch (const rt::NoSuchMethod& e) {
+    // Only the picker's own lack: a method missing deeper inside is its fault.
+    if (&e.object() != &picker.root() || !rt::sameName(e.method(), method)) throw;
+    if (neededFor)
+      throw rt::Error(picker.root(), "has no method \"" + std::string(method) + "\", which " + neededFor +
+                                         " of date field \"" + self().name() + "\" need");
+  }
 }
 
 rt::Form* DateField::findOrOpenPicker() {

@@ -5,10 +5,12 @@
 // blank when the user commits it. The committed value of the field is an rt::Date, or
 // unassigned when blank: what a bound column stores.
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "controls/date_format.h"
 #include "runtime/behavior.h"
@@ -18,6 +20,10 @@
 
 /// Reusable controls on the form runtime; they meet other forms only through it.
 namespace controls {
+
+/// Days the picker draws marked, each with the text its bubble shows and a screen reader
+/// says (empty for a mark with nothing to say).
+using MarkedDays = std::map<rt::Date, std::string>;
 
 /// What a date field is made of and which dates it takes.
 struct DateFieldOptions {
@@ -40,6 +46,11 @@ struct DateFieldOptions {
   /// Whether a request that the picker ends without a date (closed, cancelled) writes the
   /// date it started from, today for a blank field; otherwise the field keeps its value.
   bool endedRequestWritesStart = false;
+  /// Whether the picker shows week numbers beside its grid for this field's requests.
+  bool showWeeks = false;
+  /// The days the picker draws marked for this field's requests (DateField::setMarkedDays
+  /// changes them); the picker keeps them only while the request lasts.
+  MarkedDays markedDays;
 };
 
 /// Bound to the box of a date field: checks what the user commits into its field, brings
@@ -63,6 +74,8 @@ class DateField : public rt::Behavior {
   const DateFieldOptions& options() const { return options_; }
   /// How it writes and reads dates.
   const DateFormat& format() const { return *options_.format; }
+  /// The days marked from the next request on, as when the data behind them changes.
+  void setMarkedDays(MarkedDays days) { options_.markedDays = std::move(days); }
 
   /// The committed date; nullopt when the field is blank, or holds text that code wrote
   /// and that is no date.
@@ -82,8 +95,12 @@ class DateField : public rt::Behavior {
     std::optional<rt::Date> picked;  ///< the date picked, if one was
     bool ended = false;              ///< no date: the picker ended the request (false: no picker could be had)
   };
-  /// Asks the picker for a date starting from `start`, in the field's range. No picker to
-  /// find or open is said on the status line.
+  /// Asks the picker for a date starting from `start`, in the field's range, with the
+  /// field's week numbers and marked days whatever an earlier request left on the picker.
+  /// No picker to find or open is said on the status line; a picker that lacks a method
+  /// the field's options need (ShowWeeks, ClearMarkedDays, MarkDay) ends the request with
+  /// an error naming the picker and the method. A picker without them serves a field
+  /// that uses neither option.
   Answer requestDate(rt::Date start);
 
   /// Reads and checks the field's entry; refuses one that is no date, or one the field
@@ -96,6 +113,9 @@ class DateField : public rt::Behavior {
   rt::Object& part(const std::string& name, rt::Kind kind, const char* what);
   rt::FormRef& pickerRef() { return options_.picker ? *options_.picker : ownPicker_; }
   rt::Form* findOrOpenPicker();
+  Answer askPicker(rt::Form& picker, rt::Date start);
+  void setUpPicker(rt::Form& picker);
+  void callPicker(rt::Form& picker, const char* method, std::vector<rt::Value> args, const char* neededFor);
   std::string escapeHint() const;
 
   rt::Object* field_ = nullptr;

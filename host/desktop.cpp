@@ -22,12 +22,13 @@ WindowStyle styleOf(bool popup, bool box) {
 
 }  // namespace
 
-Desktop::Desktop(XDisplay& display, render::Renderer& renderer, DesktopRules rules)
+Desktop::Desktop(XDisplay& display, render::Renderer& renderer, DesktopRules rules, const ScreenGeometry& geometry)
     : display_(display),
       renderer_(renderer),
       rules_(std::move(rules)),
       over_(rules_.overWindow ? windowArea(display, rules_.overWindow) : std::nullopt),
-      usable_(host::usableArea(display, anchorPoint(display, over_))),
+      usable_(host::usableArea(geometry, anchorPoint(geometry, over_))),
+      pointer_(geometry.pointer),
       transfer_(display),
       cursors_(display, renderer.scale()) {
   if (rules_.overWindow && rules_.overWindowAt)
@@ -45,7 +46,7 @@ rt::Rect Desktop::inTwips(const render::PixelRect& r) const {
 rt::Rect Desktop::usableArea() const { return inTwips(usable_); }
 
 rt::Point Desktop::pointer() const {
-  PointerAt p = pointerPosition(display_);
+  PointerAt p = pointer_;
   p.x = std::clamp(p.x, usable_.x, usable_.x + usable_.w - 1);
   p.y = std::clamp(p.y, usable_.y, usable_.y + usable_.h - 1);
   return render::PixelMap(renderer_.scale(), usableArea().origin()).screenPoint(p.x - usable_.x, p.y - usable_.y);

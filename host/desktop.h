@@ -17,6 +17,7 @@
 #include "host/desktop_rules.h"
 #include "host/image_transfer.h"
 #include "host/image_window.h"
+#include "host/screen_geometry.h"
 #include "host/window_set.h"
 #include "render/pixels.h"
 #include "render/renderer.h"
@@ -28,14 +29,16 @@ class XDisplay;
 
 class Desktop final : public rt::Screen, public WindowSet {
  public:
-  Desktop(XDisplay& display, render::Renderer& renderer, DesktopRules rules);
+  // On the monitor under the pointer, as `geometry` has them.
+  Desktop(XDisplay& display, render::Renderer& renderer, DesktopRules rules, const ScreenGeometry& geometry);
   ~Desktop() override;
   Desktop(const Desktop&) = delete;
   Desktop& operator=(const Desktop&) = delete;
 
   // The usable area in screen twips: what the runtime's application area is to be.
   rt::Rect usableArea() const;
-  // Where the pointer is now in screen twips, moved inside the usable area.
+  // Where the pointer was as the desktop opened, in screen twips, moved inside the usable
+  // area.
   rt::Point pointer() const;
 
   // rt::Screen: paints, then moves the windows with their forms and shows what changed.
@@ -92,6 +95,7 @@ class Desktop final : public rt::Screen, public WindowSet {
   DesktopRules rules_;
   std::optional<render::PixelRect> over_;  // the window the forms go over, if one was asked for and found
   render::PixelRect usable_;               // desktop pixels
+  PointerAt pointer_;
   ImageTransfer transfer_;
   Cursors cursors_;
   std::optional<rt::MouseShape> shape_;

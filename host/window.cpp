@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "host/screen_geometry.h"
 #include "host/server_watch.h"
 #include "host/x_display.h"
 #include "render/chrome.h"
@@ -13,12 +12,11 @@
 
 namespace host {
 
-Window::Window(XDisplay& display, const std::string& title, const rt::Runtime& runtime, render::Renderer& renderer)
+Window::Window(XDisplay& display, const std::string& title, const rt::Runtime& runtime, render::Renderer& renderer,
+               const render::PixelRect& screen)
     : display_(display), renderer_(renderer), transfer_(display), cursors_(display, renderer.scale()) {
   const render::PixelRect size = renderer.pixelMap(runtime).rect(render::imageArea(runtime));
-  const render::PixelRect primary = monitors(display).front();
-  const render::PixelRect screen = usableArea(display, {primary.x, primary.y});
-  // Centred in the usable area; a window larger than it keeps its title bar on it.
+  // A window larger than the usable area keeps its title bar on it.
   const render::PixelRect at{screen.x + std::max(0, (screen.w - size.w) / 2),
                              screen.y + std::max(0, (screen.h - size.h) / 2), size.w, size.h};
   window_ = std::make_unique<ImageWindow>(display, WindowStyle{.framed = true, .resizable = true}, title, at);

@@ -18,9 +18,10 @@ class XDisplay;
 
 class Window final : public rt::Screen, public WindowSet {
  public:
-  // A window the size of `runtime`'s image, centred on the primary monitor; it appears
-  // with its first paint.
-  Window(XDisplay& display, const std::string& title, const rt::Runtime& runtime, render::Renderer& renderer);
+  // A window the size of `runtime`'s image, centred in `usable` (desktop pixels); it
+  // appears with its first paint.
+  Window(XDisplay& display, const std::string& title, const rt::Runtime& runtime, render::Renderer& renderer,
+         const render::PixelRect& usable);
 
   // rt::Screen
   void paint(const rt::Runtime& runtime, const std::vector<rt::Rect>& dirty) override;

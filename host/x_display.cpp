@@ -158,6 +158,9 @@ std::unique_ptr<XDisplay> XDisplay::open(std::string& whyNot) {
   // are asked for here too, so that no later request waits for them without a bound.
   xcb_prefetch_extension_data(d->connection_, &xcb_shm_id);
   xcb_prefetch_extension_data(d->connection_, &xcb_randr_id);
+  // The X resources too, which Xft.dpi among them decides the scale by.
+  const xcb_get_property_cookie_t resources =
+      xcb_get_property(d->connection_, 0, d->screen_->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 20);
   std::array<xcb_intern_atom_cookie_t, kAtomNames.size()> cookies;
   for (std::size_t i = 0; i < kAtomNames.size(); ++i)
     cookies[i] =
@@ -173,6 +176,12 @@ std::unique_ptr<XDisplay> XDisplay::open(std::string& whyNot) {
       d->atoms_[i] = r->atom;
       std::free(r);
     }
+  if (xcb_get_property_reply_t* r = xcb_get_property_reply(d->connection_, resources, nullptr)) {
+    if (r->format == 8)
+      d->resources_.assign(static_cast<const char*>(xcb_get_property_value(r)),
+                           static_cast<std::size_t>(xcb_get_property_value_length(r)));
+    std::free(r);
+  }
   return d;
 }
 

@@ -51,6 +51,9 @@ class XDisplay {
   const std::string& name() const { return name_; }
   // How the screen's pixels are laid out.
   const PixelFormat& pixelFormat() const { return format_; }
+  // The X resource database (the root window's RESOURCE_MANAGER) as it was when the
+  // connection opened; "" without one.
+  const std::string& resources() const { return resources_; }
   // "" when windows can show the renderer's pixels on this screen; else why not (an 8-bit
   // PseudoColor screen), in one line.
   const std::string& unusable() const { return unusable_; }
@@ -77,6 +80,7 @@ class XDisplay {
   std::string name_;
   PixelFormat format_;
   std::string unusable_;
+  std::string resources_;
 };
 
 }  // namespace host

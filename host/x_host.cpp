@@ -23,26 +23,12 @@
 namespace host {
 namespace {
 
-// The root window's RESOURCE_MANAGER text (the X resource database), or "".
-std::string resources(XDisplay& display) {
-  xcb_connection_t* c = display.connection();
-  const xcb_get_property_cookie_t asked =
-      xcb_get_property(c, 0, display.root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 20);
-  xcb_get_property_reply_t* r = display.sync() ? xcb_get_property_reply(c, asked, nullptr) : nullptr;
-  std::string text;
-  if (r && r->format == 8)
-    text.assign(static_cast<const char*>(xcb_get_property_value(r)),
-                static_cast<std::size_t>(xcb_get_property_value_length(r)));
-  std::free(r);
-  return text;
-}
-
 // The one application window showing the renderer's whole image.
 class WindowDisplay final : public Display {
  public:
   WindowDisplay(XDisplay& display, const Interrupts& interrupts, const std::string& title, rt::Runtime& runtime,
-                render::Renderer& renderer, rt::Clock& clock)
-      : window_(display, title, runtime, renderer), input_(display, window_, clock, interrupts) {
+                render::Renderer& renderer, rt::Clock& clock, const render::PixelRect& usable)
+      : window_(display, title, runtime, renderer, usable), input_(display, window_, clock, interrupts) {
     runtime.setScreen(&window_);
     runtime.setInput(&input_);
   }
@@ -57,8 +43,8 @@ class WindowDisplay final : public Display {
 class DesktopDisplay final : public Display {
  public:
   DesktopDisplay(XDisplay& display, const Interrupts& interrupts, DesktopRules rules, rt::Runtime& runtime,
-                 render::Renderer& renderer, rt::Clock& clock)
-      : desktop_(display, renderer, std::move(rules)), input_(display, desktop_, clock, interrupts) {
+                 render::Renderer& renderer, rt::Clock& clock, const ScreenGeometry& geometry)
+      : desktop_(display, renderer, std::move(rules), geometry), input_(display, desktop_, clock, interrupts) {
     runtime.setApplication(desktop_.usableArea());
     runtime.pointerTo(desktop_.pointer());
     runtime.setScreen(&desktop_);
@@ -79,20 +65,15 @@ class XHost final : public Host {
   int desktopScale() override {
     std::string whyNot;
     XDisplay* d = connect(whyNot);
-    return host::desktopScale(std::getenv("GDK_SCALE"), d ? xftDpiIn(resources(*d)) : std::nullopt);
+    return host::desktopScale(std::getenv("GDK_SCALE"), d ? xftDpiIn(d->resources()) : std::nullopt);
   }
 
   rt::Size usableSize() override {
-    return usableSizeAt([](XDisplay& d) {
-      const render::PixelRect primary = monitors(d).front();
-      return PointerAt{primary.x, primary.y};
-    });
+    return usableSizeOf([&](XDisplay& d) { return primaryUsableArea(d); });
   }
 
   rt::Size desktopUsableSize(const DesktopRules& rules) override {
-    return usableSizeAt([&rules](XDisplay& d) {
-      return anchorPoint(d, rules.overWindow ? windowArea(d, rules.overWindow) : std::nullopt);
-    });
+    return usableSizeOf([&](XDisplay& d) { return desktopUsableArea(d, rules); });
   }
 
   std::unique_ptr<Display> openWindow(const std::string& title, rt::Runtime& runtime, render::Renderer& renderer,
@@ -100,7 +81,7 @@ class XHost final : public Host {
     XDisplay* d = usable(whyNot);
     if (!d) return nullptr;
     ServerWatch watch(*d);
-    return std::make_unique<WindowDisplay>(*d, *interrupts_, title, runtime, renderer, clock);
+    return std::make_unique<WindowDisplay>(*d, *interrupts_, title, runtime, renderer, clock, primaryUsableArea(*d));
   }
 
   std::unique_ptr<Display> openDesktop(DesktopRules rules, rt::Runtime& runtime, render::Renderer& renderer,
@@ -108,7 +89,7 @@ class XHost final : public Host {
     XDisplay* d = usable(whyNot);
     if (!d) return nullptr;
     ServerWatch watch(*d);
-    return std::make_unique<DesktopDisplay>(*d, *interrupts_, std::move(rules), runtime, renderer, clock);
+    return std::make_unique<DesktopDisplay>(*d, *interrupts_, std::move(rules), runtime, renderer, clock, geometry(*d));
   }
 
  private:
@@ -123,14 +104,13 @@ class XHost final : public Host {
     return display_.get();
   }
 
-  // The usable size of the monitor that holds the point `where` finds; empty without a
-  // screen windows can show on.
-  rt::Size usableSizeAt(const std::function<PointerAt(XDisplay&)>& where) {
+  // The size of the usable area `area` finds; empty without a screen windows can show on.
+  rt::Size usableSizeOf(const std::function<render::PixelRect(XDisplay&)>& area) {
     std::string whyNot;
     XDisplay* d = connect(whyNot);
     if (!d || !d->unusable().empty()) return {};
-    const render::PixelRect area = usableArea(*d, where(*d));
-    return {area.w, area.h};
+    const render::PixelRect found = area(*d);
+    return {found.w, found.h};
   }
 
   // The connection, when windows can show on its screen. A screen they cannot show on is
@@ -141,7 +121,27 @@ class XHost final : public Host {
     return d;
   }
 
+  // The desktop as the run found it, read once: the size a run fits its windows to is the
+  // one they open in.
+  const ScreenGeometry& geometry(XDisplay& d) {
+    if (!geometry_) geometry_ = readScreenGeometry(d);
+    return *geometry_;
+  }
+  // Where the application window opens: the primary monitor's usable area.
+  render::PixelRect primaryUsableArea(XDisplay& d) {
+    const ScreenGeometry& g = geometry(d);
+    const render::PixelRect& primary = g.monitors.front();
+    return usableArea(g, {primary.x, primary.y});
+  }
+  // Where the desktop's forms open: the usable area of the monitor under the pointer, or
+  // under the window `rules` names.
+  render::PixelRect desktopUsableArea(XDisplay& d, const DesktopRules& rules) {
+    const ScreenGeometry& g = geometry(d);
+    return usableArea(g, anchorPoint(g, rules.overWindow ? windowArea(d, rules.overWindow) : std::nullopt));
+  }
+
   std::unique_ptr<XDisplay> display_;
+  std::optional<ScreenGeometry> geometry_;
   std::optional<Interrupts> interrupts_;
   std::string whyNot_;
 };

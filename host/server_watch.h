@@ -3,8 +3,9 @@
 // or hangs must not hang the program with it. Waits of the host's own poll the
 // connection with a deadline (XDisplay::sync); a watch bounds the calls it cannot (the
 // keyboard library's and the cursor theme's round trips, a flush to a server that stops
-// reading). Past the bound the connection is shut down, so that the call returns at once
-// and the session ends as when the server has gone.
+// reading), and the connection's own start (ConnectWatch). Past the bound the connection
+// is shut down, so that the call returns at once and the session ends as when the server
+// has gone.
 
 namespace host {
 
@@ -20,6 +21,18 @@ class ServerWatch {
   ~ServerWatch();
   ServerWatch(const ServerWatch&) = delete;
   ServerWatch& operator=(const ServerWatch&) = delete;
+};
+
+// A bound on xcb_connect, which waits for the server's answer without one and keeps its
+// socket to itself until it returns. Past the bound, every socket opened since the watch
+// began is shut: the connection's, in a program that opens no other meanwhile. No
+// thread: a program that never starts one keeps the C library's single-threaded paths.
+class ConnectWatch {
+ public:
+  ConnectWatch();
+  ~ConnectWatch();
+  ConnectWatch(const ConnectWatch&) = delete;
+  ConnectWatch& operator=(const ConnectWatch&) = delete;
 };
 
 // Shuts the connection on `fd` because the server did not answer within the bound.

@@ -6,11 +6,8 @@
 #include <xcb/xcbext.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <thread>
 
 #include "host/server_watch.h"
 
@@ -63,45 +60,6 @@ const char* visualClassName(int c) {
 
 std::string silence() { return "it did not answer within " + std::to_string(AnswerBoundSeconds) + " seconds"; }
 
-// xcb_connect waits for the server's answer without a bound; it runs on a thread of its
-// own, and a connection that comes after the bound is closed by that thread. The
-// program does not wait for it: it goes on without a display.
-xcb_connection_t* connectWithin(const char* name, int& screenNumber, bool& timedOut) {
-  struct Attempt {
-    std::mutex m;
-    std::condition_variable done;
-    bool finished = false, abandoned = false;
-    xcb_connection_t* connection = nullptr;
-    int screen = 0;
-  };
-  auto attempt = std::make_shared<Attempt>();
-  std::thread worker([attempt, name = std::string(name)] {
-    int screen = 0;
-    xcb_connection_t* c = xcb_connect(name.c_str(), &screen);
-    std::lock_guard lock(attempt->m);
-    if (attempt->abandoned) {
-      xcb_disconnect(c);
-      return;
-    }
-    attempt->connection = c;
-    attempt->screen = screen;
-    attempt->finished = true;
-    attempt->done.notify_one();
-  });
-  std::unique_lock lock(attempt->m);
-  if (!attempt->done.wait_for(lock, std::chrono::seconds(AnswerBoundSeconds), [&] { return attempt->finished; })) {
-    attempt->abandoned = true;
-    lock.unlock();
-    worker.detach();
-    timedOut = true;
-    return nullptr;
-  }
-  lock.unlock();
-  worker.join();
-  screenNumber = attempt->screen;
-  return attempt->connection;
-}
-
 // The layout of the root visual's pixels, or why windows cannot show the renderer's.
 std::string pixelFormatOf(const xcb_setup_t& setup, const xcb_screen_t& screen, PixelFormat& format) {
   const xcb_visualtype_t* visual = nullptr;
@@ -134,9 +92,11 @@ std::unique_ptr<XDisplay> XDisplay::open(std::string& whyNot) {
   std::unique_ptr<XDisplay> d(new XDisplay());
   d->name_ = name;
   int screenNumber = 0;
-  bool timedOut = false;
-  d->connection_ = connectWithin(name, screenNumber, timedOut);
-  if (timedOut) {
+  {
+    ConnectWatch watch;
+    d->connection_ = xcb_connect(name, &screenNumber);
+  }
+  if (serverStalled()) {
     whyNot = "cannot open display " + d->name_ + ": " + silence();
     return nullptr;
   }

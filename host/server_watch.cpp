@@ -27,6 +27,7 @@ constexpr int ConnectSlots = 64;
 std::atomic<std::uint64_t> openBefore{0};
 static_assert(std::atomic<std::uint64_t>::is_always_lock_free, "read by a signal handler");
 int depth = 0;
+bool handling = false;  // the handler is ours, `before` what it replaced
 struct sigaction before {};
 
 void shutNewSockets() {
@@ -48,12 +49,17 @@ void onAlarm(int) {
   }
 }
 
+// The handler stays between watches, which come several to an event: only the timer is
+// set and cleared each time.
 void arm() {
-  struct sigaction alarm {};
-  alarm.sa_handler = onAlarm;
-  sigemptyset(&alarm.sa_mask);
-  alarm.sa_flags = SA_RESTART;
-  sigaction(SIGALRM, &alarm, &before);
+  if (!handling) {
+    struct sigaction alarm {};
+    alarm.sa_handler = onAlarm;
+    sigemptyset(&alarm.sa_mask);
+    alarm.sa_flags = SA_RESTART;
+    sigaction(SIGALRM, &alarm, &before);
+    handling = true;
+  }
   itimerval bound{};
   bound.it_value.tv_sec = AnswerBoundSeconds;
   setitimer(ITIMER_REAL, &bound, nullptr);
@@ -62,7 +68,6 @@ void arm() {
 void disarm() {
   const itimerval off{};
   setitimer(ITIMER_REAL, &off, nullptr);
-  sigaction(SIGALRM, &before, nullptr);
 }
 
 // The lowest free descriptor, which a new socket takes, or -1 when there is none.
@@ -110,6 +115,12 @@ ConnectWatch::~ConnectWatch() {
   if (connectFrom < 0) return;
   disarm();
   connectFrom = -1;
+}
+
+void releaseAlarm() {
+  if (!handling) return;
+  sigaction(SIGALRM, &before, nullptr);
+  handling = false;
 }
 
 void giveUpOnServer(int fd) {

@@ -35,6 +35,9 @@ class ConnectWatch {
   ConnectWatch& operator=(const ConnectWatch&) = delete;
 };
 
+// Gives SIGALRM back the handler it had before the first watch; for a display's end.
+void releaseAlarm();
+
 // Shuts the connection on `fd` because the server did not answer within the bound.
 void giveUpOnServer(int fd);
 // True once the bound has passed and the connection was shut.

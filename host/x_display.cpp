@@ -147,6 +147,7 @@ std::unique_ptr<XDisplay> XDisplay::open(std::string& whyNot) {
 
 XDisplay::~XDisplay() {
   if (connection_) xcb_disconnect(connection_);
+  releaseAlarm();
 }
 
 bool XDisplay::lost() const { return xcb_connection_has_error(connection_) != 0 || serverStalled(); }

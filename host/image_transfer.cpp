@@ -30,6 +30,7 @@ ImageTransfer::~ImageTransfer() {
 }
 
 bool ImageTransfer::makeRoom(std::size_t bytes) {
+  if (pending_) return attached() && makeRoom(bytes);
   if (!shmUsable_) return false;
   // After the frames before, which the server may still be reading: a frame that follows
   // another at once (a click's press and release) does not wait for it.
@@ -46,44 +47,71 @@ bool ImageTransfer::makeRoom(std::size_t bytes) {
   // The requests queued so far still name the old segment; the server detaches it after
   // them, and keeps its own mapping until then.
   releaseSegment();
-  return attachSegment(std::min(std::max(bytes, 2 * size_), std::max(bytes, segmentLimit_)));
+  requestSegment(std::min(std::max(bytes, 2 * size_), std::max(bytes, segmentLimit_)));
+  return attached();
 }
 
-bool ImageTransfer::attachSegment(std::size_t bytes) {
+void ImageTransfer::prepare(const render::PixelRect& area) {
+  if (shmUsable_ && !segment_ && !pending_ && !area.empty() && !display_.lost()) requestSegment(bytesAtOnce(area));
+}
+
+std::size_t ImageTransfer::bytesAtOnce(const render::PixelRect& area) const {
+  const std::size_t rowBytes = static_cast<std::size_t>(area.w) * pixelBytes_;
+  const std::size_t band = std::max<std::size_t>(1, segmentLimit_ / rowBytes);
+  return rowBytes * std::min(static_cast<std::size_t>(area.h), band);
+}
+
+void ImageTransfer::requestSegment(std::size_t bytes) {
   const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
   if (id < 0) {
     shmUsable_ = false;
-    return false;
+    return;
   }
   // What shmat gives for a segment it could not attach.
   void* const kNotAttached = reinterpret_cast<void*>(-1);  // NOLINT(performance-no-int-to-ptr)
   void* memory = shmat(id, nullptr, 0);
-  xcb_connection_t* c = display_.connection();
-  const std::uint32_t segment = xcb_generate_id(c);
-  xcb_generic_error_t* error = nullptr;
-  if (memory != kNotAttached) {
-    const xcb_void_cookie_t attach = xcb_shm_attach_checked(c, segment, static_cast<std::uint32_t>(id), 1);
-    // Once the server has answered, the check does not wait.
-    if (display_.sync()) error = xcb_request_check(c, attach);
-  }
-  // Marked for removal now, the segment goes when both sides have let it go, even if
-  // the process dies.
-  shmctl(id, IPC_RMID, nullptr);
-  if (memory == kNotAttached || error || display_.lost()) {
-    // A server on another machine cannot attach our memory.
-    std::free(error);
-    if (memory != kNotAttached) shmdt(memory);
+  if (memory == kNotAttached) {
+    shmctl(id, IPC_RMID, nullptr);
     shmUsable_ = false;
-    return false;
+    return;
   }
-  segment_ = segment;
+  xcb_connection_t* c = display_.connection();
+  segment_ = xcb_generate_id(c);
   memory_ = static_cast<std::uint8_t*>(memory);
   size_ = bytes;
   used_ = 0;
-  return true;
+  const xcb_void_cookie_t attach = xcb_shm_attach_checked(c, segment_, static_cast<std::uint32_t>(id), 1);
+  pending_ = Pending{id, attach, xcb_get_input_focus(c)};
+  xcb_flush(c);
+}
+
+bool ImageTransfer::attached() {
+  if (!pending_) return segment_ != 0;
+  const Pending p = *pending_;
+  pending_.reset();
+  // Once the reply after it is in, the check does not wait.
+  xcb_generic_error_t* error = nullptr;
+  if (display_.awaitReply(p.answered.sequence)) error = xcb_request_check(display_.connection(), p.attach);
+  // Marked for removal now, the segment goes when both sides have let it go, even if
+  // the process dies.
+  shmctl(p.id, IPC_RMID, nullptr);
+  if (!error && !display_.lost()) return true;
+  // A server on another machine cannot attach our memory.
+  std::free(error);
+  shmdt(memory_);
+  segment_ = 0;
+  memory_ = nullptr;
+  size_ = 0;
+  shmUsable_ = false;
+  return false;
 }
 
 void ImageTransfer::releaseSegment() {
+  if (pending_) {
+    xcb_discard_reply(display_.connection(), pending_->answered.sequence);
+    shmctl(pending_->id, IPC_RMID, nullptr);
+    pending_.reset();
+  }
   if (!segment_) return;
   xcb_shm_detach(display_.connection(), segment_);
   shmdt(memory_);

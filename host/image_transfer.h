@@ -39,6 +39,10 @@ class ImageTransfer {
   ImageTransfer(const ImageTransfer&) = delete;
   ImageTransfer& operator=(const ImageTransfer&) = delete;
 
+  // Asks the server now to attach the segment that putting `area` will take (a window's
+  // first frame), so that its answer is in by the time that frame is put: the put then
+  // does not wait for it.
+  void prepare(const render::PixelRect& area);
   // Copies `area` (image pixels) of `image` to (x, y) of `target`, a pixmap of the
   // screen's depth.
   void put(ImageRows image, const render::PixelRect& area, xcb_drawable_t target, int x, int y);
@@ -53,7 +57,11 @@ class ImageTransfer {
   // Room for `bytes` more in the segment, from used_ on; false when there is no segment
   // (plain puts then).
   bool makeRoom(std::size_t bytes);
-  bool attachSegment(std::size_t bytes);
+  // What putting `area` takes of the segment at once: all of it, or its first band.
+  std::size_t bytesAtOnce(const render::PixelRect& area) const;
+  // Asks the server to attach a segment of `bytes`; attached() learns whether it could.
+  void requestSegment(std::size_t bytes);
+  bool attached();
   void releaseSegment();
   void waitForServer();
   void putPlain(ImageRows image, const render::PixelRect& area, xcb_drawable_t target, int x, int y);
@@ -66,6 +74,14 @@ class ImageTransfer {
   xcb_gcontext_t gc_ = 0;
   bool shmUsable_ = false;     // the server has MIT-SHM and reached our first segment
   std::uint32_t segment_ = 0;  // the server's id of the attached segment
+  // A segment asked for and not yet confirmed: its system id, the attach request and a
+  // request after it, whose reply says the server has answered the attach.
+  struct Pending {
+    int id;
+    xcb_void_cookie_t attach;
+    xcb_get_input_focus_cookie_t answered;
+  };
+  std::optional<Pending> pending_;
   std::uint8_t* memory_ = nullptr;
   std::size_t size_ = 0;
   std::size_t used_ = 0;                                  // from the segment's beginning

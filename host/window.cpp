@@ -20,6 +20,8 @@ Window::Window(XDisplay& display, const std::string& title, const rt::Runtime& r
   const render::PixelRect at{screen.x + std::max(0, (screen.w - size.w) / 2),
                              screen.y + std::max(0, (screen.h - size.h) / 2), size.w, size.h};
   window_ = std::make_unique<ImageWindow>(display, WindowStyle{.framed = true, .resizable = true}, title, at);
+  // The server attaches the first frame's memory while that frame is painted.
+  transfer_.prepare({0, 0, size.w, size.h});
   // A new application window is where the person types next.
   window_->takeKeyboard();
 }

@@ -12,13 +12,14 @@ command -v faketime > /dev/null || { echo "faketime is not installed (scripts/in
 for start in "$@"; do
   echo "The suite from $start on:"
   # The clock ticks from the start for every process alike (DONT_RESET: a child goes on
-  # from its parent's time). The X server and the window manager keep the real clock:
-  # on a faked one, the window manager lets Alt+F4 pass unheeded.
+  # from its parent's time). The X server, the window manager and weston keep the real
+  # clock: on a faked one, the window manager lets Alt+F4 pass unheeded, and weston run
+  # inside sway never shows a window.
   # The X fault tests are left out: they time the bounds on a stalled server, and a
   # deadline taken from the faked monotonic clock lies a year or more away for the kernel.
   # A test that fails is run once more: every process's clock goes through one lock of
   # libfaketime's, which slows the window tests under load, and a test that holds only
   # on some days fails on the same day twice.
-  FAKETIME_DONT_RESET=1 FAKETIME_SKIP_CMDS=Xvfb,openbox faketime -f "@$start" \
+  FAKETIME_DONT_RESET=1 FAKETIME_SKIP_CMDS=Xvfb,openbox,weston faketime -f "@$start" \
     ctest --preset default -j "$(nproc)" --output-on-failure --repeat until-pass:2 -E '^host[.]XFaults[.]'
 done

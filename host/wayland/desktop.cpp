@@ -89,6 +89,7 @@ WlDesktop::WlDesktop(WlConnection& connection, render::Renderer& renderer, Deskt
 }
 
 WlDesktop::~WlDesktop() {
+  bubble_.reset();
   buffers_.reset();
   toplevel_.reset();
   if (layer_) zwlr_layer_surface_v1_destroy(layer_);
@@ -113,9 +114,10 @@ bool WlDesktop::admitted(const Piece& piece) const {
 void WlDesktop::paint(const rt::Runtime& runtime, const std::vector<rt::Rect>& dirty) {
   // Only the pieces show the image; the rest of the output-sized image is never painted.
   std::vector<rt::Rect> shown;
-  for (const Piece& piece : desktopPieces(runtime, rules_)) shown.push_back(piece.screen);
+  for (const Piece& piece : desktopPieces(runtime, rules_, &renderer_)) shown.push_back(piece.screen);
   renderer_.paintShown(runtime, dirty, shown);
   sync(runtime, renderer_.painted());
+  syncBubble(runtime, renderer_.painted());
 }
 
 void WlDesktop::update(rt::Runtime& runtime) {
@@ -129,6 +131,7 @@ void WlDesktop::update(rt::Runtime& runtime) {
   if (placed) runtime.flushPaint();
   admitted_ = desktopPieces(runtime, rules_);
   sync(runtime, {});
+  syncBubble(runtime, {});
 }
 
 void WlDesktop::sync(const rt::Runtime& runtime, const std::vector<render::PixelRect>& painted) {
@@ -181,6 +184,40 @@ void WlDesktop::sync(const rt::Runtime& runtime, const std::vector<render::Pixel
   if (damage.empty() && buffers_->shown()) return;
   if (!buffers_->shown()) damage.assign(1, view_);
   buffers_->show(renderer_, view_, damage, parts_);
+}
+
+void WlDesktop::syncBubble(const rt::Runtime& runtime, const std::vector<render::PixelRect>& painted) {
+  std::optional<render::PixelRect> box;
+  for (const Piece& piece : desktopPieces(runtime, rules_, &renderer_))
+    if (piece.kind == Kind::Bubble) box = piece.shows;
+  // Other words or another place make another bubble.
+  if (box != bubbleBox_) {
+    bubble_.reset();
+    bubbleBox_.reset();
+  }
+  // A popup needs its parent on the screen.
+  if (!box || !buffers_ || !buffers_->shown() || !(layer_ || toplevel_)) return;
+  if (bubble_) {
+    std::vector<render::PixelRect> damage;
+    for (const auto& area : painted)
+      if (const render::PixelRect d = area.intersected(bubbleView_); !d.empty()) damage.push_back(d);
+    if (!damage.empty()) bubble_->buffers().show(renderer_, bubbleView_, damage);
+    return;
+  }
+  const int scale = renderer_.scale();
+  // Its box in the surface's units, rounded out; what it shows is the image on that grid.
+  const render::PixelRect at = unitsOf({box->x - view_.x, box->y - view_.y, box->w, box->h}, scale);
+  bubbleView_ = {view_.x + at.x * scale, view_.y + at.y * scale, at.w * scale, at.h * scale};
+  // The compositor measures from the parent's window geometry, which takes in a title bar
+  // of our own above the surface.
+  const int top = toplevel_ && toplevel_->titleBarSurface() ? TitleBar::Height : 0;
+  const render::PixelRect surface = unitsOf(view_, scale);
+  const PopupPlace place{{at.x, at.y + top, at.w, at.h}, {at.x, at.y + top}, {surface.w, surface.h + top}};
+  bubble_ = std::make_unique<Popup>(connection_, toplevel_ ? toplevel_->xdgSurface() : nullptr, place, std::nullopt,
+                                    toplevel_ ? nullptr : layer_);
+  bubble_->passInput();
+  bubbleBox_ = box;
+  bubble_->buffers().show(renderer_, bubbleView_, {bubbleView_});
 }
 
 rt::Point WlDesktop::screenPoint(const rt::Runtime& runtime, wl_surface* surface, double x, double y) const {

@@ -6,7 +6,9 @@
 // the surface are opaque and take input, and the keyboard is the surface's alone while it
 // shows. Without a layer shell they show in one toplevel around them all, which the
 // compositor places: no client can know the pointer's place on the screen there, so the
-// forms open where the runtime puts them in an area the output's size.
+// forms open where the runtime puts them in an area the output's size. Either way the
+// bubble is a popup of that surface, so that it shows whole where it reaches past the
+// forms or the output's edge.
 
 #include <wayland-client.h>
 
@@ -19,6 +21,7 @@
 #include "host/desktop_pieces.h"
 #include "host/desktop_rules.h"
 #include "host/wayland/buffers.h"
+#include "host/wayland/popup.h"
 #include "host/wayland/surface_set.h"
 #include "host/wayland/toplevel.h"
 #include "render/pixels.h"
@@ -66,6 +69,8 @@ class WlDesktop final : public rt::Screen, public SurfaceSet {
   bool admitted(const Piece& piece) const;
   // Brings the surface in line with the admitted pieces and shows what was painted.
   void sync(const rt::Runtime& runtime, const std::vector<render::PixelRect>& painted);
+  // Opens, renews or closes the bubble's popup, once the surface shows.
+  void syncBubble(const rt::Runtime& runtime, const std::vector<render::PixelRect>& painted);
   static void layerConfigured(void* data, zwlr_layer_surface_v1* surface, std::uint32_t serial, std::uint32_t w,
                               std::uint32_t h);
   static void layerClosed(void* data, zwlr_layer_surface_v1* surface);
@@ -86,6 +91,10 @@ class WlDesktop final : public rt::Screen, public SurfaceSet {
   std::vector<Piece> admitted_;           // shown, back to front
   std::vector<render::PixelRect> parts_;  // their image pixels as last shown
   render::PixelRect view_;                // the image pixels the surface shows
+  // The bubble's popup, the box it was made for, and the image pixels it shows.
+  std::unique_ptr<Popup> bubble_;
+  std::optional<render::PixelRect> bubbleBox_;
+  render::PixelRect bubbleView_;
 };
 
 }  // namespace host

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/wayland/connection.h"
+#include "host/wayland/layer_shell.h"
 #include "render/renderer.h"
 #include "runtime/form.h"
 #include "runtime/runtime.h"
@@ -16,7 +17,8 @@ int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 }  // namespace
 
-Popup::Popup(WlConnection& connection, xdg_surface* parent, const PopupPlace& place, std::optional<std::uint32_t> grab)
+Popup::Popup(WlConnection& connection, xdg_surface* parent, const PopupPlace& place, std::optional<std::uint32_t> grab,
+             zwlr_layer_surface_v1* layerParent)
     : connection_(connection), placed_{place.at.x, place.at.y} {
   static const xdg_surface_listener onSurface = {
       .configure =
@@ -39,9 +41,10 @@ Popup::Popup(WlConnection& connection, xdg_surface* parent, const PopupPlace& pl
   xdgSurface_ = xdg_wm_base_get_xdg_surface(connection.shell(), surface_);
   xdg_surface_add_listener(xdgSurface_, &onSurface, this);
   xdg_positioner* p = positioner(place);
-  popup_ = xdg_surface_get_popup(xdgSurface_, parent, p);
+  popup_ = xdg_surface_get_popup(xdgSurface_, layerParent ? nullptr : parent, p);
   xdg_positioner_destroy(p);
   xdg_popup_add_listener(popup_, &onPopup, this);
+  if (layerParent) zwlr_layer_surface_v1_get_popup(layerParent, popup_);
   if (grab && connection.seat()) {
     xdg_popup_grab(popup_, connection.seat(), *grab);
     grabs_ = true;
@@ -76,6 +79,12 @@ xdg_positioner* Popup::positioner(const PopupPlace& place) const {
   return p;
 }
 
+void Popup::passInput() {
+  wl_region* none = wl_compositor_create_region(connection_.compositor());
+  wl_surface_set_input_region(surface_, none);
+  wl_region_destroy(none);
+}
+
 bool Popup::reposition(const PopupPlace& place) {
   if (xdg_popup_get_version(popup_) < XDG_POPUP_REPOSITION_SINCE_VERSION) return false;
   xdg_positioner* p = positioner(place);
@@ -94,7 +103,7 @@ PopupSet::PopupSet(WlConnection& connection, render::Renderer& renderer, xdg_sur
 PopupSet::~PopupSet() { closeFrom(0); }
 
 std::vector<PopupSet::Piece> PopupSet::pieces(const rt::Runtime& runtime) const {
-  std::vector<Piece> pieces = desktopPieces(runtime, {});
+  std::vector<Piece> pieces = desktopPieces(runtime, {}, &renderer_);
   // The window's own forms are drawn in it, not over it.
   std::erase_if(pieces, [&](const Piece& p) { return p.kind == Kind::Form && own_.contains(p.serial); });
   return pieces;
@@ -115,8 +124,9 @@ void PopupSet::closeGone(const rt::Runtime& runtime) {
   const std::vector<Piece> now = pieces(runtime);
   for (std::size_t i = 0; i < shown_.size(); ++i) {
     const Piece* p = pieceOf(now, shown_[i]);
-    // A popup of a new size is made anew, and so is every popup above one that goes.
-    if (!p || p->screen.w != shown_[i].screen.w || p->screen.h != shown_[i].screen.h) {
+    // A popup of a new size is made anew, and so is every popup above one that goes; a
+    // bubble with other words or at another place is a new bubble.
+    if (!p || p->screen.w != shown_[i].screen.w || p->screen.h != shown_[i].screen.h || p->shows != shown_[i].shows) {
       closeFrom(i);
       return;
     }
@@ -130,13 +140,12 @@ std::optional<std::size_t> PopupSet::parentIndex() const {
   return std::nullopt;
 }
 
-PopupPlace PopupSet::placeOf(const rt::Runtime& runtime, const rt::Rect& screen, std::optional<std::size_t> parent,
+PopupPlace PopupSet::placeOf(const rt::Runtime& runtime, const render::PixelRect& r, std::optional<std::size_t> parent,
                              render::PixelRect& view) const {
   const int scale = renderer_.scale();
   const render::PixelMap px = renderer_.pixelMap(runtime);
   const render::PixelRect parentView =
       parent ? shown_[*parent].view : render::PixelRect{0, 0, renderer_.width(), renderer_.height()};
-  const render::PixelRect r = px.rect(screen);
   // Surface units on the parent, rounded out; the view is the image on that grid.
   const int l = floorDiv(r.x - parentView.x, scale), t = floorDiv(r.y - parentView.y, scale);
   const int w = std::max(1, -floorDiv(-(r.right() - parentView.x), scale) - l);
@@ -154,18 +163,25 @@ PopupPlace PopupSet::placeOf(const rt::Runtime& runtime, const rt::Rect& screen,
 }
 
 void PopupSet::open(rt::Runtime& runtime, const Piece& piece) {
+  const bool bubble = piece.kind == Kind::Bubble;
+  // The bubble stays topmost: it makes way for a new popup and comes back over it, as
+  // it is the last of the pieces.
+  if (!bubble && !shown_.empty() && shown_.back().kind == Kind::Bubble) shown_.pop_back();
   const std::optional<std::size_t> parent = parentIndex();
   render::PixelRect view;
-  const PopupPlace place = placeOf(runtime, piece.screen, parent, view);
+  const PopupPlace place =
+      placeOf(runtime, piece.shows.value_or(renderer_.pixelMap(runtime).rect(piece.screen)), parent, view);
   // A popup takes the keyboard from the press or key that opened it; a form whose popup
-  // the compositor dismissed comes back without a grab, lest it be dismissed again.
+  // the compositor dismissed comes back without a grab, lest it be dismissed again. The
+  // bubble never takes it.
   std::optional<std::uint32_t> grab;
-  if (connection_.inputSerial() != 0 && !(piece.kind == Kind::Form && dismissed_.contains(piece.serial)))
+  if (!bubble && connection_.inputSerial() != 0 && !(piece.kind == Kind::Form && dismissed_.contains(piece.serial)))
     grab = connection_.inputSerial();
   auto popup =
       std::make_unique<Popup>(connection_, parent ? shown_[*parent].popup->xdgSurface() : window_, place, grab);
   popup->takeConfigured();
-  shown_.push_back({piece.kind, piece.serial, piece.screen, view, std::move(popup), parent});
+  if (bubble) popup->passInput();
+  shown_.push_back({piece.kind, piece.serial, piece.screen, piece.shows, view, std::move(popup), parent});
   Shown& s = shown_.back();
   // Flipped or slid to stay on the output: a form goes where the compositor put it, so
   // that the window under it shows no copy of it, where the image can hold it there.
@@ -212,7 +228,7 @@ void PopupSet::update(rt::Runtime& runtime) {
       continue;
     }
     render::PixelRect view;
-    if (s.popup->reposition(placeOf(runtime, p->screen, s.parent, view))) {
+    if (s.popup->reposition(placeOf(runtime, renderer_.pixelMap(runtime).rect(p->screen), s.parent, view))) {
       s.moving = moving = true;
       s.screen = p->screen;
       // The popups above it are made anew once it has moved, where their pieces are.
@@ -263,6 +279,7 @@ void PopupSet::dismissals(rt::Runtime& runtime) {
       case Kind::Box:
         if (rt::MessageBox* b = runtime.openMessageBox()) b->closed = true;
         break;
+      case Kind::Bubble: break;  // it goes with what it speaks for
     }
   }
   if (first) closeFrom(*first);

@@ -1,6 +1,6 @@
 #pragma once
 // What opens over the application window once it shows (the picker, the help form, a
-// menu, a message box), each as an xdg_popup of the surface below it: put where the
+// menu, a message box, the bubble), each as an xdg_popup of the surface below it: put where the
 // runtime placed it, measured from the pointer, kept on the output by the compositor
 // (flip, slide), with the keyboard grabbed from the press or key that opened it. The
 // runtime places and paints them in its application area as everywhere; a popup shows
@@ -24,6 +24,7 @@
 struct xdg_popup;
 struct xdg_positioner;
 struct xdg_surface;
+struct zwlr_layer_surface_v1;
 
 namespace render {
 class Renderer;
@@ -48,8 +49,10 @@ struct PopupPlace {
 class Popup {
  public:
   // Waits for the compositor's first configure; `grab` is the serial of the press or key
-  // that asked for it, unset for a popup that takes no grab.
-  Popup(WlConnection& connection, xdg_surface* parent, const PopupPlace& place, std::optional<std::uint32_t> grab);
+  // that asked for it, unset for a popup that takes no grab. Its parent is `parent`, or
+  // `layerParent` where that is set.
+  Popup(WlConnection& connection, xdg_surface* parent, const PopupPlace& place, std::optional<std::uint32_t> grab,
+        zwlr_layer_surface_v1* layerParent = nullptr);
   ~Popup();
   Popup(const Popup&) = delete;
   Popup& operator=(const Popup&) = delete;
@@ -64,6 +67,9 @@ class Popup {
   bool takeConfigured() { return std::exchange(configured_, false); }
   // The compositor dismissed it (a click on another client, say).
   bool dismissed() const { return dismissed_; }
+  // The pointer goes through it to the surface below, which shows the same image: for
+  // the bubble, which takes no input of its own. Holds from its next frame.
+  void passInput();
   // Moves it to `place`: false where the compositor's xdg-shell is older than version 3,
   // which cannot move a popup.
   bool reposition(const PopupPlace& place);
@@ -115,8 +121,9 @@ class PopupSet {
   struct Shown {
     Kind kind;
     std::uint64_t serial;
-    rt::Rect screen;         // the piece's place when the popup was put there
-    render::PixelRect view;  // the image pixels it shows, on the scale's grid
+    rt::Rect screen;                         // the piece's place when the popup was put there
+    std::optional<render::PixelRect> shows;  // the piece's, when the popup was put there
+    render::PixelRect view;                  // the image pixels it shows, on the scale's grid
     std::unique_ptr<Popup> popup;
     std::optional<std::size_t> parent;  // its index; unset: the window
     bool moving = false;                // a reposition the compositor has not yet configured
@@ -129,7 +136,8 @@ class PopupSet {
   void closeGone(const rt::Runtime& runtime);
   // The parent a new popup gets: the topmost grabbing popup, else the window.
   std::optional<std::size_t> parentIndex() const;
-  PopupPlace placeOf(const rt::Runtime& runtime, const rt::Rect& screen, std::optional<std::size_t> parent,
+  // `piece` is the piece's image pixels.
+  PopupPlace placeOf(const rt::Runtime& runtime, const render::PixelRect& piece, std::optional<std::size_t> parent,
                      render::PixelRect& view) const;
   void open(rt::Runtime& runtime, const Piece& piece);
 

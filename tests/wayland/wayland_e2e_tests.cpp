@@ -1178,6 +1178,81 @@ sys.exit(1)
   }
 }
 
+// -- the bubble: a popup of the surface it is over, whole where it reaches past it --------
+
+// The bubble's box on the output: around the pixels of its fill, which nothing else has.
+std::optional<Box> bubbleOn(const Shot& shot, int height) {
+  constexpr std::uint32_t Fill = 0xffffe1;
+  std::optional<Box> box;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < shot.width(); ++x) {
+      if (shot.at(x, y) != Fill) continue;
+      if (!box) box = Box{x, y, 1, 1};
+      const int right = std::max(box->right(), x + 1), bottom = std::max(box->bottom(), y + 1);
+      box->x = std::min(box->x, x);
+      box->y = std::min(box->y, y);
+      box->w = right - box->x;
+      box->h = bottom - box->y;
+    }
+  return box;
+}
+
+// Whether the bubble's ring closes it on both sides: no edge of the surface cut it.
+bool ringed(const Shot& shot, const Box& b) {
+  const int y = b.y + b.h / 2;
+  return shot.at(b.x - 1, y) == 0 && shot.at(b.right(), y) == 0 && shot.at(b.x + b.w / 2, b.y - 1) == 0 &&
+         shot.at(b.x + b.w / 2, b.bottom()) == 0;
+}
+
+// A marked day in the picker's last column: its bubble, below the day, reaches past the
+// picker and shows whole there, and it goes when the highlight leaves the day.
+TEST_F(Wayland, AMarkedDaysBubbleShowsWholePastThePickerAndGoesWithTheHighlight) {
+  START_SWAY();
+  const auto size = sway_.outputSize();
+  Mouse mouse(sway_, dir_ / "mouse.log", size);
+  ASSERT_TRUE(mouse.ok());
+  ASSERT_TRUE(mouse.send("move 200 100"));
+  const fs::path days = dir_ / "days.txt", dump = dir_ / "calpick.json";
+  std::ofstream(days) << "1994-10-15 Dentist, then lunch with the family\n";
+  // The 15th is a Saturday, in the last column.
+  Background run(sway_, dir_, "calpick",
+                 calpick("--date 10/15/1994 --details " + quoted(days.string()) + " --dump " + quoted(dump.string())));
+  std::optional<Box> bubble;
+  const fs::path png = dir_ / "bubble.png";
+  ASSERT_TRUE(waitFor([&] {
+    if (!sway_.screenshot(png)) return false;
+    Shot shot(png);
+    return shot.ok() && (bubble = bubbleOn(shot, size.second)).has_value();
+  })) << "no bubble; "
+      << run.err();
+  // The bubble's popup may come a frame after the picker.
+  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(sway_.screenshot(png));
+  Shot shown(png);
+  ASSERT_TRUE(shown.ok());
+  bubble = bubbleOn(shown, size.second);
+  ASSERT_TRUE(bubble);
+  ASSERT_TRUE(sway_.type("Right"));
+  std::this_thread::sleep_for(300ms);
+  const fs::path gonePng = dir_ / "gone.png";
+  ASSERT_TRUE(sway_.screenshot(gonePng));
+  ASSERT_TRUE(sway_.type("Return"));
+  ASSERT_EQ(run.status(), 0) << run.err();
+  EXPECT_EQ(run.out(), "10/16/1994\n");
+  std::ifstream in(dump);
+  const auto picker = formBox(json::parse(in), "Calpick");
+  ASSERT_TRUE(picker);
+  EXPECT_TRUE(ringed(shown, *bubble)) << "cut at " << bubble->x << "," << bubble->y << " " << bubble->w << "x"
+                                      << bubble->h;
+  EXPECT_GT(bubble->right(), picker->right()) << "it does not reach past the picker";
+  EXPECT_GT(bubble->w, 150) << "the text is longer than that";
+  EXPECT_LE(bubble->right(), size.first);
+  EXPECT_GT(bubble->y, picker->y + 60) << "below the third week";
+  Shot gone(gonePng);
+  ASSERT_TRUE(gone.ok());
+  EXPECT_FALSE(bubbleOn(gone, size.second)) << "the bubble stayed";
+}
+
 // Where the compositor has no layer shell (weston, as GNOME), calpick is an ordinary
 // window: it shows, its time limit runs out as anywhere (status 5), and the compositor
 // going away ends it with status 2.

@@ -212,7 +212,7 @@ void WlDesktop::syncBubble(const rt::Runtime& runtime, const std::vector<render:
   // of our own above the surface.
   const int top = toplevel_ && toplevel_->titleBarSurface() ? TitleBar::Height : 0;
   const render::PixelRect surface = unitsOf(view_, scale);
-  const PopupPlace place{{at.x, at.y + top, at.w, at.h}, {at.x, at.y + top}, {surface.w, surface.h + top}};
+  const PopupPlace place{{at.x, at.y + top, at.w, at.h}, {at.x, at.y + top}, {surface.w, surface.h + top}, false};
   bubble_ = std::make_unique<Popup>(connection_, toplevel_ ? toplevel_->xdgSurface() : nullptr, place, std::nullopt,
                                     toplevel_ ? nullptr : layer_);
   bubble_->passInput();

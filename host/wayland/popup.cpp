@@ -73,9 +73,10 @@ xdg_positioner* Popup::positioner(const PopupPlace& place) const {
   // Where the runtime put it, as seen from the pointer: left or above of it where the
   // runtime pulled it back inside the window.
   xdg_positioner_set_offset(p, place.at.x - anchor.x, place.at.y - anchor.y);
+  const std::uint32_t flip =
+      place.flips ? XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_FLIP_X | XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_FLIP_Y : 0;
   xdg_positioner_set_constraint_adjustment(
-      p, XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_FLIP_X | XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_FLIP_Y |
-             XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_X | XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_Y);
+      p, flip | XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_X | XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_Y);
   return p;
 }
 
@@ -169,8 +170,9 @@ void PopupSet::open(rt::Runtime& runtime, const Piece& piece) {
   if (!bubble && !shown_.empty() && shown_.back().kind == Kind::Bubble) shown_.pop_back();
   const std::optional<std::size_t> parent = parentIndex();
   render::PixelRect view;
-  const PopupPlace place =
+  PopupPlace place =
       placeOf(runtime, piece.shows.value_or(renderer_.pixelMap(runtime).rect(piece.screen)), parent, view);
+  place.flips = !bubble;
   // A popup takes the keyboard from the press or key that opened it; a form whose popup
   // the compositor dismissed comes back without a grab, lest it be dismissed again. The
   // bubble never takes it.

@@ -43,6 +43,9 @@ struct PopupPlace {
   render::PixelRect at;
   rt::Point pointer;
   rt::Size parent;  // the parent's size, which holds the anchor
+  // Flipped to the other side of the anchor where it does not fit, else only slid: a
+  // bubble slid onto the output covers all of itself that the parent shows there.
+  bool flips = true;
 };
 
 // One xdg_popup with the buffers it shows.

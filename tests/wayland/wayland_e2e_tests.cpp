@@ -77,6 +77,7 @@ class Shot {
   Shot& operator=(const Shot&) = delete;
   bool ok() const { return cairo_surface_status(s_) == CAIRO_STATUS_SUCCESS; }
   int width() const { return cairo_image_surface_get_width(s_); }
+  int height() const { return cairo_image_surface_get_height(s_); }
   // 0xRRGGBB; 0 outside.
   std::uint32_t at(int x, int y) const {
     if (x < 0 || y < 0 || x >= width() || y >= cairo_image_surface_get_height(s_)) return 0;
@@ -1197,9 +1198,11 @@ std::optional<Box> bubbleOn(const Shot& shot, int height) {
   return box;
 }
 
-// Whether the bubble's ring closes it on both sides: no edge of the surface cut it.
+// Whether the bubble's ring closes it on every side: no edge of a surface or of the
+// output cut it.
 bool ringed(const Shot& shot, const Box& b) {
   const int y = b.y + b.h / 2;
+  if (b.x < 1 || b.y < 1 || b.right() >= shot.width() || b.bottom() >= shot.height()) return false;
   return shot.at(b.x - 1, y) == 0 && shot.at(b.right(), y) == 0 && shot.at(b.x + b.w / 2, b.y - 1) == 0 &&
          shot.at(b.x + b.w / 2, b.bottom()) == 0;
 }
@@ -1251,6 +1254,39 @@ TEST_F(Wayland, AMarkedDaysBubbleShowsWholePastThePickerAndGoesWithTheHighlight)
   Shot gone(gonePng);
   ASSERT_TRUE(gone.ok());
   EXPECT_FALSE(bubbleOn(gone, size.second)) << "the bubble stayed";
+}
+
+// calshow's window reaching past the output's right edge: the bubble a right press on a
+// date box shows there is slid back onto the output whole, over all that the window
+// shows of it, where a bubble drawn in the window would be cut with it; it goes on the
+// release.
+TEST_F(WaylandDemo, ABubblePastTheOutputsEdgeComesBackOnItWhole) {
+  START_SWAY();
+  const json opened = headless("opened", "");
+  const auto pressAt = middleOf(opened, "Calshow", FirstButtonPath);
+  ASSERT_TRUE(pressAt);
+  const auto size = sway_.outputSize();
+  // The button 40 units inside the output: the bubble begins 16 right of the pointer.
+  ASSERT_TRUE(startDemo(std::pair{size.first - pressAt->first - 40, 100})) << demo_->err();
+  ASSERT_TRUE(pointAt(*pressAt, false));
+  ASSERT_TRUE(mouse_->send("press right"));
+  std::this_thread::sleep_for(400ms);
+  ASSERT_TRUE(screenshot("held"));
+  ASSERT_TRUE(mouse_->send("release right"));
+  std::this_thread::sleep_for(400ms);
+  ASSERT_TRUE(screenshot("released"));
+  const json after = close();
+  ASSERT_TRUE(after.is_object()) << demo_->err();
+  EXPECT_TRUE(after["errors"].empty()) << after["errors"];
+  Shot held(shot("held")), released(shot("released"));
+  ASSERT_TRUE(held.ok() && released.ok());
+  const auto bubble = bubbleOn(held, size.second);
+  ASSERT_TRUE(bubble) << "no bubble";
+  EXPECT_TRUE(ringed(held, *bubble)) << "cut at " << bubble->x << "," << bubble->y << " " << bubble->w << "x"
+                                     << bubble->h;
+  EXPECT_LE(bubble->right(), size.first);
+  EXPECT_GT(bubble->w, 60) << "the text is longer than that";
+  EXPECT_FALSE(bubbleOn(released, size.second)) << "the bubble stayed";
 }
 
 // Where the compositor has no layer shell (weston, as GNOME), calpick is an ordinary

@@ -1290,8 +1290,8 @@ TEST_F(WaylandDemo, ABubblePastTheOutputsEdgeComesBackOnItWhole) {
 }
 
 // Where the compositor has no layer shell (weston, as GNOME), calpick is an ordinary
-// window: it shows, its time limit runs out as anywhere (status 5), and the compositor
-// going away ends it with status 2.
+// window: it shows, with a bubble too, its time limit runs out as anywhere (status 5),
+// and the compositor going away ends it with status 2.
 TEST(WaylandWithout, ALayerShellCalpickIsAToplevel) {
   if (!onPath("weston")) {
     if (std::getenv("CI")) ADD_FAILURE() << "weston is not installed";
@@ -1312,6 +1312,14 @@ TEST(WaylandWithout, ALayerShellCalpickIsAToplevel) {
     const auto timedOut = output(env + calpick("--timeout 1") + " 2> " + quoted(err.string()) + "; echo $?");
     ASSERT_TRUE(timedOut);
     EXPECT_EQ(*timedOut, "5\n") << readFile(err);
+    EXPECT_EQ(readFile(err), "");
+    // A marked day's bubble is a popup of that window: shown with no protocol error.
+    const fs::path days = dir / "days.txt";
+    std::ofstream(days) << "1994-10-15 Dentist, then lunch with the family\n";
+    const auto bubbled = output(env + calpick("--timeout 1 --date 10/15/1994 --details " + quoted(days.string())) +
+                                " 2> " + quoted(err.string()) + "; echo $?");
+    ASSERT_TRUE(bubbled);
+    EXPECT_EQ(*bubbled, "5\n") << readFile(err);
     EXPECT_EQ(readFile(err), "");
     // Shown for a second, then the compositor goes.
     const fs::path status = dir / "status.txt";

@@ -188,8 +188,11 @@ void WlDesktop::sync(const rt::Runtime& runtime, const std::vector<render::Pixel
 
 void WlDesktop::syncBubble(const rt::Runtime& runtime, const std::vector<render::PixelRect>& painted) {
   std::optional<render::PixelRect> box;
+  // Past the usable area the image has no pixels to show.
+  const render::PixelRect usable = renderer_.pixelMap(runtime).rect(runtime.application());
   for (const Piece& piece : desktopPieces(runtime, rules_, &renderer_))
-    if (piece.kind == Kind::Bubble) box = piece.shows;
+    if (piece.kind == Kind::Bubble && piece.shows && !piece.shows->intersected(usable).empty())
+      box = piece.shows->intersected(usable);
   // Other words or another place make another bubble.
   if (box != bubbleBox_) {
     bubble_.reset();

@@ -107,6 +107,11 @@ std::vector<PopupSet::Piece> PopupSet::pieces(const rt::Runtime& runtime) const 
   std::vector<Piece> pieces = desktopPieces(runtime, {}, &renderer_);
   // The window's own forms are drawn in it, not over it.
   std::erase_if(pieces, [&](const Piece& p) { return p.kind == Kind::Form && own_.contains(p.serial); });
+  // A bubble shows what of it the image holds.
+  const render::PixelRect image{0, 0, renderer_.width(), renderer_.height()};
+  for (Piece& p : pieces)
+    if (p.shows) p.shows = p.shows->intersected(image);
+  std::erase_if(pieces, [](const Piece& p) { return p.shows && p.shows->empty(); });
   return pieces;
 }
 

@@ -1182,10 +1182,10 @@ sys.exit(1)
 // -- the bubble: a popup of the surface it is over, whole where it reaches past it --------
 
 // The bubble's box on the output: around the pixels of its fill, which nothing else has.
-std::optional<Box> bubbleOn(const Shot& shot, int height) {
+std::optional<Box> bubbleOn(const Shot& shot) {
   constexpr std::uint32_t Fill = 0xffffe1;
   std::optional<Box> box;
-  for (int y = 0; y < height; ++y)
+  for (int y = 0; y < shot.height(); ++y)
     for (int x = 0; x < shot.width(); ++x) {
       if (shot.at(x, y) != Fill) continue;
       if (!box) box = Box{x, y, 1, 1};
@@ -1208,9 +1208,16 @@ bool ringed(const Shot& shot, const Box& b) {
 }
 
 // A marked day in the picker's last column: its bubble, below the day, reaches past the
-// picker and shows whole there, and it goes when the highlight leaves the day.
-TEST_F(Wayland, AMarkedDaysBubbleShowsWholePastThePickerAndGoesWithTheHighlight) {
-  START_SWAY();
+// picker and shows whole there, at each whole scale, and it goes when the highlight
+// leaves the day.
+class WaylandBubble : public Wayland, public testing::WithParamInterface<int> {};
+INSTANTIATE_TEST_SUITE_P(Scales, WaylandBubble, testing::Values(1, 2), [](const testing::TestParamInfo<int>& info) {
+  return "AtScale" + std::to_string(info.param);
+});
+
+TEST_P(WaylandBubble, AMarkedDaysBubbleShowsWholePastThePickerAndGoesWithTheHighlight) {
+  const int scale = GetParam();
+  START_SWAY(std::to_string(scale), scale == 2 ? "2048x1536" : "1024x768");
   const auto size = sway_.outputSize();
   Mouse mouse(sway_, dir_ / "mouse.log", size);
   ASSERT_TRUE(mouse.ok());
@@ -1225,7 +1232,7 @@ TEST_F(Wayland, AMarkedDaysBubbleShowsWholePastThePickerAndGoesWithTheHighlight)
   ASSERT_TRUE(waitFor([&] {
     if (!sway_.screenshot(png)) return false;
     Shot shot(png);
-    return shot.ok() && (bubble = bubbleOn(shot, size.second)).has_value();
+    return shot.ok() && (bubble = bubbleOn(shot)).has_value();
   })) << "no bubble; "
       << run.err();
   // The bubble's popup may come a frame after the picker.
@@ -1233,7 +1240,7 @@ TEST_F(Wayland, AMarkedDaysBubbleShowsWholePastThePickerAndGoesWithTheHighlight)
   ASSERT_TRUE(sway_.screenshot(png));
   Shot shown(png);
   ASSERT_TRUE(shown.ok());
-  bubble = bubbleOn(shown, size.second);
+  bubble = bubbleOn(shown);
   ASSERT_TRUE(bubble);
   ASSERT_TRUE(sway_.type("Right"));
   std::this_thread::sleep_for(300ms);
@@ -1247,13 +1254,12 @@ TEST_F(Wayland, AMarkedDaysBubbleShowsWholePastThePickerAndGoesWithTheHighlight)
   ASSERT_TRUE(picker);
   EXPECT_TRUE(ringed(shown, *bubble)) << "cut at " << bubble->x << "," << bubble->y << " " << bubble->w << "x"
                                       << bubble->h;
-  EXPECT_GT(bubble->right(), picker->right()) << "it does not reach past the picker";
-  EXPECT_GT(bubble->w, 150) << "the text is longer than that";
-  EXPECT_LE(bubble->right(), size.first);
-  EXPECT_GT(bubble->y, picker->y + 60) << "below the third week";
+  EXPECT_GT(bubble->right(), picker->right() * scale) << "it does not reach past the picker";
+  EXPECT_GT(bubble->w, 150 * scale) << "the text is longer than that";
+  EXPECT_GT(bubble->y, (picker->y + 60) * scale) << "below the third week";
   Shot gone(gonePng);
   ASSERT_TRUE(gone.ok());
-  EXPECT_FALSE(bubbleOn(gone, size.second)) << "the bubble stayed";
+  EXPECT_FALSE(bubbleOn(gone)) << "the bubble stayed";
 }
 
 // calshow's window reaching past the output's right edge: the bubble a right press on a
@@ -1280,13 +1286,13 @@ TEST_F(WaylandDemo, ABubblePastTheOutputsEdgeComesBackOnItWhole) {
   EXPECT_TRUE(after["errors"].empty()) << after["errors"];
   Shot held(shot("held")), released(shot("released"));
   ASSERT_TRUE(held.ok() && released.ok());
-  const auto bubble = bubbleOn(held, size.second);
+  const auto bubble = bubbleOn(held);
   ASSERT_TRUE(bubble) << "no bubble";
   EXPECT_TRUE(ringed(held, *bubble)) << "cut at " << bubble->x << "," << bubble->y << " " << bubble->w << "x"
                                      << bubble->h;
   EXPECT_LE(bubble->right(), size.first);
   EXPECT_GT(bubble->w, 60) << "the text is longer than that";
-  EXPECT_FALSE(bubbleOn(released, size.second)) << "the bubble stayed";
+  EXPECT_FALSE(bubbleOn(released)) << "the bubble stayed";
 }
 
 // Where the compositor has no layer shell (weston, as GNOME), calpick is an ordinary

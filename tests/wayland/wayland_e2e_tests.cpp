@@ -1203,21 +1203,29 @@ std::optional<Box> bubbleOn(const Shot& shot) {
 bool ringed(const Shot& shot, const Box& b) {
   const int y = b.y + b.h / 2;
   if (b.x < 1 || b.y < 1 || b.right() >= shot.width() || b.bottom() >= shot.height()) return false;
-  return shot.at(b.x - 1, y) == 0 && shot.at(b.right(), y) == 0 && shot.at(b.x + b.w / 2, b.y - 1) == 0 &&
-         shot.at(b.x + b.w / 2, b.bottom()) == 0;
+  return alike(shot.at(b.x - 1, y), 0) && alike(shot.at(b.right(), y), 0) &&
+         alike(shot.at(b.x + b.w / 2, b.y - 1), 0) && alike(shot.at(b.x + b.w / 2, b.bottom()), 0);
 }
 
 // A marked day in the picker's last column: its bubble, below the day, reaches past the
 // picker and shows whole there, at each whole scale, and it goes when the highlight
 // leaves the day.
-class WaylandBubble : public Wayland, public testing::WithParamInterface<int> {};
-INSTANTIATE_TEST_SUITE_P(Scales, WaylandBubble, testing::Values(1, 2), [](const testing::TestParamInfo<int>& info) {
-  return "AtScale" + std::to_string(info.param);
-});
+struct BubbleScale {
+  const char* name;
+  const char* scale;
+  const char* resolution;  // the output's, so that it keeps its size in units
+};
+void PrintTo(const BubbleScale& r, std::ostream* os) { *os << r.name; }
+class WaylandBubble : public Wayland, public testing::WithParamInterface<BubbleScale> {};
+INSTANTIATE_TEST_SUITE_P(Scales, WaylandBubble,
+                         testing::Values(BubbleScale{"AtScale1", "1", "1024x768"},
+                                         BubbleScale{"AtScale2", "2", "2048x1536"},
+                                         BubbleScale{"AtScale150", "1.5", "1536x1152"}),
+                         [](const testing::TestParamInfo<BubbleScale>& info) { return std::string(info.param.name); });
 
 TEST_P(WaylandBubble, AMarkedDaysBubbleShowsWholePastThePickerAndGoesWithTheHighlight) {
-  const int scale = GetParam();
-  START_SWAY(std::to_string(scale), scale == 2 ? "2048x1536" : "1024x768");
+  const double scale = std::stod(GetParam().scale);
+  START_SWAY(GetParam().scale, GetParam().resolution);
   const auto size = sway_.outputSize();
   Mouse mouse(sway_, dir_ / "mouse.log", size);
   ASSERT_TRUE(mouse.ok());

@@ -62,6 +62,7 @@ struct Glyph {
   int pen = 0;    // from its line's start
   int width = 0;  // its advance as set: a tab's reaches the stop, a space ending a wrapped line has none
   const SizedFont* font = nullptr;  // the face it is drawn in; none for a tab
+  bool fromTheRight = false;        // of a stretch read from the right
 };
 
 bool covers(const SizedFont& font, hb_codepoint_t c) {
@@ -213,8 +214,6 @@ class LineSetter {
 
   // The piece [at, pieceEnd) of span `s`, in the span's face; the characters that face
   // lacks in faces that have them, each stretch shaped in its own script and direction.
-  // Right-to-left stretches next to each other read from the right, so their order is
-  // turned round; within one, HarfBuzz gives the glyphs from the left already.
   void shapePiece(std::size_t s, std::size_t at, std::size_t pieceEnd, std::size_t start, std::size_t end) {
     const SizedFont& own = *spans_[s].font;
     runShaper(own, at, pieceEnd, start, end, HB_DIRECTION_LTR);
@@ -255,22 +254,17 @@ class LineSetter {
         items.push_back({byte, pieceEnd, face});
       }
     }
-    std::size_t groupStart = glyphs_.size();
-    bool groupRtl = false;
     for (const Item& item : items) {
       const std::size_t first = glyphs_.size();
       runShaper(*item.font, item.from, item.to, start, end,
                 item.font == &own ? HB_DIRECTION_LTR : HB_DIRECTION_INVALID);
       const bool rtl = hb_buffer_get_direction(buffer_) == HB_DIRECTION_RTL;
       takeGlyphs(*item.font, s, start);
-      if (rtl && groupRtl) {
-        // Put this item's glyphs before those of the right-to-left items just set.
-        std::rotate(glyphs_.begin() + static_cast<long>(groupStart), glyphs_.begin() + static_cast<long>(first),
-                    glyphs_.end());
-      } else {
-        groupStart = first;
-      }
-      groupRtl = rtl;
+      if (!rtl) continue;
+      // Kept in reading order until the lines are broken, so that a wrapped text from the
+      // right starts on its first line; each line turns its stretch round (endLine).
+      std::reverse(glyphs_.begin() + static_cast<long>(first), glyphs_.end());
+      for (std::size_t g = first; g < glyphs_.size(); ++g) glyphs_[g].fromTheRight = true;
     }
   }
 
@@ -310,6 +304,19 @@ class LineSetter {
     // The spaces at a wrap take no room: the line is as wide as its words.
     if (wrapped)
       for (std::size_t k = to; k > from && glyphs_[k - 1].space; --k) glyphs_[k - 1].width = 0;
+    // Stretches read from the right, next to each other too, are set from the right.
+    for (std::size_t k = from; k < to;) {
+      std::size_t stop = k;
+      while (stop < to && glyphs_[stop].fromTheRight) ++stop;
+      std::reverse(glyphs_.begin() + static_cast<long>(k), glyphs_.begin() + static_cast<long>(stop));
+      k = stop == k ? k + 1 : stop;
+    }
+    for (std::size_t k = from, x = 0; k < to; ++k) {
+      Glyph& g = glyphs_[k];
+      g.pen = static_cast<int>(x);
+      if (g.tab) g.width = tabStopAfter(g.pen) - g.pen;
+      x += static_cast<std::size_t>(g.width);
+    }
     int width = 0;
     for (std::size_t k = from; k < to; ++k) width = std::max(width, glyphs_[k].pen + glyphs_[k].width);
     int ascent = 0, descent = 0;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -273,4 +274,30 @@ TEST_F(TextLayoutTest, MarksAfterAWordFromTheRightStayWithItWhenNothingElseIsThe
   const render::TextLayout withLatin = set("Su " + alef + "'");
   EXPECT_EQ(withLatin.runs().size(), 3u);
   EXPECT_NE(rightmostId(withLatin), letter);
+}
+
+// A wrapped text read from the right starts at the top right: its first words on the
+// first line, the first of them rightmost, as in a Hebrew or Arabic prompt.
+TEST_F(TextLayoutTest, AWrappedTextFromTheRightStartsOnItsFirstLine) {
+  const std::string alef = "\u05d0\u05d0\u05d0", bet = "\u05d1\u05d1\u05d1", gimel = "\u05d2\u05d2\u05d2",
+                    dalet = "\u05d3\u05d3\u05d3";
+  const unsigned long a = glyphIds(set(alef))[0], b = glyphIds(set(bet))[0], g = glyphIds(set(gimel))[0],
+                      d = glyphIds(set(dalet))[0];
+  const render::TextLayout t = set(alef + " " + bet + " " + gimel + " " + dalet,
+                                   {.widthPx = widthOf(alef + " " + bet) + 1, .align = rt::Align::Right});
+  ASSERT_EQ(t.lineCount(), 2u);
+  struct Place {
+    double x = 0, y = 0;
+  };
+  std::map<unsigned long, Place> at;  // the rightmost glyph of each letter
+  for (const auto& run : t.runs())
+    for (const cairo_glyph_t& glyph : run.glyphs)
+      if (!at.contains(glyph.index) || glyph.x > at[glyph.index].x) at[glyph.index] = {glyph.x, glyph.y};
+  EXPECT_EQ(at[a].y, at[b].y);
+  EXPECT_EQ(at[g].y, at[d].y);
+  EXPECT_LT(at[a].y, at[g].y) << "the first words on the first line";
+  EXPECT_GT(at[a].x, at[b].x) << "the first word rightmost";
+  EXPECT_GT(at[g].x, at[d].x);
+  EXPECT_EQ(lineOf(t, 0), 0);
+  EXPECT_EQ(lineOf(t, (alef + " " + bet + " ").size()), 1) << "the caret follows the words";
 }

@@ -304,10 +304,15 @@ class LineSetter {
     // The spaces at a wrap take no room: the line is as wide as its words.
     if (wrapped)
       for (std::size_t k = to; k > from && glyphs_[k - 1].space; --k) glyphs_[k - 1].width = 0;
-    // Stretches read from the right, next to each other too, are set from the right.
+    // Stretches read from the right, next to each other too (in other spans, the spaces
+    // between them), are set from the right.
     for (std::size_t k = from; k < to;) {
       std::size_t stop = k;
-      while (stop < to && glyphs_[stop].fromTheRight) ++stop;
+      while (stop < to && glyphs_[stop].fromTheRight) {
+        std::size_t next = stop + 1;
+        while (next < to && glyphs_[next].space && !glyphs_[next].tab && !glyphs_[next].fromTheRight) ++next;
+        stop = next < to && glyphs_[next].fromTheRight ? next : stop + 1;
+      }
       std::reverse(glyphs_.begin() + static_cast<long>(k), glyphs_.begin() + static_cast<long>(stop));
       k = stop == k ? k + 1 : stop;
     }

@@ -301,3 +301,21 @@ TEST_F(TextLayoutTest, AWrappedTextFromTheRightStartsOnItsFirstLine) {
   EXPECT_EQ(lineOf(t, 0), 0);
   EXPECT_EQ(lineOf(t, (alef + " " + bet + " ").size()), 1) << "the caret follows the words";
 }
+
+// Words from the right in spans of their own (bold, a colour) read from the right as one
+// sentence, the spaces between them too: the first word rightmost.
+TEST_F(TextLayoutTest, ASentenceFromTheRightReadsFromTheRightAcrossItsSpans) {
+  const std::string a = "\u05d0\u05d0", b = "\u05d1\u05d1", g = "\u05d2\u05d2";
+  const rt::Font bold{"Arial", 9, true, false};
+  const render::TextLayout t =
+      set(a + " " + b + " " + g,
+          {.runs = {{0, a.size(), bold, rt::Black}, {a.size() + b.size() + 2, g.size(), font_, rt::Black}}});
+  const unsigned long ia = glyphIds(set(a, {.runs = {{0, a.size(), bold, rt::Black}}}))[0];
+  const unsigned long ib = glyphIds(set(b))[0], ig = glyphIds(set(g))[0];
+  std::map<unsigned long, double> x;  // where each letter is drawn
+  for (const auto& run : t.runs())
+    for (const cairo_glyph_t& glyph : run.glyphs) x[glyph.index] = glyph.x;
+  ASSERT_TRUE(x.contains(ia) && x.contains(ib) && x.contains(ig));
+  EXPECT_LT(x[ig], x[ib]);
+  EXPECT_LT(x[ib], x[ia]) << "the bold first word rightmost";
+}

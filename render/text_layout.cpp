@@ -300,12 +300,9 @@ class LineSetter {
     return contentEnd;
   }
 
-  void endLine(std::size_t from, std::size_t to, std::size_t startByte, std::size_t endByte, bool wrapped) {
-    // The spaces at a wrap take no room: the line is as wide as its words.
-    if (wrapped)
-      for (std::size_t k = to; k > from && glyphs_[k - 1].space; --k) glyphs_[k - 1].width = 0;
-    // Stretches read from the right, next to each other too (in other spans, the spaces
-    // between them), are set from the right.
+  // Stretches read from the right, next to each other too (in other spans, the spaces
+  // between them), are set from the right; the line's pens follow.
+  void setFromTheRight(std::size_t from, std::size_t to) {
     for (std::size_t k = from; k < to;) {
       std::size_t stop = k;
       while (stop < to && glyphs_[stop].fromTheRight) {
@@ -322,6 +319,15 @@ class LineSetter {
       if (g.tab) g.width = tabStopAfter(g.pen) - g.pen;
       x += static_cast<std::size_t>(g.width);
     }
+  }
+
+  void endLine(std::size_t from, std::size_t to, std::size_t startByte, std::size_t endByte, bool wrapped) {
+    // The spaces at a wrap take no room: the line is as wide as its words.
+    if (wrapped)
+      for (std::size_t k = to; k > from && glyphs_[k - 1].space; --k) glyphs_[k - 1].width = 0;
+    if (std::any_of(glyphs_.begin() + static_cast<long>(from), glyphs_.begin() + static_cast<long>(to),
+                    [](const Glyph& g) { return g.fromTheRight; }))
+      setFromTheRight(from, to);
     int width = 0;
     for (std::size_t k = from; k < to; ++k) width = std::max(width, glyphs_[k].pen + glyphs_[k].width);
     int ascent = 0, descent = 0;

@@ -997,7 +997,9 @@ TEST_P(WaylandTitleBar, WithoutServerDecorationsTheWindowHasATitleBarOfItsOwn) {
     return std::nullopt;
   };
   std::optional<Bar> bar;
-  ASSERT_TRUE(waitFor([&] { return (bar = findBar()).has_value(); })) << picker.err() << weston.err();
+  // weston starts its shell and keyboard clients before it shows any window: on a busy
+  // machine that alone has taken longer than the usual five seconds.
+  ASSERT_TRUE(waitFor([&] { return (bar = findBar()).has_value(); }, 15s)) << picker.err() << weston.err();
   {
     Shot shot(png);
     int white = 0;

@@ -1099,6 +1099,13 @@ TEST_F(Wayland, AccessibilityFindsItsBusThroughTheSessionBusAlone) {
   }));
   // ('unix:path=...',)
   a11yBus = a11yBus->substr(a11yBus->find('\'') + 1, a11yBus->rfind('\'') - a11yBus->find('\'') - 1);
+  // The launcher's bus outlives the launcher killed at the end, holding the test's output
+  // open to whoever waits for its end (faketime does): it goes by its own pid, "(uint32 N,)".
+  const auto a11yPid = output("gdbus call --address " + quoted(std::string(*a11yBus)) +
+                              " --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus --method "
+                              "org.freedesktop.DBus.GetConnectionUnixProcessID org.freedesktop.DBus");
+  ASSERT_TRUE(a11yPid);
+  Stop stopA11y{std::atoi(a11yPid->substr(std::min(a11yPid->find(' '), a11yPid->size())).c_str())};
   // An X display beside the compositor, whose root window names a bus of its own.
   const fs::path displayFile = dir_ / "display";
   const auto xPid = output("Xvfb -displayfd 3 -screen 0 320x240x24 -nolisten tcp -noreset 3> " +

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "host/wayland/layer_shell.h"
 #include "viewporter-client-protocol.h"
@@ -222,6 +223,10 @@ void WlConnection::setListener(SeatListener* listener) {
   if (!listener_) return;
   if (keymapFd_ >= 0) listener_->keymap(keymapFd_, keymapSize_);
   if (repeatRate_ >= 0) listener_->repeatInfo(repeatRate_, repeatDelay_);
+  // A new listener starts with none held, and its keymap waits to be compiled until a
+  // key or the modifiers need it: none held is nothing to hand over.
+  if (std::any_of(std::begin(modifiers_), std::end(modifiers_), [](std::uint32_t m) { return m != 0; }))
+    listener_->modifiers(modifiers_[0], modifiers_[1], modifiers_[2], modifiers_[3]);
 }
 
 const wl_keyboard_listener WlConnection::keyboardListener = {
@@ -243,7 +248,10 @@ const wl_keyboard_listener WlConnection::keyboardListener = {
         },
     .leave =
         [](void* data, wl_keyboard*, std::uint32_t, wl_surface*) {
-          if (SeatListener* l = of(data).listener_) l->keyboardLeave();
+          WlConnection& c = of(data);
+          // What is held elsewhere is not ours; the next entry tells it anew.
+          std::fill(std::begin(c.modifiers_), std::end(c.modifiers_), 0);
+          if (c.listener_) c.listener_->keyboardLeave();
         },
     .key =
         [](void* data, wl_keyboard*, std::uint32_t serial, std::uint32_t, std::uint32_t key, std::uint32_t state) {
@@ -254,7 +262,12 @@ const wl_keyboard_listener WlConnection::keyboardListener = {
     .modifiers =
         [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed, std::uint32_t latched,
            std::uint32_t locked, std::uint32_t group) {
-          if (SeatListener* l = of(data).listener_) l->modifiers(depressed, latched, locked, group);
+          WlConnection& c = of(data);
+          c.modifiers_[0] = depressed;
+          c.modifiers_[1] = latched;
+          c.modifiers_[2] = locked;
+          c.modifiers_[3] = group;
+          if (c.listener_) c.listener_->modifiers(depressed, latched, locked, group);
         },
     .repeat_info =
         [](void* data, wl_keyboard*, std::int32_t rate, std::int32_t delay) {

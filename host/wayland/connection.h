@@ -67,8 +67,9 @@ class WlConnection {
   // The display's name as WAYLAND_DISPLAY gives it, for messages.
   const std::string& name() const { return name_; }
 
-  // Hands a new listener the keymap and repeat rate the compositor sent before it came:
-  // it sends them once, as the keyboard is made, and a listener without them has no keys.
+  // Hands a new listener the keymap, repeat rate and modifiers the compositor sent before
+  // it came: it sends the first two once, as the keyboard is made, and a listener without
+  // them has no keys; the modifiers come once on entry, and a key held then counts.
   void setListener(SeatListener* listener);
   // Where the pointer last entered one of our surfaces, in its surface-local
   // coordinates; surface is nullptr until it has.
@@ -124,11 +125,13 @@ class WlConnection {
   };
   std::vector<Output> outputs_;
   SeatListener* listener_ = nullptr;
-  // The keyboard's last keymap (an open descriptor, -1 for none) and repeat rate, kept
-  // for the next listener.
+  // The keyboard's last keymap (an open descriptor, -1 for none), repeat rate and
+  // modifiers (depressed, latched, locked, group; none outside our surfaces), kept for
+  // the next listener.
   int keymapFd_ = -1;
   std::uint32_t keymapSize_ = 0;
   std::int32_t repeatRate_ = -1, repeatDelay_ = 0;
+  std::uint32_t modifiers_[4] = {};
   PointerAt pointerAt_;
   std::uint32_t inputSerial_ = 0;
   // The wheel: discrete steps came in this frame; the motion short of a notch.

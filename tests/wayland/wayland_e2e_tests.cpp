@@ -455,6 +455,22 @@ TEST_F(Wayland, CalpickTakesKeysFromAKeyboardOlderThanItself) {
   EXPECT_EQ(run.out(), "10/2/1994\n");
 }
 
+// A modifier held as calpick opens counts for the keys that follow: the compositor tells
+// it once, as the keyboard enters, which comes while calpick waits for the pointer to
+// enter, before it reads keys. Ctrl+Right is a month on.
+TEST_F(Wayland, CalpickSeesAModifierHeldAsItOpens) {
+  START_SWAY();
+  Mouse mouse(sway_, dir_ / "mouse.log", sway_.outputSize());
+  ASSERT_TRUE(mouse.ok()) << readFile(dir_ / "mouse.log");
+  ASSERT_TRUE(mouse.send("move 200 100"));
+  Background keys(sway_, dir_, "wtype", "wtype -M ctrl -s 1500 -k Right -m ctrl -s 50 -k Return");
+  std::this_thread::sleep_for(300ms);
+  Background run(sway_, dir_, "calpick", calpick("--date 10/1/1994"));
+  EXPECT_EQ(keys.status(), 0) << keys.err();
+  EXPECT_EQ(run.status(), 0) << run.err();
+  EXPECT_EQ(run.out(), "11/1/1994\n");
+}
+
 // The compositor killed under a running picker: one line, status 2, no hang.
 TEST_F(Wayland, TheCompositorGoingAwayEndsCalpickWithStatus2) {
   START_SWAY();

@@ -19,12 +19,38 @@ void placeBesidePicker(rt::Runtime& runtime, rt::Form& shown) {
   shown.setPosition(shown.position().translated(to - window.origin()));
 }
 
+// The length of the control character that `text` begins with: the C0 ones and DEL are
+// a byte, the C1 ones two in UTF-8; 0 for any other character.
+std::size_t controlAt(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  if (byte(0) < 0x20 || byte(0) == 0x7f) return 1;
+  if (text.size() > 1 && byte(0) == 0xc2 && byte(1) >= 0x80 && byte(1) <= 0x9f) return 2;
+  return 0;
+}
+
 }  // namespace
 
-host::DesktopRules calpickDesktop(std::string title) {
+std::string titleLine(std::string_view text) {
+  std::string line;
+  bool spaceDue = false;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t control = controlAt(text.substr(at));
+    if (control || text[at] == ' ') {
+      spaceDue = !line.empty();
+      at += control ? control : 1;
+      continue;
+    }
+    if (spaceDue) line += ' ';
+    spaceDue = false;
+    line += text[at++];
+  }
+  return line;
+}
+
+host::DesktopRules calpickDesktop(std::string_view title) {
   host::DesktopRules rules;
   rules.place = placeBesidePicker;
-  rules.title = [title = std::move(title)](const rt::Form& form) {
+  rules.title = [title = titleLine(title)](const rt::Form& form) {
     return form.title() == PickerTitle ? title : form.title();
   };
   return rules;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "apps/beside.h"
 #include "host/desktop_rules.h"
@@ -11,8 +12,13 @@
 
 namespace apps {
 
-// `title` names the picker's window; the picker form keeps its own title.
-host::DesktopRules calpickDesktop(std::string title);
+// `title` names the picker's window, as titleLine makes it; the picker form keeps its
+// own title.
+host::DesktopRules calpickDesktop(std::string_view title);
+
+// `text` as a title bar can show it: control characters (tabs, line breaks) become spaces,
+// runs of spaces one, with none at either end.
+std::string titleLine(std::string_view text);
 
 // What --verbose says when --attach's window gives no place: the desktop `looked` and
 // found no such window, or it could not look (Wayland).

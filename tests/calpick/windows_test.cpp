@@ -112,4 +112,18 @@ TEST_F(CalpickWindows, TheTitleNamesThePickersWindowOnly) {
   EXPECT_EQ(picker->title(), "DoveDuzi");  // callers still find the picker by its own title
 }
 
+TEST_F(CalpickWindows, TheTitleShowsNoControlCharactersNorRunsOfSpaces) {
+  struct Row {
+    const char* given;
+    const char* shown;
+  };
+  for (const Row& r :
+       {Row{"Day\tof the meeting", "Day of the meeting"}, Row{"Name:\t\t  Date", "Name: Date"},
+        Row{"\t Due? \t", "Due?"}, Row{"a\rb\nc\177d\033e", "a b c d e"}, Row{"C1\xc2\x85next", "C1 next"},
+        Row{"caf\xc3\xa9 \xc2\xa0ok", "caf\xc3\xa9 \xc2\xa0ok"}, Row{"\t\t", ""}, Row{"", ""}})
+    EXPECT_EQ(apps::titleLine(r.given), r.shown) << r.given;
+  // The picker's window gets its title through it.
+  EXPECT_EQ(apps::calpickDesktop("Start:\tdate").title(*picker), "Start: date");
+}
+
 }  // namespace

@@ -194,10 +194,9 @@ Node textNode(Key key, Role role, const std::string& text, const rt::Rect& area)
 
 // The room the bubble is painted in, cut to the image it is painted into.
 rt::Rect bubbleArea(const rt::Runtime& runtime, bool statusLine) {
-  const rt::Point at = runtime.bubbleAt();
   rt::Rect image = runtime.application();
   if (statusLine) image.h += rt::Runtime::StatusLineHeight;
-  return rt::Rect{at.x, at.y, rt::overlay::BubbleRoom.w, rt::overlay::BubbleRoom.h}.intersected(image);
+  return runtime.bubbleRoom().intersected(image);
 }
 
 }  // namespace

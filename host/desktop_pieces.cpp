@@ -15,10 +15,8 @@ std::vector<DesktopPiece> desktopPieces(const rt::Runtime& runtime, const Deskto
       pieces.push_back({Kind::Form, f->serial(), f->windowRect(), rules.title ? rules.title(*f) : f->title()});
   if (const rt::PopupMenu* m = runtime.openMenu()) pieces.push_back({Kind::Menu, 0, m->rect, ""});
   if (const rt::MessageBox* b = runtime.openMessageBox()) pieces.push_back({Kind::Box, 0, b->rect, b->title});
-  if (const auto box = bubbleBoxes ? bubbleBoxes->bubbleBox(runtime) : std::nullopt) {
-    const rt::Point at = runtime.bubbleAt();
-    pieces.push_back({Kind::Bubble, 0, {at.x, at.y, rt::overlay::BubbleRoom.w, rt::overlay::BubbleRoom.h}, "", *box});
-  }
+  if (const auto box = bubbleBoxes ? bubbleBoxes->bubbleBox(runtime) : std::nullopt)
+    pieces.push_back({Kind::Bubble, 0, runtime.bubbleRoom(), "", *box});
   return pieces;
 }
 

@@ -253,7 +253,7 @@ void DateBox::showDayNote() {
     // Below the highlighted day, where the eyes are when the keys move it.
     const rt::Rect r = cell->screenRect();
     const rt::Point at{r.x, r.y + r.h + 30};
-    if (rt.bubble() != *text || rt.bubbleAt() != at) rt.showBubbleAt(*text, at, form());
+    if (rt.bubble() != *text || rt.bubbleAt() != at) rt.showBubbleAt(*text, at, form(), r.y - 30);
   }
   note_ = Note{*text, restingCell_ != nullptr};
 }

@@ -40,28 +40,45 @@ void paintStopSign(Canvas& c, double cx, double cy, double radius) {
 
 namespace {
 constexpr int kBubblePad = 3;  // pixels at scale 1 between the ring and the text
-const TextLayout& bubbleLabel(TextLayouts& text, const PixelRect& room, const std::string& words, int scale) {
-  return text.label(words, kPlain, rt::Black, scale, room.w - 2 * kBubblePad * scale);
+const TextLayout& bubbleLabel(TextLayouts& text, const PixelMap& px, const std::string& words) {
+  return text.label(words, kPlain, rt::Black, px.scale(),
+                    px.length(rt::overlay::BubbleRoom.w) - 2 * kBubblePad * px.scale());
 }
 }  // namespace
 
-PixelRect bubbleBox(TextLayouts& text, const PixelMap& px, const std::string& words, rt::Point at) {
+PixelRect bubbleBox(TextLayouts& text, const PixelMap& px, const std::string& words, rt::Point at,
+                    const rt::Rect& room) {
   const int pad = kBubblePad * px.scale();
-  const PixelRect room = px.rect({at.x, at.y, rt::overlay::BubbleRoom.w, rt::overlay::BubbleRoom.h});
-  const PixelRect& logical = bubbleLabel(text, room, words, px.scale()).logical();
-  return {room.x, room.y, std::min(room.w, logical.right() + 2 * pad), std::min(room.h, logical.h + 2 * pad)};
+  // Where the room was moved into the application area, the box keeps to `at` as far as
+  // the area lets it: against its right edge, and below `at` while it fits, else against
+  // the top of what it speaks for (the bottom of the room's upper part).
+  const PixelRect wanted = px.rect({at.x, at.y, rt::overlay::BubbleRoom.w, rt::overlay::BubbleRoom.h});
+  const PixelRect inside = px.rect(room);
+  const PixelRect& logical = bubbleLabel(text, px, words).logical();
+  const int w = std::min(inside.w, logical.right() + 2 * pad), h = std::min(inside.h, logical.h + 2 * pad);
+  const int x = std::max(inside.x, std::min(wanted.x, inside.right() - w));
+  const int above = std::min(px.rect({room.x, room.y, room.w, rt::overlay::BubbleRoom.h}).bottom(), inside.bottom());
+  const int y = wanted.y + h <= inside.bottom() ? std::max(inside.y, wanted.y) : std::max(inside.y, above - h);
+  return {x, y, w, h};
+}
+
+void paintBubble(Canvas& c, const std::string& text, rt::Point at, const rt::Rect& room) {
+  const int pad = kBubblePad * c.unit();
+  if (!c.shows(c.px.rect(room))) return;
+  const TextLayout& label = bubbleLabel(c.text, c.px, text);
+  const PixelRect box = bubbleBox(c.text, c.px, text, at, room);
+  ClipScope clip(c, box);
+  fillRect(c, box, kBubbleFill);
+  drawRing(c, box, rt::Black, c.unit());
+  showLayout(c, label, box.x + pad, box.y + pad);
 }
 
 void paintBubble(Canvas& c, const std::string& text, rt::Point at) {
-  const int u = c.unit(), pad = kBubblePad * u;
-  PixelRect room = c.px.rect({at.x, at.y, rt::overlay::BubbleRoom.w, rt::overlay::BubbleRoom.h});
-  if (!c.shows(room)) return;
-  const TextLayout& label = bubbleLabel(c.text, room, text, c.px.scale());
-  const PixelRect box = bubbleBox(c.text, c.px, text, at);
-  ClipScope clip(c, box);
-  fillRect(c, box, kBubbleFill);
-  drawRing(c, box, rt::Black, u);
-  showLayout(c, label, box.x + pad, box.y + pad);
+  paintBubble(c, text, at, {at.x, at.y, rt::overlay::BubbleRoom.w, rt::overlay::BubbleRoom.h});
+}
+
+PixelRect bubbleBox(TextLayouts& text, const PixelMap& px, const std::string& words, rt::Point at) {
+  return bubbleBox(text, px, words, at, {at.x, at.y, rt::overlay::BubbleRoom.w, rt::overlay::BubbleRoom.h});
 }
 
 namespace {

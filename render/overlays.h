@@ -8,9 +8,14 @@
 
 namespace render {
 
+// The bubble with its corner at `at`, kept inside `room` (Runtime::bubbleRoom).
+void paintBubble(Canvas& c, const std::string& text, rt::Point at, const rt::Rect& room);
+// The box, in image pixels, that paintBubble fills for `text` at `at` in `room`: a window
+// of its own shows that much.
+PixelRect bubbleBox(TextLayouts& text, const PixelMap& px, const std::string& words, rt::Point at,
+                    const rt::Rect& room);
+// As above, in the room at `at` that nothing moved (the library's interface keeps them).
 void paintBubble(Canvas& c, const std::string& text, rt::Point at);
-// The box, in image pixels, that paintBubble fills for `text` at `at`: a window of its
-// own shows that much.
 PixelRect bubbleBox(TextLayouts& text, const PixelMap& px, const std::string& words, rt::Point at);
 void paintMenu(Canvas& c, const rt::PopupMenu& menu);
 // The width in pixels at `scale` of a menu item's text as paintMenu writes it.

@@ -117,7 +117,7 @@ struct Renderer::Impl {
     const rt::Form* active = activeLook(runtime);
     for (const rt::Form* f : runtime.forms())
       if (f->visible()) paintWindow(c, *f, f == active);
-    if (!runtime.bubble().empty()) paintBubble(c, runtime.bubble(), runtime.bubbleAt());
+    if (!runtime.bubble().empty()) paintBubble(c, runtime.bubble(), runtime.bubbleAt(), runtime.bubbleRoom());
     if (const rt::PopupMenu* m = runtime.openMenu()) paintMenu(c, *m);
     if (const rt::MessageBox* b = runtime.openMessageBox()) paintMessageBox(c, *b);
     paintStatusStrip(c, statusStripRect(runtime), runtime.status());
@@ -146,7 +146,7 @@ PixelMap Renderer::pixelMap(const rt::Runtime& runtime) const {
 
 std::optional<PixelRect> Renderer::bubbleBox(const rt::Runtime& runtime) const {
   if (runtime.bubble().empty()) return std::nullopt;
-  return render::bubbleBox(impl_->text, pixelMap(runtime), runtime.bubble(), runtime.bubbleAt());
+  return render::bubbleBox(impl_->text, pixelMap(runtime), runtime.bubble(), runtime.bubbleAt(), runtime.bubbleRoom());
 }
 
 void Renderer::paint(const rt::Runtime& runtime, const std::vector<rt::Rect>& dirty) {

@@ -12,10 +12,6 @@ namespace rt {
 
 using namespace overlay;
 
-namespace {
-Rect bubbleRect(Point at) { return {at.x, at.y, BubbleRoom.w, BubbleRoom.h}; }
-}  // namespace
-
 // Shows a menu or box (it takes all input while on top of `stack`) until `done`.
 template <class Overlay>
 void Runtime::runModal(std::vector<Overlay*>& stack, Overlay& shown, const std::function<bool()>& done) {
@@ -114,38 +110,58 @@ void Runtime::windowCommand(Form& f, int id) {
   }
 }
 
+Rect Runtime::bubbleRoom() const {
+  Rect room{std::max(app_.x, std::min(bubbleAt_.x, app_.right() - BubbleRoom.w)), bubbleAt_.y, BubbleRoom.w,
+            BubbleRoom.h};
+  if (room.bottom() > app_.bottom()) {
+    // The box may still fit below, short as it is; where it does not, it goes above what
+    // it speaks for. The room spans both, so that either is repainted.
+    const int top = std::min(bubbleAbove_.value_or(app_.bottom()), app_.bottom()) - BubbleRoom.h;
+    room = {room.x, top, room.w, app_.bottom() - top};
+  }
+  // An area narrower than the room cuts it: the box is never painted past the area's edge.
+  return room.intersected(app_);
+}
+
 void Runtime::showBubble(std::string text) { showBubble(std::move(text), nullptr); }
 
 void Runtime::showBubble(std::string text, const Form* owner) {
   hideBubble();
   bubble_ = std::move(text);
   bubbleAt_ = pointer_ + BubbleOffset;
+  bubbleAbove_ = pointer_.y;
   bubbleFollows_ = true;
   bubbleOwner_ = owner;
-  invalidate(bubbleRect(bubbleAt_));
+  invalidate(bubbleRoom());
 }
 
-void Runtime::showBubbleAt(std::string text, Point at, const Form& owner) {
+void Runtime::showBubbleAt(std::string text, Point at, const Form& owner, std::optional<int> above) {
   hideBubble();
   bubble_ = std::move(text);
   bubbleAt_ = at;
+  bubbleAbove_ = above;
   bubbleFollows_ = false;
   bubbleOwner_ = &owner;
-  invalidate(bubbleRect(bubbleAt_));
+  invalidate(bubbleRoom());
+}
+
+void Runtime::showBubbleAt(std::string text, Point at, const Form& owner) {
+  showBubbleAt(std::move(text), at, owner, std::nullopt);
 }
 
 void Runtime::hideBubble() {
   bubbleOwner_ = nullptr;
   if (bubble_.empty()) return;
   bubble_.clear();
-  invalidate(bubbleRect(bubbleAt_));
+  invalidate(bubbleRoom());
 }
 
 void Runtime::followPointerWithBubble() {
   if (bubble_.empty() || !bubbleFollows_) return;
-  invalidate(bubbleRect(bubbleAt_));
+  invalidate(bubbleRoom());
   bubbleAt_ = pointer_ + BubbleOffset;
-  invalidate(bubbleRect(bubbleAt_));
+  bubbleAbove_ = pointer_.y;
+  invalidate(bubbleRoom());
 }
 
 }  // namespace rt

@@ -222,14 +222,22 @@ class Runtime {
   void setMouseShape(MouseShape s);
   /// The bubble-help text shown near the pointer ("" for none).
   const std::string& bubble() const { return bubble_; }
-  /// Where the bubble is shown (screen twips).
+  /// Where the bubble is shown (screen twips): its corner where the application area has
+  /// room for it there.
   Point bubbleAt() const { return bubbleAt_; }
+  /// What is repainted for the bubble (screen twips): BubbleRoom at bubbleAt, moved into
+  /// the application area where it would pass its edge, and reaching above what the bubble
+  /// speaks for where it would pass the bottom. The box is painted inside it.
+  Rect bubbleRoom() const;
   /// Shows a help bubble near the pointer; it follows the pointer.
   void showBubble(std::string text);
   /// As showBubble, and it goes when `owner` hides or closes.
   void showBubble(std::string text, const Form* owner);
   /// Shows a help bubble at `at` (screen twips) that stays there while the pointer moves,
-  /// for what the keyboard reached; it goes when `owner` hides or closes.
+  /// for what the keyboard reached; it goes when `owner` hides or closes. Where there is
+  /// no room below, its bottom goes to `above` (screen y, the top of what it speaks for).
+  void showBubbleAt(std::string text, Point at, const Form& owner, std::optional<int> above);
+  /// As above, moved up just enough where there is no room below.
   void showBubbleAt(std::string text, Point at, const Form& owner);
   /// Removes the help bubble.
   void hideBubble();
@@ -344,6 +352,7 @@ class Runtime {
   MouseShape mouseShape_ = MouseShape::Arrow;
   std::string bubble_;
   Point bubbleAt_;
+  std::optional<int> bubbleAbove_;  // where its bottom goes when there is no room below
   bool bubbleFollows_ = true;
   const Form* bubbleOwner_ = nullptr;
 

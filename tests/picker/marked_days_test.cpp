@@ -13,6 +13,7 @@
 #include "runtime/constants.h"
 #include "runtime/error.h"
 #include "runtime/form.h"
+#include "runtime/overlays.h"
 
 namespace {
 
@@ -91,6 +92,22 @@ TEST_F(MarkedDaysTest, TheHighlightedMarkedDaysTextShowsBelowItAndStaysThere) {
   key(rt::VK_Right);
   key(rt::VK_Right);
   EXPECT_EQ(runtime.bubble(), "");
+}
+
+// With the area's edge just past the day, the bubble's room is moved inside the area and
+// reaches above the day, where the box goes when there is no room below.
+TEST_F(MarkedDaysTest, AtTheAreasEdgeTheBubblesRoomStaysInsideAndReachesAboveTheDay) {
+  start("10/14/1994", {200, 200});
+  key(rt::VK_Right);
+  ASSERT_EQ(runtime.bubble(), "Dentist");
+  const rt::Rect day = cell(21).screenRect();
+  const rt::Rect area = runtime.application();
+  runtime.setApplication({area.x, area.y, day.right() + 150 - area.x, day.bottom() + 100 - area.y});
+  const rt::Rect room = runtime.bubbleRoom();
+  EXPECT_EQ(room.intersected(runtime.application()), room);
+  EXPECT_EQ(room.right(), runtime.application().right());
+  EXPECT_LE(room.y, day.y - rt::overlay::BubbleRoom.h) << "no room above the day";
+  EXPECT_EQ(runtime.bubbleAt().x, day.x) << "the bubble still speaks for the day";
 }
 
 TEST_F(MarkedDaysTest, TheDayThePointerRestsOnShowsItsTextUntilThePointerLeavesIt) {

@@ -161,6 +161,57 @@ TEST(RenderMenu, TheWidestItemFitsWithoutRoomToSpare) {
     }
 }
 
+// The bubble is painted whole inside the application area: at the pointer where it has
+// room, else moved left just enough and, near the bottom, above the pointer; always inside
+// the room the runtime repaints for it.
+TEST(RenderBubble, TheBoxLiesWholeInsideTheAreaAndItsRoom) {
+  struct Case {
+    const char* name;
+    int fromRight, fromBottom;  // the pointer's distance from the area's edges, in twips
+    bool movedLeft, movedUp;
+  };
+  const Case cases[] = {
+      {"far from the edges", 6000, 3000, false, false},
+      {"near the right edge", 300, 3000, true, false},
+      {"near the bottom edge", 6000, 200, false, true},
+      {"in the corner", 100, 100, true, true},
+  };
+  for (int scale : {1, 2})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at scale " + std::to_string(scale));
+      Sample s;
+      render::Renderer renderer(scale);
+      const rt::Rect area = s.runtime.application();
+      const rt::Point pointer{area.right() - c.fromRight, area.bottom() - c.fromBottom};
+      s.runtime.pointerTo(pointer);
+      s.runtime.showBubble("A bubble with a few words");
+      const render::PixelMap px = renderer.pixelMap(s.runtime);
+      const render::PixelRect box = *renderer.bubbleBox(s.runtime);
+      const render::PixelRect inArea = px.rect(area), room = px.rect(s.runtime.bubbleRoom());
+      EXPECT_EQ(box.intersected(inArea), box) << "cut by the area's edge";
+      EXPECT_EQ(box.intersected(room), box) << "painted outside what is repainted for it";
+      const render::PixelRect wanted = px.rect({s.runtime.bubbleAt().x, s.runtime.bubbleAt().y, 1, 1});
+      if (c.movedLeft) EXPECT_EQ(box.right(), inArea.right()) << "moved further than the edge asks";
+      else EXPECT_EQ(box.x, wanted.x);
+      if (c.movedUp) EXPECT_LE(box.bottom(), px.rect({pointer.x, pointer.y, 1, 1}).y) << "over the pointer";
+      else EXPECT_EQ(box.y, wanted.y);
+    }
+}
+
+// An area narrower than the room the bubble is given still holds the box whole.
+TEST(RenderBubble, AnAreaNarrowerThanTheRoomHoldsTheBox) {
+  Sample s;
+  render::Renderer renderer;
+  const rt::Rect area = s.runtime.application();
+  s.runtime.setApplication({area.x, area.y, 3000, area.h});
+  s.runtime.pointerTo({area.x + 2700, area.y + 1000});
+  s.runtime.showBubble("A bubble with a few words");
+  const render::PixelRect box = *renderer.bubbleBox(s.runtime);
+  const render::PixelRect inArea = renderer.pixelMap(s.runtime).rect(s.runtime.application());
+  EXPECT_EQ(box.intersected(inArea), box);
+  EXPECT_EQ(box.right(), inArea.right());
+}
+
 // [SECTION] Painting reads the model only ----------------------------------------------------
 
 TEST(RenderModel, PaintingChangesNothingInTheModel) {
@@ -217,6 +268,29 @@ TEST(RenderModel, DirtyAreaPaintEqualsFullPaint) {
        [](Sample& s) {
          rt::Rect r = s.form.position();
          s.form.setPosition({r.x - 400, r.y + 310, r.w, r.h});
+       }},
+      // A bubble moved in from the area's corner, then along its edges and away.
+      {"bubble at the corner",
+       [](Sample& s) {
+         const rt::Rect a = s.runtime.application();
+         s.runtime.pointerTo({a.right() - 200, a.bottom() - 100});
+         s.runtime.showBubble("A bubble in the corner");
+       }},
+      {"bubble along the edge",
+       [](Sample& s) {
+         const rt::Rect a = s.runtime.application();
+         s.runtime.pointerTo({a.right() - 200, a.bottom() - 100});
+         s.runtime.showBubble("A bubble in the corner");
+         s.runtime.flushPaint();
+         s.runtime.pointerTo({a.right() - 900, a.y + 2000});
+       }},
+      {"bubble gone from the edge",
+       [](Sample& s) {
+         const rt::Rect a = s.runtime.application();
+         s.runtime.pointerTo({a.right() - 200, a.bottom() - 100});
+         s.runtime.showBubble("A bubble in the corner");
+         s.runtime.flushPaint();
+         s.runtime.hideBubble();
        }},
   };
   for (int scale : {1, 2})

@@ -449,6 +449,29 @@ TEST_F(CalpickWindow, AMarkedDaysBubbleHasAWindowOfItsOwnBelowTheDay) {
   EXPECT_EQ(noted("gone.txt"), "");
 }
 
+// In the screen's corner the bubble of a day in the grid's right column, which would pass
+// the screen's right edge, shows whole on it, moved left rather than cut.
+TEST_F(CalpickWindow, AMarkedDaysBubbleInTheScreensCornerShowsWholeOnIt) {
+  const std::string days = scratch.write("days.txt", "1994-10-29 A long note on the last Saturday\n").string();
+  const std::string bubbles =
+      "for w in $(xdotool search --onlyvisible --name '^$' | grep -vx \"$(xdotool search --maxdepth 0 --name '')\"); "
+      "do xdotool getwindowgeometry --shell $w; done";
+  const Outcome o = run("--date 10/29/1994 --title 'When?' --details " + quoted(days),
+                        "sleep 0.5\n" + note(bubbles, "shown.txt") +
+                            note("xdotool getwindowgeometry --shell $W", "picker.txt") + "xdotool key Return",
+                        "1023 767");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "10/29/1994\n");
+  const auto bubble = geometry(noted("shown.txt"));
+  const auto picker = geometry(noted("picker.txt"));
+  ASSERT_EQ(bubble.at("HEIGHT"), 20) << noted("shown.txt");
+  EXPECT_GT(bubble.at("WIDTH"), 150) << "cut at the right edge";
+  EXPECT_GT(picker.at("X") + picker.at("WIDTH"), 1000) << "the picker is not in the corner";
+  EXPECT_EQ(bubble.at("X") + bubble.at("WIDTH"), 1024) << "cut at, or moved further than, the right edge";
+  EXPECT_LE(bubble.at("Y") + bubble.at("HEIGHT"), 768) << "cut at the bottom edge";
+  EXPECT_GT(bubble.at("Y"), picker.at("Y") + 60) << "above the grid, far from its day";
+}
+
 TEST_F(CalpickWindow, InterruptedItPrintsNothingAndExits1) {
   const Outcome o = run("--date 10/1/1994 --title 'When?'", "kill -INT $P");
   EXPECT_EQ(o.status, 1) << o.err;

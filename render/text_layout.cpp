@@ -63,6 +63,10 @@ struct Glyph {
   int width = 0;  // its advance as set: a tab's reaches the stop, a space ending a wrapped line has none
   const SizedFont* font = nullptr;  // the face it is drawn in; none for a tab
   bool fromTheRight = false;        // of a stretch read from the right
+  // Advance, pen and width at scale 1. Whole-pixel advances grow by more than the scale,
+  // so a text can reach a stop at scale 2 that it falls short of at scale 1; its tabs take
+  // their columns from these, and the page keeps its columns at every scale.
+  int advance1 = 0, pen1 = 0, width1 = 0;
 };
 
 bool covers(const SizedFont& font, hb_codepoint_t c) {
@@ -92,10 +96,13 @@ class LineSetter {
       // Stops further apart than the widest image fall outside it all the same; so bounded,
       // a line of the longest text still has its pen inside an int.
       tabStep_ = std::min(spec.tabSpacing * spec.scale / double(TwipsPerPixel), double(kMaxTabStepPixels));
+      tabStep1_ = tabStep_ / spec.scale;
     } else {
       hb_codepoint_t space = 0;
       hb_font_get_nominal_glyph(base_.shaper, ' ', &space);
-      tabStep_ = std::max(1, 8 * toPixels(hb_font_get_glyph_h_advance(base_.shaper, space)));
+      const hb_position_t advance = hb_font_get_glyph_h_advance(base_.shaper, space);
+      tabStep_ = std::max(1, 8 * toPixels(advance));
+      tabStep1_ = std::max(1, 8 * toPixels(atScaleOne(advance)));
     }
   }
 
@@ -123,7 +130,7 @@ class LineSetter {
     shape(start, end);
     const std::size_t last = glyphs_.size();
     std::size_t lineFrom = first;
-    int x = 0;
+    Pen x;
     for (std::size_t i = first; i < last;) {
       std::size_t j = i + 1;
       while (j < last && !canBreakBefore(j)) ++j;
@@ -131,7 +138,7 @@ class LineSetter {
       if (spec_.widthPx > 0 && i > lineFrom && contentEnd > spec_.widthPx) {
         endLine(lineFrom, i, glyphs_[lineFrom].cluster, glyphs_[i].cluster, true);
         lineFrom = i;
-        x = 0;
+        x = {};
         contentEnd = setWord(i, j, x);
       }
       // Asked for: a word wider than a whole line breaks where the line ends, so that none
@@ -143,9 +150,10 @@ class LineSetter {
         if (k >= j || glyphs_[k].space || glyphs_[k].cluster <= glyphs_[i].cluster) break;
         endLine(lineFrom, k, glyphs_[lineFrom].cluster, glyphs_[k].cluster, true);
         lineFrom = i = k;
-        contentEnd = setWord(i, j, 0);
+        contentEnd = setWord(i, j, {});
       }
-      x = glyphs_[j - 1].pen + glyphs_[j - 1].width;
+      const Glyph& last = glyphs_[j - 1];
+      x = {last.pen + last.width, last.pen1 + last.width1};
       i = j;
     }
     endLine(lineFrom, last, lineFrom < last ? glyphs_[lineFrom].cluster : start, end, false);
@@ -194,7 +202,8 @@ class LineSetter {
     for (unsigned g = 0; g < count; ++g) {
       const std::size_t cluster = start + info[g].cluster;
       glyphs_.push_back({info[g].codepoint, cluster, s, toPixels(pos[g].x_advance), toPixels(pos[g].x_offset),
-                         toPixels(pos[g].y_offset), false, spec_.text[cluster] == ' ', 0, 0, &font});
+                         toPixels(pos[g].y_offset), false, spec_.text[cluster] == ' ', 0, 0, &font, false,
+                         toPixels(atScaleOne(pos[g].x_advance))});
     }
   }
 
@@ -281,21 +290,48 @@ class LineSetter {
            std::isalpha(static_cast<unsigned char>(text[g.cluster]));
   }
 
-  // The first stop right of x, the stops rounded to whole pixels.
-  int tabStopAfter(int x) const {
-    for (double k = std::floor(x / tabStep_);; ++k)
-      if (int stop = static_cast<int>(std::lround((k + 1) * tabStep_)); stop > x) return stop;
+  // A shaped position in 1/64 pixel as it is at scale 1; the shaper's positions are not
+  // hinted, so they scale with the font.
+  hb_position_t atScaleOne(hb_position_t v) const { return (v + spec_.scale / 2) / spec_.scale; }
+
+  // Where a line's pen is, at the text's scale and at scale 1.
+  struct Pen {
+    int x = 0, x1 = 0;
+  };
+
+  // The number of the first stop right of x, `step` apart, the stops rounded to whole pixels.
+  static double stopAfter(int x, double step) {
+    for (double k = std::floor(x / step) + 1;; ++k)
+      if (std::lround(k * step) > x) return k;
+  }
+  static int stopAt(double k, double step) { return static_cast<int>(std::lround(k * step)); }
+
+  // Sets a tab at `at`: it goes to the stop it goes to at scale 1, which the text before
+  // it may touch; only a text that has run past that stop goes on to the next one.
+  void setTab(Glyph& g, Pen at) const {
+    const double k = stopAfter(at.x1, tabStep1_);
+    int stop = stopAt(k, tabStep_);
+    if (stop < at.x) stop = stopAt(stopAfter(at.x, tabStep_), tabStep_);
+    g.width = stop - at.x;
+    g.width1 = stopAt(k, tabStep1_) - at.x1;
   }
 
   // Sets glyphs [i, j) from x; returns where the last one that is not a space ends.
-  int setWord(std::size_t i, std::size_t j, int x) {
-    int contentEnd = x;
+  int setWord(std::size_t i, std::size_t j, Pen x) {
+    int contentEnd = x.x;
     for (std::size_t k = i; k < j; ++k) {
       Glyph& g = glyphs_[k];
-      g.pen = x;
-      g.width = g.tab ? tabStopAfter(x) - x : g.advance;
-      x += g.width;
-      if (!g.space) contentEnd = x;
+      g.pen = x.x;
+      g.pen1 = x.x1;
+      if (g.tab) {
+        setTab(g, x);
+      } else {
+        g.width = g.advance;
+        g.width1 = g.advance1;
+      }
+      x.x += g.width;
+      x.x1 += g.width1;
+      if (!g.space) contentEnd = x.x;
     }
     return contentEnd;
   }
@@ -313,18 +349,21 @@ class LineSetter {
       std::reverse(glyphs_.begin() + static_cast<long>(k), glyphs_.begin() + static_cast<long>(stop));
       k = stop == k ? k + 1 : stop;
     }
-    for (std::size_t k = from, x = 0; k < to; ++k) {
+    Pen x;
+    for (std::size_t k = from; k < to; ++k) {
       Glyph& g = glyphs_[k];
-      g.pen = static_cast<int>(x);
-      if (g.tab) g.width = tabStopAfter(g.pen) - g.pen;
-      x += static_cast<std::size_t>(g.width);
+      g.pen = x.x;
+      g.pen1 = x.x1;
+      if (g.tab) setTab(g, x);
+      x.x += g.width;
+      x.x1 += g.width1;
     }
   }
 
   void endLine(std::size_t from, std::size_t to, std::size_t startByte, std::size_t endByte, bool wrapped) {
     // The spaces at a wrap take no room: the line is as wide as its words.
     if (wrapped)
-      for (std::size_t k = to; k > from && glyphs_[k - 1].space; --k) glyphs_[k - 1].width = 0;
+      for (std::size_t k = to; k > from && glyphs_[k - 1].space; --k) glyphs_[k - 1].width = glyphs_[k - 1].width1 = 0;
     if (std::any_of(glyphs_.begin() + static_cast<long>(from), glyphs_.begin() + static_cast<long>(to),
                     [](const Glyph& g) { return g.fromTheRight; }))
       setFromTheRight(from, to);
@@ -408,6 +447,7 @@ class LineSetter {
   std::size_t firstSpan_ = 0;
   const SizedFont& base_;
   double tabStep_ = 1;
+  double tabStep1_ = 1;  // at scale 1
   std::vector<Glyph> glyphs_;
   std::vector<PendingLine> lines_;
   int nextTop_ = 0;

@@ -129,6 +129,31 @@ TEST_F(TextLayoutTest, TabsStopRightOfWhereTheyFall) {
   EXPECT_EQ(set("\tx", {.tabSpacing = 0}).caret(1).x, widthOf("        "));
 }
 
+// Whole-pixel advances grow by more than the scale: "Ctrl Up" in this font is 27 pixels at
+// scale 1 and 60 at scale 2, on the stop. A text keeps its columns at scale 2, unless it has
+// run past the stop it reaches at scale 1; then its tab goes on, and nothing overlaps.
+TEST_F(TextLayoutTest, TabsKeepTheirColumnsAtScale2) {
+  font_ = {"Small Fonts", 8, true, false};
+  const auto widthAt = [&](const std::string& text, int scale) { return set(text, {.scale = scale}).logical().w; };
+  for (const std::string key : {"Ctrl Up", "Ctrl Down", "Ctrl Right", "Shift PgDn", "Home", "F1", "Ctrl Home", "Return",
+                                "Shift Home", "Ctrl PgUp", "Up"}) {
+    SCOPED_TRACE(key);
+    const std::string line = key + "\t\t:\tx";
+    const std::size_t colon = key.size() + 2;
+    const int column1 = set(line).caret(colon).x;
+    const int column2 = set(line, {.scale = 2}).caret(colon).x;
+    const int firstStop1 = set(key + "\t").caret(key.size() + 1).x;
+    if (widthAt(key, 2) <= 2 * firstStop1) {
+      EXPECT_EQ(column2, 2 * column1);
+      EXPECT_EQ(set(line, {.scale = 2}).caret(colon + 2).x, 2 * set(line).caret(colon + 2).x);
+    } else {
+      EXPECT_GT(column2, widthAt(key, 2));
+    }
+  }
+  EXPECT_EQ(widthAt("Ctrl Up", 2), 60) << "the case that shows it: on the stop at scale 2 only";
+  EXPECT_LT(widthAt("Ctrl Up", 1), 30);
+}
+
 TEST_F(TextLayoutTest, CaretStandsBeforeEachCharacter) {
   const std::string text = "Date: 2/15/1996";
   const render::TextLayout t = set(text);

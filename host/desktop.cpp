@@ -202,18 +202,12 @@ bool Desktop::closeRequested(rt::Runtime& runtime, xcb_window_t window) {
   const Shown* s = find(window);
   if (!s) return false;
   const bool last = shown_.size() == 1;
-  switch (s->kind) {
-    case Kind::Form:
-      // Not under a menu or a message box, nor behind another form's Wait.
-      if (rt::Form* f = runtime.formBySerial(s->serial); f && runtime.acceptsInput(*f)) f->close();
-      break;
-    case Kind::Menu:
-      if (rt::PopupMenu* m = runtime.openMenu()) m->result = "";
-      break;
-    case Kind::Box:
-      if (rt::MessageBox* b = runtime.openMessageBox()) b->closed = true;
-      break;
-    case Kind::Bubble: break;  // it goes with what it speaks for
+  // Not under a menu or a message box, nor behind another form's Wait; the bubble goes
+  // with what it speaks for.
+  if (s->kind == Kind::Form) {
+    if (rt::Form* f = runtime.formBySerial(s->serial); f && runtime.acceptsInput(*f)) f->close();
+  } else {
+    dismissMenuOrBox(runtime, s->kind);
   }
   return last;
 }

@@ -20,4 +20,16 @@ std::vector<DesktopPiece> desktopPieces(const rt::Runtime& runtime, const Deskto
   return pieces;
 }
 
+bool dismissMenuOrBox(rt::Runtime& runtime, DesktopPiece::Kind kind) {
+  if (kind == DesktopPiece::Kind::Menu) {
+    if (rt::PopupMenu* m = runtime.openMenu()) m->result = "";
+    return true;
+  }
+  if (kind == DesktopPiece::Kind::Box) {
+    if (rt::MessageBox* b = runtime.openMessageBox()) b->closed = true;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace host

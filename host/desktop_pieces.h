@@ -41,4 +41,8 @@ struct DesktopPiece {
 std::vector<DesktopPiece> desktopPieces(const rt::Runtime& runtime, const DesktopRules& rules,
                                         const render::Renderer* bubbleBoxes = nullptr);
 
+// Ends the open popup menu or message box, as a click outside it or its window's close
+// does; false for a form or the bubble, which each caller ends in its own way.
+bool dismissMenuOrBox(rt::Runtime& runtime, DesktopPiece::Kind kind);
+
 }  // namespace host

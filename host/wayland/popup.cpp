@@ -275,18 +275,12 @@ void PopupSet::dismissals(rt::Runtime& runtime) {
     const Shown& s = shown_[i];
     if (!s.popup->dismissed()) continue;
     if (!first) first = i;
-    switch (s.kind) {
-      case Kind::Form:
-        if (rt::Form* f = runtime.formBySerial(s.serial); f && runtime.dropDown() == f) f->cancelWait();
-        else dismissed_.insert(s.serial);
-        break;
-      case Kind::Menu:
-        if (rt::PopupMenu* m = runtime.openMenu()) m->result = "";
-        break;
-      case Kind::Box:
-        if (rt::MessageBox* b = runtime.openMessageBox()) b->closed = true;
-        break;
-      case Kind::Bubble: break;  // it goes with what it speaks for
+    // The bubble goes with what it speaks for.
+    if (s.kind == Kind::Form) {
+      if (rt::Form* f = runtime.formBySerial(s.serial); f && runtime.dropDown() == f) f->cancelWait();
+      else dismissed_.insert(s.serial);
+    } else {
+      dismissMenuOrBox(runtime, s.kind);
     }
   }
   if (first) closeFrom(*first);

@@ -43,44 +43,42 @@ TEST_F(PickerGolden, AfterStartDate) {
 
 // Days marked with a text, at both scales: the mark on the 14th and on the highlighted
 // 15th, whose text shows in the bubble below it.
-class PickerGoldenMarked : public ::testing::TestWithParam<int> {};
+class PickerGoldenMarked : public ::testing::TestWithParam<int> {
+ protected:
+  PickerGoldenMarked() {
+    runtime.setScreen(&renderer);
+    runtime.setWorkingDirectory(DP_FORMS_DIR);
+    runtime.setApplication({0, 0, 2700, 3300});
+    picker::registerLibrary(runtime);
+    picker = &runtime.open("Calpick");
+  }
+  ~PickerGoldenMarked() override { runtime.setScreen(nullptr); }
 
-TEST_P(PickerGoldenMarked, AfterStartDate) {
   rt::VirtualClock clock;
   rt::Runtime runtime{clock};
-  render::Renderer renderer(GetParam());
-  runtime.setScreen(&renderer);
-  runtime.setWorkingDirectory(DP_FORMS_DIR);
-  runtime.setApplication({0, 0, 2700, 3300});
-  picker::registerLibrary(runtime);
-  rt::Form& picker = runtime.open("Calpick");
-  picker.call("MarkDay", {rt::Date::parse("2/14/1996"), rt::Value(std::string("Valentine's Day"))});
-  picker.call("MarkDay", {rt::Date::parse("2/15/1996"), rt::Value(std::string("Rent"))});
+  render::Renderer renderer{GetParam()};
+  rt::Form* picker = nullptr;
+};
+
+TEST_P(PickerGoldenMarked, AfterStartDate) {
+  picker->call("MarkDay", {rt::Date::parse("2/14/1996"), rt::Value(std::string("Valentine's Day"))});
+  picker->call("MarkDay", {rt::Date::parse("2/15/1996"), rt::Value(std::string("Rent"))});
   runtime.pointerTo({300, 200});
-  picker.call("StartDate", {rt::Date::parse("2/15/1996")});
+  picker->call("StartDate", {rt::Date::parse("2/15/1996")});
   runtime.advanceTo(100);
   EXPECT_TRUE(golden::matchesGolden(renderer, runtime, GetParam() == 1 ? "calpick-marked" : "calpick-marked-x2"));
-  runtime.setScreen(nullptr);
 }
 
 // The highlighted marked day at the area's right and bottom edges: its bubble lies whole
 // inside the area, above the day rather than over it.
 TEST_P(PickerGoldenMarked, AtTheAreasEdgeTheBubbleLiesWholeInsideAboveTheDay) {
-  rt::VirtualClock clock;
-  rt::Runtime runtime{clock};
-  render::Renderer renderer(GetParam());
-  runtime.setScreen(&renderer);
-  runtime.setWorkingDirectory(DP_FORMS_DIR);
-  runtime.setApplication({0, 0, 2700, 3300});
-  picker::registerLibrary(runtime);
-  rt::Form& picker = runtime.open("Calpick");
-  picker.call("MarkDay", {rt::Date::parse("2/29/1996"), rt::Value(std::string("A leap day to remember"))});
+  picker->call("MarkDay", {rt::Date::parse("2/29/1996"), rt::Value(std::string("A leap day to remember"))});
   runtime.pointerTo({300, 200});
-  picker.call("StartDate", {rt::Date::parse("2/29/1996")});
+  picker->call("StartDate", {rt::Date::parse("2/29/1996")});
   runtime.advanceTo(100);
   ASSERT_EQ(runtime.bubble(), "A leap day to remember");
   // February 1996 starts on a Thursday: the 29th is in the cell 33.
-  const rt::Rect day = picker.get("#s33").screenRect();
+  const rt::Rect day = picker->get("#s33").screenRect();
   ASSERT_EQ(runtime.bubbleAt().x, day.x);
   runtime.setApplication({0, 0, day.right() + 60, day.bottom() + 60});
   runtime.sleep();
@@ -90,7 +88,6 @@ TEST_P(PickerGoldenMarked, AtTheAreasEdgeTheBubbleLiesWholeInsideAboveTheDay) {
   EXPECT_EQ(box.intersected(area), box);
   EXPECT_EQ(box.right(), area.right());
   EXPECT_LE(box.bottom(), px.rect(day).y) << "over the day";
-  runtime.setScreen(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, PickerGoldenMarked, ::testing::Values(1, 2),

@@ -477,7 +477,8 @@ TEST_F(PickerTree, TheWeekNumbersHeadTheRows) {
       const Node& heading = days.children.at(static_cast<std::size_t>(at));
       EXPECT_EQ(heading.role, Role::RowHeader);
       int day = -1;  // a day of the row, any
-      for (int c = 0; c < 7 && day < 0; ++c) day = t.cells[static_cast<std::size_t>(r * 7 + c)];
+      for (int c = 0; c < 7 && day < 0; ++c)
+        day = t.cells[static_cast<std::size_t>(r) * 7 + static_cast<std::size_t>(c)];
       const Node& first = days.children.at(static_cast<std::size_t>(day));
       EXPECT_LT(heading.area.right(), first.area.x) << "left of its row";
       EXPECT_GE(heading.area.y, first.area.y) << heading.name;

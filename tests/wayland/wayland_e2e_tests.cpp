@@ -1170,6 +1170,8 @@ sys.exit(1)
     std::string rootBus;  // what the root window names
     const char* says;     // with --verbose
   };
+  const std::string reader =
+      "env -u DISPLAY -u WAYLAND_DISPLAY " + session + python + " " + quoted((dir_ / "reader.py").string());
   for (const Row& row : {
            Row{"named", session, "unix:path=/nonexistent", "accessibility on"},
            // The AT-SPI library itself takes the root window's bus here, with DISPLAY set.
@@ -1188,8 +1190,7 @@ sys.exit(1)
         "env " + row.env + "DISPLAY=" + display + " SOLVANE_ACCESSIBILITY=1 " + quoted(DP_CALSHOW) + " --verbose");
     ASSERT_TRUE(waitFor([&] { return calshow.err().find(row.says) != std::string::npos; })) << calshow.err();
     const bool on = std::string_view(row.says) == "accessibility on";
-    const auto read = output("env -u DISPLAY -u WAYLAND_DISPLAY " + session + python + " " +
-                             quoted((dir_ / "reader.py").string()) + (on ? " 10" : " 1"));
+    const auto read = output(reader + (on ? " 10" : " 1"));
     ASSERT_EQ(read.has_value(), on) << calshow.err();
     if (read) {
       int x = 0, y = 0;
